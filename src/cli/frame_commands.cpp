@@ -1,0 +1,115 @@
+#include "cli/frame_commands.h"
+
+#include "protocol/cp1250.h"
+#include "protocol/device_settings.h"
+#include "protocol/hex.h"
+#include "protocol/number_text.h"
+#include "protocol/text_frame.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+namespace tarnellcd::cli {
+namespace {
+
+struct FramesOptions {
+    DeviceSettings settings;
+    std::string separator = ",";
+};
+
+struct TextFrameOptions {
+    std::string address = "1";
+    int pair = 1;
+    std::string line1;
+    std::string line2;
+};
+
+struct FramesCommandLine {
+    FramesOptions options;
+    std::string confirm{kConfirmationItems[0]};
+};
+
+std::vector<std::string> confirmationNames()
+{
+    return {kConfirmationItems.begin(), kConfirmationItems.end()};
+}
+
+int confirmationIndex(const std::string& name)
+{
+    const auto found = std::find(kConfirmationItems.begin(), kConfirmationItems.end(), name);
+    return static_cast<int>(found - kConfirmationItems.begin());
+}
+
+void printFrames(const FramesOptions& options)
+{
+    // Each frame is built (and its fields converted) before it is printed,
+    // so a bad field stops the output where the window would stop sending.
+    std::cout << toHex(addressTimingFrame(options.settings, options.separator)) << '\n';
+    std::cout << toHex(lockConfirmFrame(options.settings, options.separator)) << '\n';
+    std::cout << toHex(replyRequestFrame(options.settings)) << '\n';
+}
+
+void printTextFrame(const TextFrameOptions& options)
+{
+    const auto address = static_cast<std::uint8_t>(toWhole(options.address) & 0xFF);
+    const auto pair = static_cast<std::uint8_t>(options.pair);
+    std::cout << toHex(buildTextFrame(address, pair, encodeCp1250(options.line1),
+                                      encodeCp1250(options.line2)))
+              << '\n';
+}
+
+void addFramesCommand(CLI::App& app)
+{
+    auto line = std::make_shared<FramesCommandLine>();
+    DeviceSettings& s = line->options.settings;
+    CLI::App* cmd = app.add_subcommand(
+        "frames", "Print the three settings frames the window would send (sends nothing)");
+    cmd->add_option("--address", s.text(Field::Address), "Device address text")
+        ->capture_default_str();
+    cmd->add_option("--timeout", s.text(Field::GateTimeout), "Gate timeout text, seconds")
+        ->capture_default_str();
+    cmd->add_option("--alarm", s.text(Field::AlarmTime), "Alarm duration text, seconds")
+        ->capture_default_str();
+    cmd->add_option("--delay", s.text(Field::Delay), "Transmission delay text, units")
+        ->capture_default_str();
+    cmd->add_option("--open-time", s.text(Field::OpenTime), "Lock open time text, seconds")
+        ->capture_default_str();
+    cmd->add_option("--confirm", line->confirm, "Confirmation type")
+        ->check(CLI::IsMember(confirmationNames()))
+        ->capture_default_str();
+    cmd->add_option("--decimal-separator", line->options.separator,
+                    "Decimal separator of the decimal fields")
+        ->capture_default_str();
+    cmd->callback([line] {
+        line->options.settings.confirmation = confirmationIndex(line->confirm);
+        printFrames(line->options);
+    });
+}
+
+void addTextFrameCommand(CLI::App& app)
+{
+    auto options = std::make_shared<TextFrameOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "text-frame", "Print the display text frame for one pair of lines (sends nothing)");
+    cmd->add_option("--address", options->address, "Device address text")->capture_default_str();
+    cmd->add_option("--pair", options->pair, "1: display lines 1 and 2, 2: lines 3 and 4")
+        ->required()
+        ->check(CLI::IsMember({1, 2}));
+    cmd->add_option("LINE1", options->line1, "First line of the pair (UTF-8)")->required();
+    cmd->add_option("LINE2", options->line2, "Second line of the pair (UTF-8)")->required();
+    cmd->callback([options] { printTextFrame(*options); });
+}
+
+} // namespace
+
+void addFrameCommands(CLI::App& app)
+{
+    addFramesCommand(app);
+    addTextFrameCommand(app);
+}
+
+} // namespace tarnellcd::cli

@@ -1,0 +1,52 @@
+#include "protocol/device_settings.h"
+
+#include "protocol/number_text.h"
+
+namespace tarnellcd {
+namespace {
+
+std::uint8_t lowByte(std::int64_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
+
+std::uint8_t wholeByte(const DeviceSettings& settings, Field field)
+{
+    return lowByte(toWhole(settings.text(field)));
+}
+
+std::uint8_t tenthsByte(const DeviceSettings& settings, Field field, std::string_view separator)
+{
+    return lowByte(tenths(toDecimal(settings.text(field), separator)));
+}
+
+} // namespace
+
+std::uint8_t addressByte(const DeviceSettings& settings)
+{
+    return wholeByte(settings, Field::Address);
+}
+
+CommandFrame addressTimingFrame(const DeviceSettings& settings, std::string_view separator)
+{
+    // Converted one by one in parameter order, so the first bad field is the
+    // one reported.
+    const std::uint8_t address = addressByte(settings);
+    const std::uint8_t timeout = tenthsByte(settings, Field::GateTimeout, separator);
+    const std::uint8_t alarm = tenthsByte(settings, Field::AlarmTime, separator);
+    const std::uint8_t delay = wholeByte(settings, Field::Delay);
+    return buildCommandFrame(kBroadcastAddress, CommandCode::SetAddressTiming,
+                             {address, timeout, alarm, delay});
+}
+
+CommandFrame lockConfirmFrame(const DeviceSettings& settings, std::string_view separator)
+{
+    const std::uint8_t openTime = tenthsByte(settings, Field::OpenTime, separator);
+    const auto code = static_cast<std::uint8_t>(settings.confirmation + 1);
+    return buildCommandFrame(kBroadcastAddress, CommandCode::SetLockConfirm,
+                             {openTime, code, 0x00, 0x00});
+}
+
+CommandFrame replyRequestFrame(const DeviceSettings& settings)
+{
+    return buildCommandFrame(addressByte(settings), CommandCode::ReplyRequest, {0, 0, 0, 0});
+}
+
+} // namespace tarnellcd
