@@ -1,0 +1,52 @@
+#pragma once
+
+#include "protocol/errors.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarnellcd {
+
+// A settings file that could not be written; the message names its path.
+class FileWriteError : public UserError {
+  public:
+    explicit FileWriteError(const std::filesystem::path& path)
+        : UserError("Unable to write to " + path.string())
+    {
+    }
+};
+
+// An INI file read and written key by key (see ini_text.h). Nothing is
+// cached: every call goes to the file. A file that is missing or cannot be
+// read reads as empty.
+class ProfileFile {
+  public:
+    explicit ProfileFile(std::filesystem::path path) : m_path(std::move(path)) {}
+
+    const std::filesystem::path& path() const { return m_path; }
+
+    std::optional<std::string> read(std::string_view section, std::string_view key) const;
+
+    // Replaces the file atomically (a temporary file beside it, flushed to
+    // disk, renamed over it), so a crash or a full disk leaves the old file
+    // whole. Writing the value a key already holds leaves the file alone.
+    // Throws FileWriteError.
+    void write(std::string_view section, std::string_view key, std::string_view value);
+
+  private:
+    std::filesystem::path m_path;
+};
+
+// The bytes of a whole file, or nullopt when it cannot be read.
+std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+
+// Replaces `path` with `content` atomically; false when anything failed, in
+// which case the old file is untouched and no temporary file is left.
+bool replaceFileAtomically(const std::filesystem::path& path, std::string_view content);
+
+// The line end of a new file on this system.
+std::string_view nativeNewline();
+
+} // namespace tarnellcd
