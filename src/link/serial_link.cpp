@@ -1,0 +1,128 @@
+#include "link/serial_link.h"
+
+#include <QSerialPort>
+
+#include <chrono>
+#include <thread>
+
+namespace tarnellcd {
+namespace {
+
+// The driver's input queue that the controller's replies land in.
+constexpr qint64 kReadBufferBytes = 2000;
+// Generous: three 8-byte frames take 25 ms at 9600 baud.
+constexpr int kWriteTimeoutMs = 1000;
+
+OpenFailure failureOf(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return OpenFailure::Missing;
+    case QSerialPort::PermissionError:
+        return OpenFailure::Busy; // Qt reports a held lock or an exclusive port this way
+    case QSerialPort::OpenError:
+        return OpenFailure::Busy;
+    default:
+        return OpenFailure::Other;
+    }
+}
+
+void applyLineSettings(QSerialPort& port)
+{
+    port.setBaudRate(QSerialPort::Baud9600);
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(QSerialPort::NoParity);
+    port.setStopBits(QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+    port.setReadBufferSize(kReadBufferBytes);
+}
+
+} // namespace
+
+SerialLink::SerialLink() = default;
+
+SerialLink::~SerialLink() { close(); }
+
+bool SerialLink::open(const std::string& name, StatusSink& status)
+{
+    close();
+    m_name = name;
+    m_openFailure = OpenFailure::None;
+    m_errorText.clear();
+    auto port = std::make_unique<QSerialPort>();
+    port->setPortName(QString::fromStdString(name));
+    applyLineSettings(*port);
+    if (name.empty() || !port->open(QIODevice::ReadWrite)) {
+        m_openFailure = name.empty() ? OpenFailure::Missing : failureOf(port->error());
+        m_errorText = port->errorString().toStdString();
+        status.showStatus(kPortOpenFailedStatus);
+        return false;
+    }
+    // Fails on a pseudo-terminal and on some adapters; the line works anyway.
+    port->setDataTerminalReady(false);
+    port->setRequestToSend(false);
+    port->clearError();
+    QSerialPort* raw = port.get();
+    // A vanished device (adapter unplugged, pseudo-terminal closed) reads as
+    // end of file: Qt reports a read error and keeps its read notifier on,
+    // which would spin. Let the port go on the next turn of the event loop.
+    QObject::connect(
+        raw, &QSerialPort::errorOccurred, raw,
+        [raw](QSerialPort::SerialPortError error) {
+            if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError)
+                raw->close();
+        },
+        Qt::QueuedConnection);
+    m_port = std::move(port);
+    status.showStatus(kPortOpenedStatus);
+    return true;
+}
+
+bool SerialLink::write(std::span<const std::uint8_t> bytes)
+{
+    if (!isOpen())
+        return false;
+    const auto size = static_cast<qint64>(bytes.size());
+    if (m_port->write(reinterpret_cast<const char*>(bytes.data()), size) != size)
+        return false;
+    while (m_port->bytesToWrite() > 0)
+        if (!m_port->waitForBytesWritten(kWriteTimeoutMs))
+            return false;
+    return m_port->error() == QSerialPort::NoError;
+}
+
+void SerialLink::pause(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+std::size_t SerialLink::waiting()
+{
+    if (!isOpen())
+        return 0;
+    // Pull whatever the driver holds into our buffer, without waiting.
+    while (m_port->bytesAvailable() < kReadBufferBytes && m_port->waitForReadyRead(0)) {
+    }
+    const auto held = static_cast<std::size_t>(m_port->bytesAvailable());
+    m_port->clearError();
+    return held;
+}
+
+int SerialLink::readOne()
+{
+    if (!m_port)
+        return -1;
+    char byte = 0;
+    return m_port->getChar(&byte) ? static_cast<unsigned char>(byte) : -1;
+}
+
+void SerialLink::close()
+{
+    if (m_port)
+        m_port->close();
+    m_port.reset();
+}
+
+bool SerialLink::isOpen() const { return m_port && m_port->isOpen(); }
+
+} // namespace tarnellcd

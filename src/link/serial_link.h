@@ -1,0 +1,66 @@
+#pragma once
+
+#include "link/status_sink.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+class QSerialPort;
+
+namespace tarnellcd {
+
+inline constexpr const char* kPortOpenedStatus = "Port otwarty";
+inline constexpr const char* kPortOpenFailedStatus = "Nie można otworzyć portu !";
+
+// Why a port did not open, for callers that explain it (the command line).
+enum class OpenFailure { None, Missing, Busy, Permission, Other };
+
+// One serial port held exclusively from open to close: 9600 baud, 8 data
+// bits, no parity, 1 stop bit, no flow control, DTR and RTS inactive. Only
+// the open can fail an operation; set-up results are ignored (DTR and RTS
+// cannot be set on a pseudo-terminal).
+class SerialLink {
+  public:
+    SerialLink();
+    ~SerialLink();
+    SerialLink(const SerialLink&) = delete;
+    SerialLink& operator=(const SerialLink&) = delete;
+
+    // Opens `name` as the system knows it ("COM1", "ttyUSB0", "/dev/pts/3")
+    // and shows "Port otwarty" or "Nie można otworzyć portu !". Closes a port
+    // held before.
+    bool open(const std::string& name, StatusSink& status);
+
+    // Hands all bytes to the driver before it returns; false when the port
+    // refused them or took only part.
+    bool write(std::span<const std::uint8_t> bytes);
+
+    // Blocks the calling thread.
+    static void pause(int milliseconds);
+
+    // Received bytes held by the system and not yet read; polls the driver
+    // first and clears the port's error state. A port whose device vanished
+    // is released and counts none.
+    std::size_t waiting();
+
+    // One received byte, or -1 when none is held.
+    int readOne();
+
+    void close();
+
+    bool isOpen() const;
+    const std::string& name() const { return m_name; }
+    OpenFailure lastOpenFailure() const { return m_openFailure; }
+    std::string lastErrorText() const { return m_errorText; }
+
+  private:
+    std::unique_ptr<QSerialPort> m_port;
+    std::string m_name;
+    OpenFailure m_openFailure = OpenFailure::None;
+    std::string m_errorText;
+};
+
+} // namespace tarnellcd

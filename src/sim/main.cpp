@@ -1,0 +1,72 @@
+#include "sim/pseudo_terminal.h"
+#include "sim/sim_options.h"
+#include "sim/simulator.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void requestStop(int) { g_stop = true; }
+
+void installStopHandlers()
+{
+    struct sigaction action {};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no SA_RESTART: poll returns at once
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+// A symlink to the device, replaced only where a symlink already stands.
+void makeLink(const std::string& link, const std::string& target)
+{
+    namespace fs = std::filesystem;
+    if (fs::is_symlink(link))
+        fs::remove(link);
+    fs::create_symlink(target, link);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace tarnellcd::sim;
+    SimOptions options;
+    try {
+        options = parseSimOptions({argv + 1, argv + argc});
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "tarnellcd-sim: %s\n\n%s", e.what(), kSimUsage);
+        return 2;
+    }
+    std::FILE* log = stderr;
+    if (!options.logPath.empty() && !(log = std::fopen(options.logPath.c_str(), "w"))) {
+        std::perror(("tarnellcd-sim: " + options.logPath).c_str());
+        return 1;
+    }
+    try {
+        installStopHandlers();
+        PseudoTerminal line;
+        if (!options.linkPath.empty())
+            makeLink(options.linkPath, line.devicePath());
+        std::printf("%s\n", line.devicePath().c_str());
+        std::fflush(stdout);
+        Simulator(options, line.masterFd(), log, stdout).run(g_stop);
+        if (!options.linkPath.empty())
+            std::filesystem::remove(options.linkPath);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarnellcd-sim: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "sim/controller.h"
+#include "sim/frame_reader.h"
+#include "sim/sim_options.h"
+
+#include <atomic>
+#include <cstdio>
+#include <deque>
+#include <vector>
+
+namespace tarnellcd::sim {
+
+// The controller on the master end of a pseudo-terminal: reads bytes, cuts
+// frames, logs them, answers reply requests after the configured delay.
+class Simulator {
+  public:
+    Simulator(const SimOptions& options, int lineFd, std::FILE* log, std::FILE* screen);
+
+    // Runs until `stop` is set or the line is to vanish. Returns normally.
+    void run(const std::atomic<bool>& stop);
+
+  private:
+    struct DueReply {
+        double atMs;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    void receive(std::span<const std::uint8_t> bytes);
+    void onFrame(const FrameReader::Frame& frame);
+    void sendDueReplies();
+    void send(const std::vector<std::uint8_t>& bytes);
+    int pollTimeoutMs() const;
+
+    const SimOptions& m_options;
+    int m_line;
+    std::FILE* m_log;
+    std::FILE* m_screen;
+    Controller m_controller;
+    FrameReader m_reader;
+    std::deque<DueReply> m_replies;
+    std::size_t m_received = 0;
+};
+
+} // namespace tarnellcd::sim

@@ -1,0 +1,69 @@
+#include "link/serial_link.h"
+#include "qt_support.h"
+#include "sim_process.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace tarnellcd::test {
+namespace {
+
+TEST(SerialLink, EmptyOrMissingPortFailsToOpenWithTheStatusText)
+{
+    for (const std::string name : {"", "/dev/tarnellcd-no-such-port"}) {
+        SerialLink link;
+        StatusLog status;
+        status.showStatus("before");
+        EXPECT_FALSE(link.open(name, status));
+        EXPECT_EQ(status.texts, (std::vector<std::string>{"before", "Nie można otworzyć portu !"}));
+        EXPECT_FALSE(link.isOpen());
+    }
+}
+
+TEST(SerialLink, PortHeldByAnotherLinkFailsUntilReleased)
+{
+    SimProcess sim({"--silent"});
+    SerialLink first;
+    SerialLink second;
+    StatusLog status;
+    ASSERT_TRUE(first.open(sim.device(), status));
+    EXPECT_EQ(status.last(), "Port otwarty");
+    EXPECT_FALSE(second.open(sim.device(), status));
+    EXPECT_EQ(status.last(), "Nie można otworzyć portu !");
+    first.close();
+    EXPECT_TRUE(second.open(sim.device(), status));
+}
+
+TEST(SerialLink, WritesReachTheLineAndWaitingCountsEveryHeldByte)
+{
+    SimProcess sim({"--echo"});
+    SerialLink link;
+    StatusLog status;
+    ASSERT_TRUE(link.open(sim.device(), status));
+    const std::array<std::uint8_t, 8> frame{0x01, 0x04, 0, 0, 0, 0, 0x0A, 0xF0};
+    ASSERT_TRUE(link.write(frame));
+    // The echo (8 bytes) and the reply (8 bytes) both come back.
+    EXPECT_TRUE(waitUntil([&] { return link.waiting() >= 16; }, 2000)) << link.waiting();
+    EXPECT_EQ(link.readOne(), 0x01);
+    EXPECT_EQ(link.waiting(), 15U);
+    EXPECT_EQ(sim.received(), std::vector<std::string>{"01 04 00 00 00 00 0A F0"});
+}
+
+TEST(SerialLink, VanishedPortRefusesWritesAndIsReleased)
+{
+    SimProcess sim({"--vanish-after", "8", "--silent"});
+    SerialLink link;
+    StatusLog status;
+    ASSERT_TRUE(link.open(sim.device(), status));
+    const std::array<std::uint8_t, 8> frame{0x01, 0x04, 0, 0, 0, 0, 0x0A, 0xF0};
+    ASSERT_TRUE(link.write(frame));
+    ASSERT_TRUE(sim.waitForExit(2000));
+    EXPECT_FALSE(link.write(frame));
+    EXPECT_EQ(link.waiting(), 0U);
+    link.close();
+    EXPECT_FALSE(link.isOpen());
+}
+
+} // namespace
+} // namespace tarnellcd::test

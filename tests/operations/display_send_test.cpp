@@ -1,0 +1,50 @@
+#include "operations_fixture.h"
+#include "protocol/errors.h"
+
+namespace tarnellcd::test {
+namespace {
+
+TEST_F(OperationsTest, InitialDisplayTextsSendBothPairsAsPublished)
+{
+    SimProcess sim;
+    const std::string xs(20, 'X');
+    m_ops.sendPair(sim.device(), "1", 1, xs, xs);
+    EXPECT_EQ(m_status.texts, (std::vector<std::string>{"Port otwarty", "Wysłałem tekst"}));
+    m_ops.sendPair(sim.device(), "1", 2, xs, xs);
+    std::string forty;
+    for (int i = 0; i < 40; ++i)
+        forty += " 58";
+    EXPECT_EQ(sim.received(), (std::vector<std::string>{"01 10 00 00 00 01" + forty + " 27 DA",
+                                                        "01 10 00 00 00 02" + forty + " A0 D0"}));
+}
+
+TEST_F(OperationsTest, PolishLettersGoOutAsWindows1250)
+{
+    SimProcess sim;
+    m_ops.sendPair(sim.device(), "$F6", 2, "Łódź", "żółw");
+    const auto frames = sim.received();
+    ASSERT_EQ(frames.size(), 1U);
+    EXPECT_EQ(frames[0].substr(0, 30), "F6 10 00 00 00 02 A3 F3 64 9F ");
+    EXPECT_EQ(frames[0].substr(78, 12), "BF F3 B3 77 ");
+}
+
+TEST_F(OperationsTest, BadAddressSendsNothingAndReleasesThePort)
+{
+    SimProcess sim;
+    EXPECT_THROW(m_ops.sendPair(sim.device(), "24 ", 1, "a", "b"), ConversionError);
+    EXPECT_EQ(m_status.last(), "Port otwarty");
+    SerialLink again;
+    EXPECT_TRUE(again.open(sim.device(), m_status));
+    EXPECT_TRUE(sim.received().empty());
+}
+
+TEST_F(OperationsTest, DisplaySendOnAVanishedPortSaysTheWriteFailed)
+{
+    SimProcess sim({"--vanish-after", "0"});
+    ASSERT_TRUE(sim.waitForExit(2000));
+    m_ops.sendPair(sim.device(), "1", 1, "a", "b");
+    EXPECT_EQ(m_status.last(), "Nie można otworzyć portu !");
+}
+
+} // namespace
+} // namespace tarnellcd::test

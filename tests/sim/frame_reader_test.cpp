@@ -1,0 +1,78 @@
+#include "protocol/device_settings.h"
+#include "protocol/hex.h"
+#include "protocol/text_frame.h"
+#include "sim/frame_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarnellcd::sim {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Seen {
+    std::vector<std::string> good;
+    int bad = 0;
+};
+
+Seen feedInChunks(const Bytes& stream, std::size_t chunk)
+{
+    FrameReader reader;
+    Seen seen;
+    for (std::size_t at = 0; at < stream.size(); at += chunk) {
+        const std::size_t n = std::min(chunk, stream.size() - at);
+        reader.feed({stream.data() + at, n}, [&](const FrameReader::Frame& frame) {
+            if (frame.crcOk)
+                seen.good.push_back(toHex(frame.bytes));
+            else
+                ++seen.bad;
+        });
+    }
+    return seen;
+}
+
+Bytes operator+(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+template <std::size_t N> Bytes bytesOf(const std::array<std::uint8_t, N>& frame)
+{
+    return {frame.begin(), frame.end()};
+}
+
+TEST(FrameReader, FindsFramesBehindGarbageInAnyChunking)
+{
+    const DeviceSettings defaults;
+    const Bytes first = bytesOf(addressTimingFrame(defaults, ","));
+    const Bytes request = bytesOf(replyRequestFrame(defaults));
+    const Bytes text = bytesOf(buildTextFrame(1, 1, "ABC", ""));
+    // Garbage that looks like frame starts: codes 0x04 and 0x10 after a byte.
+    const Bytes garbage{0xFF, 0x04, 0x00, 0x7E, 0x13, 0x37, 0x00};
+    const Bytes stream = garbage + first + garbage + text + Bytes{0x01, 0x10} + request;
+    for (const std::size_t chunk : {1U, 3U, 8U, 100U}) {
+        const Seen seen = feedInChunks(stream, chunk);
+        EXPECT_EQ(seen.good, (std::vector<std::string>{toHex(first), toHex(text)})) << chunk;
+    }
+    // The 0x10 candidate in front of the request waits for 48 bytes; more
+    // traffic settles it and the request is found.
+    const Seen later = feedInChunks(stream + Bytes(48, 0x00), 5);
+    EXPECT_EQ(later.good.back(), toHex(request));
+}
+
+TEST(FrameReader, BadChecksumIsReportedAndSkipped)
+{
+    Bytes broken = bytesOf(replyRequestFrame(DeviceSettings{}));
+    broken[7] ^= 0x01;
+    const Bytes good = bytesOf(lockConfirmFrame(DeviceSettings{}, ","));
+    const Seen seen = feedInChunks(broken + good, 4);
+    EXPECT_EQ(seen.good, std::vector<std::string>{toHex(good)});
+    EXPECT_GE(seen.bad, 1);
+}
+
+} // namespace
+} // namespace tarnellcd::sim

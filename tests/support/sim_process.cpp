@@ -1,0 +1,116 @@
+#include "sim_process.h"
+
+#include <nlohmann/json.hpp>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace tarnellcd::test {
+namespace {
+
+std::string readFirstLine(int fd)
+{
+    std::string line;
+    char c = 0;
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, 5000) > 0 && ::read(fd, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
+}
+
+} // namespace
+
+SimProcess::SimProcess(const std::vector<std::string>& args)
+{
+    static std::atomic<int> counter{0};
+    m_logPath =
+        std::filesystem::temp_directory_path() /
+        ("tarnellcd-sim-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".log");
+    std::vector<std::string> all{TARNELLCD_SIM, "--log", m_logPath.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (::pipe(out) != 0)
+        throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const int spawned = ::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned != 0)
+        throw std::runtime_error("cannot start tarnellcd-sim");
+    m_device = readFirstLine(out[0]);
+    ::close(out[0]); // later output (--show) is not wanted here
+    if (m_device.empty())
+        throw std::runtime_error("tarnellcd-sim printed no device");
+}
+
+SimProcess::~SimProcess()
+{
+    stop();
+    std::error_code ignored;
+    std::filesystem::remove(m_logPath, ignored);
+}
+
+void SimProcess::stop()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGTERM);
+    ::waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+}
+
+bool SimProcess::waitForExit(int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (m_pid > 0 && std::chrono::steady_clock::now() < deadline) {
+        if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return m_pid <= 0;
+}
+
+std::vector<LoggedFrame> SimProcess::log() const
+{
+    std::vector<LoggedFrame> frames;
+    std::ifstream in(m_logPath);
+    for (std::string line; std::getline(in, line);) {
+        const auto json = nlohmann::json::parse(line);
+        frames.push_back({json.at("t_ms").get<double>(), json.at("dir").get<std::string>(),
+                          json.at("hex").get<std::string>(), json.value("kind", std::string()),
+                          json.value("crc_ok", true)});
+    }
+    return frames;
+}
+
+std::vector<std::string> SimProcess::received() const
+{
+    std::vector<std::string> hex;
+    for (const LoggedFrame& frame : log())
+        if (frame.direction == "rx")
+            hex.push_back(frame.hex);
+    return hex;
+}
+
+} // namespace tarnellcd::test
