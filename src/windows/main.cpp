@@ -1,0 +1,33 @@
+#include "link/port_list.h"
+#include "settings/settings_file.h"
+#include "windows/error_report.h"
+#include "windows/program_state.h"
+#include "windows/unit1.h"
+#include "windows/unit2.h"
+
+#include <QApplication>
+
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    using namespace tarnellcd;
+    std::unique_ptr<QApplication> app;
+    try {
+        app = std::make_unique<QApplication>(argc, argv);
+        QApplication::setApplicationName(kApplicationTitle);
+        ProgramState state;
+        state.settingsPath = settingsPathFor(QCoreApplication::applicationFilePath().toStdString());
+        TForm1 form1(state);
+        TForm2 form2(state, &form1, systemPortNames);
+        form1.setPortWindow(&form2);
+        form1.show();
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        // Anything that escapes outside an event handler ends the program
+        // after the report.
+        if (app)
+            showErrorReport(nullptr, e.what());
+    }
+    return 0;
+}

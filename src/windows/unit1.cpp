@@ -1,0 +1,183 @@
+#include "windows/unit1.h"
+
+#include "protocol/field_rules.h"
+#include "windows/error_report.h"
+#include "windows/unit2.h"
+#include "windows/window_look.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSessionManager>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTimer>
+
+namespace tarnellcd {
+namespace {
+
+// The five edits seen by the settings file.
+class EditTexts : public FieldTexts {
+  public:
+    explicit EditTexts(const Unit1Controls& ui) : m_edits(ui.settingsEdits()) {}
+    std::string text(Field field) const override
+    {
+        return m_edits[static_cast<std::size_t>(field)]->text().toStdString();
+    }
+    void setText(Field field, const std::string& text) override
+    {
+        m_edits[static_cast<std::size_t>(field)]->setText(QString::fromStdString(text));
+    }
+
+  private:
+    std::array<QLineEdit*, 5> m_edits;
+};
+
+} // namespace
+
+TForm1::TForm1(ProgramState& state)
+    : m_state(state), m_ui(setupUnit1(*this)), m_ticks(*m_ui.Timer1), m_operations(*this, m_ticks)
+{
+    setWindowTitle("Orvend TarnelLCD v1.0");
+    setWindowIcon(programIcon());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    connectHandlers();
+    m_ui.Edit1->setFocus();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::connectHandlers()
+{
+    const auto guard = [this](void (TForm1::*handler)()) {
+        return [this, handler] { guarded(this, [this, handler] { (this->*handler)(); }); };
+    };
+    connect(m_ui.SpeedButton1, &QPushButton::clicked, this, guard(&TForm1::SpeedButton1Click));
+    connect(m_ui.SpeedButton2, &QPushButton::clicked, this, guard(&TForm1::SpeedButton2Click));
+    connect(m_ui.SpeedButton3, &QPushButton::clicked, this, guard(&TForm1::SpeedButton3Click));
+    connect(m_ui.Timer1, &QTimer::timeout, this, guard(&TForm1::Timer1Timer));
+    // The menu's "Zapisz" is the keyboard's way to the settings write.
+    connect(m_ui.mnZapisz, &QAction::triggered, this, guard(&TForm1::SpeedButton1Click));
+    connect(m_ui.mnKonfiguracja, &QAction::triggered, this, guard(&TForm1::mnKonfiguracjaClick));
+    connect(m_ui.Koniec1, &QAction::triggered, this, guard(&TForm1::Koniec1Click));
+    connect(qApp, &QApplication::focusChanged, this, &TForm1::onFocusChanged);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::onCommitDataRequest);
+}
+
+void TForm1::showStatus(const std::string& text)
+{
+    m_ui.StatusPanel->setText(QString::fromStdString(text));
+    // Operations block the window thread in their pauses: show it now.
+    m_ui.StatusPanel->repaint();
+}
+
+DeviceSettings TForm1::fieldTexts() const
+{
+    DeviceSettings settings;
+    const auto edits = m_ui.settingsEdits();
+    for (std::size_t i = 0; i < edits.size(); ++i)
+        settings.texts[i] = edits[i]->text().toStdString();
+    settings.confirmation = std::max(0, m_ui.RadioGroup1Items->checkedId());
+    return settings;
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous() || m_shown)
+        return; // a restore from the task bar is not a new show
+    m_shown = true;
+    move(screen()->availableGeometry().center() - rect().center());
+    guarded(this, [this] { FormShow(); });
+}
+
+void TForm1::FormShow()
+{
+    m_state.settingsFile.emplace(m_state.settingsPath);
+    EditTexts edits(m_ui);
+    m_state.settingsFile->load(edits, m_state.PortName, decimalSeparator());
+}
+
+bool TForm1::FormCloseQuery()
+{
+    if (!m_state.settingsFile)
+        m_state.settingsFile.emplace(m_state.settingsPath);
+    EditTexts edits(m_ui);
+    return guarded(this, [&] { m_state.settingsFile->saveValues(edits, decimalSeparator()); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    if (m_form2)
+        m_form2->close();
+    event->accept();
+}
+
+void TForm1::onCommitDataRequest(QSessionManager& manager)
+{
+    // The session is ending: save like a close, and refuse the log-off when
+    // the values cannot be saved (the error box has said why).
+    if (!FormCloseQuery())
+        manager.cancel();
+}
+
+void TForm1::onFocusChanged(QWidget* old, QWidget* now)
+{
+    // Only a move to another control of this window counts as leaving a
+    // field: not the window losing activation, not a popup menu.
+    if (!old || !now || now->window() != this || old->window() != this)
+        return;
+    const auto edits = m_ui.settingsEdits();
+    for (std::size_t i = 0; i < edits.size(); ++i)
+        if (edits[i] == old)
+            guarded(this, [this, i] { EditExit(static_cast<Field>(i)); });
+}
+
+void TForm1::EditExit(Field field)
+{
+    QLineEdit* edit = m_ui.settingsEdits()[static_cast<std::size_t>(field)];
+    if (inRange(field, edit->text().toStdString(), decimalSeparator()))
+        return;
+    edit->setText(QString::fromUtf8(kResetText.data(), static_cast<qsizetype>(kResetText.size())));
+    showStatus(std::string(kOutOfRangeStatus));
+}
+
+void TForm1::SpeedButton1Click()
+{
+    m_operations.writeSettings(m_state.PortName, fieldTexts(), decimalSeparator());
+}
+
+void TForm1::Timer1Timer() { m_operations.tick(); }
+
+void TForm1::sendPair(int pair, const QLineEdit* first, const QLineEdit* second)
+{
+    m_operations.sendPair(m_state.PortName, m_ui.Edit1->text().toStdString(), pair,
+                          first->text().toStdString(), second->text().toStdString());
+}
+
+void TForm1::SpeedButton2Click() { sendPair(1, m_ui.Edit6, m_ui.Edit7); }
+
+void TForm1::SpeedButton3Click() { sendPair(2, m_ui.Edit8, m_ui.Edit9); }
+
+void TForm1::mnKonfiguracjaClick()
+{
+    if (m_form2)
+        m_form2->showOrRaise();
+}
+
+void TForm1::Koniec1Click() { close(); }
+
+} // namespace tarnellcd

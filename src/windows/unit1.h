@@ -1,0 +1,61 @@
+#pragma once
+
+#include "link/status_sink.h"
+#include "operations/device_operations.h"
+#include "operations/tick_timer.h"
+#include "windows/program_state.h"
+#include "windows/unit1_controls.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QSessionManager;
+
+namespace tarnellcd {
+
+class TForm2;
+
+// The main window: the device settings, the display lines, the status line
+// and the menu. Every handler runs inside the error report's guard.
+class TForm1 : public QMainWindow, private StatusSink {
+  public:
+    explicit TForm1(ProgramState& state);
+    ~TForm1() override;
+
+    const Unit1Controls& controls() const { return m_ui; }
+    // The port window that "&Konfiguracja" shows; not owned.
+    void setPortWindow(TForm2* form2) { m_form2 = form2; }
+
+    // The handlers, by their names.
+    void FormShow();
+    bool FormCloseQuery(); // true when the close may go ahead
+    void EditExit(Field field);
+    void SpeedButton1Click();
+    void Timer1Timer();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void mnKonfiguracjaClick();
+    void Koniec1Click();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void showStatus(const std::string& text) override;
+    void connectHandlers();
+    void onFocusChanged(QWidget* old, QWidget* now);
+    void onCommitDataRequest(QSessionManager& manager);
+    DeviceSettings fieldTexts() const;
+    void sendPair(int pair, const QLineEdit* first, const QLineEdit* second);
+
+    ProgramState& m_state;
+    TForm2* m_form2 = nullptr;
+    Unit1Controls m_ui;
+    QTimerTicks m_ticks;
+    DeviceOperations m_operations;
+    bool m_shown = false;
+};
+
+} // namespace tarnellcd

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFont>
+#include <QIcon>
+
+class QWidget;
+
+namespace tarnellcd {
+
+// "MS Sans Serif" at 11 px where it exists, else a sans of close metrics.
+QFont formFont();
+
+// "Courier New" at 11 px where it exists, else Liberation Mono.
+QFont displayLineFont();
+
+// The program's icon, drawn here: a padlock on a gate bar.
+QIcon programIcon();
+
+// Group boxes with their caption set into the frame line, as the forms
+// were drawn for.
+QString groupBoxStyle();
+
+// Sets the font on the widget and every widget inside it.
+void applyFont(QWidget& widget, const QFont& font);
+
+// A fixed-size window with the system menu and close box only.
+void makeFixedWindow(QWidget& window, int clientWidth, int clientHeight);
+
+} // namespace tarnellcd
