@@ -4,5 +4,6 @@ namespace tarnellcd::cli {
 
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitBadInput = 2; // bad arguments or values
+inline constexpr int kExitSettingsFile = 5; // the settings file cannot be written
 
 } // namespace tarnellcd::cli

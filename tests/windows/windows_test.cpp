@@ -1,0 +1,341 @@
+#include "settings/profile_file.h"
+#include "sim_process.h"
+#include "windows/error_report.h"
+#include "windows/unit1.h"
+#include "windows/unit2.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+
+using namespace tarnellcd;
+
+namespace {
+
+// Both windows over a settings file in a fresh folder.
+struct Program {
+    QTemporaryDir folder;
+    ProgramState state;
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm2> form2;
+
+    explicit Program(std::vector<std::string> ports = {})
+    {
+        state.settingsPath = std::filesystem::path(folder.path().toStdString()) / "tarnellcd.ini";
+        form1 = std::make_unique<TForm1>(state);
+        form2 = std::make_unique<TForm2>(state, form1.get(), [ports] { return ports; });
+        form1->setPortWindow(form2.get());
+    }
+
+    const Unit1Controls& ui() const { return form1->controls(); }
+    QString status() const { return ui().StatusPanel->text(); }
+    std::string settingsText() const
+    {
+        return readWholeFile(state.settingsPath).value_or("<none>");
+    }
+
+    void showActive()
+    {
+        form1->show();
+        QApplication::setActiveWindow(form1.get());
+        QVERIFY(QTest::qWaitForWindowActive(form1.get()));
+    }
+
+    bool waitForVerdict()
+    {
+        return QTest::qWaitFor([&] { return status() == "OK!" || status() == "Blad weryfikacji"; },
+                               3000);
+    }
+};
+
+// Reads and closes the error box that `action` brings up.
+QString errorBoxTextOf(const std::function<void()>& action, QString* caption = nullptr)
+{
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        text = box->text();
+        if (caption)
+            *caption = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+    });
+    action();
+    return text;
+}
+
+} // namespace
+
+class WindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstRunShowsTheInitialTexts()
+    {
+        Program program;
+        program.showActive();
+        const Unit1Controls& ui = program.ui();
+        QStringList texts;
+        for (QLineEdit* edit : ui.settingsEdits())
+            texts << edit->text();
+        QCOMPARE(texts, QStringList({"1", "7,5", "8", "210", "1"}));
+        QCOMPARE(ui.RadioGroup1Items->checkedId(), 0);
+        for (QLineEdit* line : {ui.Edit6, ui.Edit7, ui.Edit8, ui.Edit9})
+            QCOMPARE(line->text(), QString(20, 'X'));
+        QCOMPARE(program.status(), QString());
+        QCOMPARE(program.state.PortName, std::string("COM1"));
+        QCOMPARE(program.form1->windowTitle(), QString("Orvend TarnelLCD v1.0"));
+        QCOMPARE(program.form1->centralWidget()->size(), QSize(217, 362));
+        QCOMPARE(QApplication::focusWidget(), ui.Edit1);
+    }
+
+    void controlsSitWhereTheFormSays_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("maxLength");
+        QTest::newRow("Edit1") << "Edit1" << QRect(144, 8, 41, 21) << "Zakres (1-246)" << 3;
+        QTest::newRow("Edit2") << "Edit2" << QRect(144, 32, 41, 21) << "Zakres (1,0 - 25,0)" << 4;
+        QTest::newRow("Edit4") << "Edit4" << QRect(144, 80, 41, 21) << "Zakres (1 - 255)" << 32767;
+        QTest::newRow("Edit5") << "Edit5" << QRect(144, 104, 41, 21) << "Zakres (0,1 - 25,0)"
+                               << 32767;
+        QTest::newRow("Edit9") << "Edit9" << QRect(8, 91, 153, 22) << "" << 20;
+        QTest::newRow("GroupBox1") << "GroupBox1" << QRect(0, 0, 217, 217)
+                                   << "Ustawienia urzadzenia" << 0;
+        QTest::newRow("RadioGroup1") << "RadioGroup1" << QRect(8, 128, 201, 49)
+                                     << "Typ potwierdzenia" << 0;
+        QTest::newRow("SpeedButton1") << "SpeedButton1" << QRect(8, 184, 201, 25) << "Zapisz" << 0;
+        QTest::newRow("GroupBox2") << "GroupBox2" << QRect(0, 224, 217, 121) << "Wyświetlacz" << 0;
+        QTest::newRow("SpeedButton3") << "SpeedButton3" << QRect(168, 68, 41, 45) << "Wyślij" << 0;
+        QTest::newRow("StatusBar1") << "StatusBar1" << QRect(0, 346, 217, 16) << "" << 0;
+    }
+
+    void controlsSitWhereTheFormSays()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+        QFETCH(int, maxLength);
+        Program program;
+        auto* widget = program.form1->findChild<QWidget*>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), geometry);
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            QCOMPARE(edit->toolTip(), caption);
+            QCOMPARE(edit->maxLength(), maxLength);
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+            QCOMPARE(group->title(), caption);
+        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            QCOMPARE(button->text(), caption);
+            QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        }
+    }
+
+    void labelsFitBeforeTheirFields()
+    {
+        Program program;
+        program.showActive();
+        for (QLabel* label : program.form1->findChildren<QLabel*>(QRegularExpression("^Label")))
+            if (label->x() < 144)
+                QVERIFY2(label->x() + label->sizeHint().width() < 144, qPrintable(label->text()));
+    }
+
+    void rangeCheckOnLeavingAField_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("address_0") << 0 << "0" << "1";
+        QTest::newRow("address_247") << 0 << "247" << "1";
+        QTest::newRow("address_empty") << 0 << "" << "1";
+        QTest::newRow("address_dollar_F6") << 0 << "$F6" << "$F6";
+        QTest::newRow("timeout_point_under_comma") << 1 << "7.5" << "1";
+        QTest::newRow("timeout_25_0") << 1 << "25,0" << "25,0";
+        QTest::newRow("open_time_0_09") << 4 << "0,09" << "1";
+        QTest::newRow("open_time_0_1") << 4 << "0,1" << "0,1";
+    }
+
+    void rangeCheckOnLeavingAField()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(QString, after);
+        Program program;
+        program.showActive();
+        QLineEdit* edit = program.ui().settingsEdits()[static_cast<std::size_t>(field)];
+        edit->setFocus();
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QVERIFY(!edit->hasFocus());
+        QCOMPARE(edit->text(), after);
+        QCOMPARE(program.status(), after == text ? QString() : QString("Wartość poza zakresem"));
+    }
+
+    void writeWithTheFocusStillInAFieldSendsItUnchecked()
+    {
+        test::SimProcess sim;
+        Program program;
+        program.showActive();
+        program.state.PortName = sim.device();
+        program.ui().Edit1->setText("300");
+        QTest::mouseClick(program.ui().SpeedButton1, Qt::LeftButton);
+        QVERIFY(program.waitForVerdict());
+        QCOMPARE(program.ui().Edit1->text(), QString("300"));
+        QCOMPARE(QApplication::focusWidget(), program.ui().Edit1);
+        QCOMPARE(sim.received().at(0).substr(0, 8), std::string("00 7F 2C"));
+    }
+
+    void fullWriteEndsInOk()
+    {
+        test::SimProcess sim;
+        Program program;
+        program.showActive();
+        program.state.PortName = sim.device();
+        QTest::mouseClick(program.ui().SpeedButton1, Qt::LeftButton);
+        QVERIFY(program.waitForVerdict());
+        QCOMPARE(program.status(), QString("OK!"));
+        QCOMPARE(sim.received(), (std::vector<std::string>{"00 7F 01 4B 50 D2 66 D8",
+                                                           "00 7E 0A 01 00 00 09 7A",
+                                                           "01 04 00 00 00 00 0A F0"}));
+        QVERIFY(!program.ui().Timer1->isActive());
+    }
+
+    void menuZapiszWritesToo()
+    {
+        test::SimProcess sim;
+        Program program;
+        program.showActive();
+        program.state.PortName = sim.device();
+        program.ui().mnZapisz->trigger();
+        QVERIFY(program.waitForVerdict());
+        QCOMPARE(program.status(), QString("OK!"));
+    }
+
+    void displaySendsTheLowerPair()
+    {
+        test::SimProcess sim;
+        Program program;
+        program.showActive();
+        program.state.PortName = sim.device();
+        program.ui().Edit8->setText("Żółw");
+        program.ui().Edit9->setText("");
+        QTest::mouseClick(program.ui().SpeedButton3, Qt::LeftButton);
+        QCOMPARE(program.status(), QString("Wysłałem tekst"));
+        QVERIFY(QTest::qWaitFor([&] { return sim.received().size() == 1; }, 2000));
+        QCOMPARE(sim.received()[0].substr(0, 30), std::string("01 10 00 00 00 02 AF F3 B3 77 "));
+    }
+
+    void enterAndEscapeDoNothing()
+    {
+        test::SimProcess sim;
+        Program program;
+        program.showActive();
+        program.state.PortName = sim.device();
+        QTest::keyClick(program.ui().Edit1, Qt::Key_Return);
+        QTest::keyClick(program.ui().Edit1, Qt::Key_Escape);
+        QVERIFY(program.form1->isVisible());
+        QCOMPARE(program.status(), QString());
+        QVERIFY(sim.received().empty());
+    }
+
+    void closingWithAnUnreadableFieldShowsTheErrorAndStaysOpen()
+    {
+        Program program;
+        program.showActive();
+        program.ui().Edit1->setText("12");
+        program.ui().Edit2->setText("abc");
+        QString caption;
+        const QString text = errorBoxTextOf([&] { program.form1->close(); }, &caption);
+        QCOMPARE(text, QString("'abc' is not a valid floating point value."));
+        QCOMPARE(caption, QString("Orvend Tarnel v1.0"));
+        QVERIFY(program.form1->isVisible());
+        QCOMPARE(program.settingsText(), std::string("[Values]\nAdress=12\n"));
+
+        program.ui().Edit2->setText("7,50");
+        QVERIFY(program.form1->close());
+        QCOMPARE(program.settingsText(), std::string("[Values]\nAdress=12\nTimeout=7,5\n"
+                                                     "AlarmTime=8\nDelay=210\nOpenTime=1\n"));
+    }
+
+    void portWindowListsThePortsAndSavesTheChoice()
+    {
+        Program program({"COM1", "COM3"});
+        program.showActive();
+        program.state.PortName = "COM9";
+        program.ui().mnKonfiguracja->trigger();
+        TForm2& form2 = *program.form2;
+        QVERIFY(form2.isVisible());
+        QCOMPARE(form2.ComboBox1()->count(), 2);
+        QCOMPARE(form2.ComboBox1()->itemText(0), QString("COM1"));
+        QCOMPARE(form2.ComboBox1()->itemText(1), QString("COM3"));
+        QCOMPARE(form2.ComboBox1()->currentText(), QString("COM9"));
+        QCOMPARE(form2.size(), QSize(139, 71));
+
+        form2.ComboBox1()->setEditText("COM7");
+        QTest::mouseClick(form2.SpeedButton1(), Qt::LeftButton);
+        QVERIFY(!form2.isVisible());
+        QCOMPARE(program.state.PortName, std::string("COM7"));
+        QVERIFY(program.settingsText().find("[Config]\nComPort=COM7\n") != std::string::npos);
+
+        program.ui().mnKonfiguracja->trigger();
+        form2.ComboBox1()->setEditText("typed");
+        QTest::mouseClick(form2.SpeedButton2(), Qt::LeftButton);
+        QCOMPARE(program.state.PortName, std::string("COM7"));
+        program.ui().mnKonfiguracja->trigger();
+        QCOMPARE(form2.ComboBox1()->currentText(), QString("COM7"));
+    }
+
+    void portWindowKeepsItsTextWhenTheFileCannotBeWritten()
+    {
+        Program program;
+        program.state.settingsPath = program.folder.path().toStdString(); // a folder
+        program.form1->mnKonfiguracjaClick();
+        program.form2->ComboBox1()->setEditText("COM5");
+        const QString text =
+            errorBoxTextOf([&] { QTest::mouseClick(program.form2->SpeedButton1(), Qt::LeftButton); });
+        QCOMPARE(text, "Unable to write to " + program.folder.path() + ".");
+        QCOMPARE(program.state.PortName, std::string("COM5"));
+        QVERIFY(program.form2->isVisible());
+    }
+
+    void reportTextAddsAFullStopByTheRule_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "abc" << "abc.";
+        QTest::newRow("full_stop") << "abc." << "abc.";
+        QTest::newRow("exclamation") << "abc!" << "abc!";
+        QTest::newRow("space") << "abc " << "abc ";
+        QTest::newRow("slash") << "a/" << "a/.";
+        QTest::newRow("polish_letter") << "Błąd" << "Błąd.";
+        QTest::newRow("polish_last_byte_high") << "zażółć" << "zażółć.";
+    }
+
+    void reportTextAddsAFullStopByTheRule()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(QString::fromStdString(reportText(message.toStdString())), shown);
+    }
+};
+
+QTEST_MAIN(WindowsTest)
+#include "windows_test.moc"
