@@ -85,7 +85,7 @@ QString errorBoxTextOf(const std::function<void()>& action, QString* caption = n
 class WindowsTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void firstRunShowsTheInitialTexts()
     {
         Program program;
@@ -117,10 +117,10 @@ private slots:
         QTest::newRow("Edit5") << "Edit5" << QRect(144, 104, 41, 21) << "Zakres (0,1 - 25,0)"
                                << 32767;
         QTest::newRow("Edit9") << "Edit9" << QRect(8, 91, 153, 22) << "" << 20;
-        QTest::newRow("GroupBox1") << "GroupBox1" << QRect(0, 0, 217, 217)
-                                   << "Ustawienia urzadzenia" << 0;
-        QTest::newRow("RadioGroup1") << "RadioGroup1" << QRect(8, 128, 201, 49)
-                                     << "Typ potwierdzenia" << 0;
+        QTest::newRow("GroupBox1")
+            << "GroupBox1" << QRect(0, 0, 217, 217) << "Ustawienia urzadzenia" << 0;
+        QTest::newRow("RadioGroup1")
+            << "RadioGroup1" << QRect(8, 128, 201, 49) << "Typ potwierdzenia" << 0;
         QTest::newRow("SpeedButton1") << "SpeedButton1" << QRect(8, 184, 201, 25) << "Zapisz" << 0;
         QTest::newRow("GroupBox2") << "GroupBox2" << QRect(0, 224, 217, 121) << "Wyświetlacz" << 0;
         QTest::newRow("SpeedButton3") << "SpeedButton3" << QRect(168, 68, 41, 45) << "Wyślij" << 0;
@@ -162,14 +162,22 @@ private slots:
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("after");
-        QTest::newRow("address_0") << 0 << "0" << "1";
-        QTest::newRow("address_247") << 0 << "247" << "1";
-        QTest::newRow("address_empty") << 0 << "" << "1";
-        QTest::newRow("address_dollar_F6") << 0 << "$F6" << "$F6";
-        QTest::newRow("timeout_point_under_comma") << 1 << "7.5" << "1";
-        QTest::newRow("timeout_25_0") << 1 << "25,0" << "25,0";
-        QTest::newRow("open_time_0_09") << 4 << "0,09" << "1";
-        QTest::newRow("open_time_0_1") << 4 << "0,1" << "0,1";
+        QTest::newRow("address_0") << 0 << "0"
+                                   << "1";
+        QTest::newRow("address_247") << 0 << "247"
+                                     << "1";
+        QTest::newRow("address_empty") << 0 << ""
+                                       << "1";
+        QTest::newRow("address_dollar_F6") << 0 << "$F6"
+                                           << "$F6";
+        QTest::newRow("timeout_point_under_comma") << 1 << "7.5"
+                                                   << "1";
+        QTest::newRow("timeout_25_0") << 1 << "25,0"
+                                      << "25,0";
+        QTest::newRow("open_time_0_09") << 4 << "0,09"
+                                        << "1";
+        QTest::newRow("open_time_0_1") << 4 << "0,1"
+                                       << "0,1";
     }
 
     void rangeCheckOnLeavingAField()
@@ -186,6 +194,22 @@ private slots:
         QVERIFY(!edit->hasFocus());
         QCOMPARE(edit->text(), after);
         QCOMPARE(program.status(), after == text ? QString() : QString("Wartość poza zakresem"));
+    }
+
+    void openingTheMenuOrLosingActivationChecksNothing()
+    {
+        Program program;
+        program.showActive();
+        program.ui().Edit1->setText("0");
+        program.ui().mnPlik->popup(program.form1->mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(program.ui().mnPlik));
+        program.ui().mnPlik->close();
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(program.ui().Edit1->text(), QString("0"));
+        QCOMPARE(program.status(), QString());
     }
 
     void writeWithTheFocusStillInAFieldSendsItUnchecked()
@@ -211,9 +235,9 @@ private slots:
         QTest::mouseClick(program.ui().SpeedButton1, Qt::LeftButton);
         QVERIFY(program.waitForVerdict());
         QCOMPARE(program.status(), QString("OK!"));
-        QCOMPARE(sim.received(), (std::vector<std::string>{"00 7F 01 4B 50 D2 66 D8",
-                                                           "00 7E 0A 01 00 00 09 7A",
-                                                           "01 04 00 00 00 00 0A F0"}));
+        QCOMPARE(sim.received(),
+                 (std::vector<std::string>{"00 7F 01 4B 50 D2 66 D8", "00 7E 0A 01 00 00 09 7A",
+                                           "01 04 00 00 00 00 0A F0"}));
         QVERIFY(!program.ui().Timer1->isActive());
     }
 
@@ -308,8 +332,8 @@ private slots:
         program.state.settingsPath = program.folder.path().toStdString(); // a folder
         program.form1->mnKonfiguracjaClick();
         program.form2->ComboBox1()->setEditText("COM5");
-        const QString text =
-            errorBoxTextOf([&] { QTest::mouseClick(program.form2->SpeedButton1(), Qt::LeftButton); });
+        const QString text = errorBoxTextOf(
+            [&] { QTest::mouseClick(program.form2->SpeedButton1(), Qt::LeftButton); });
         QCOMPARE(text, "Unable to write to " + program.folder.path() + ".");
         QCOMPARE(program.state.PortName, std::string("COM5"));
         QVERIFY(program.form2->isVisible());
@@ -319,14 +343,22 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("letter") << "abc" << "abc.";
-        QTest::newRow("full_stop") << "abc." << "abc.";
-        QTest::newRow("exclamation") << "abc!" << "abc!";
-        QTest::newRow("space") << "abc " << "abc ";
-        QTest::newRow("slash") << "a/" << "a/.";
-        QTest::newRow("polish_letter") << "Błąd" << "Błąd.";
-        QTest::newRow("polish_last_byte_high") << "zażółć" << "zażółć.";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("letter") << "abc"
+                                << "abc.";
+        QTest::newRow("full_stop") << "abc."
+                                   << "abc.";
+        QTest::newRow("exclamation") << "abc!"
+                                     << "abc!";
+        QTest::newRow("space") << "abc "
+                               << "abc ";
+        QTest::newRow("slash") << "a/"
+                               << "a/.";
+        QTest::newRow("polish_letter") << "Błąd"
+                                       << "Błąd.";
+        QTest::newRow("polish_last_byte_high") << "zażółć"
+                                               << "zażółć.";
     }
 
     void reportTextAddsAFullStopByTheRule()
