@@ -1,3 +1,4 @@
+#include "cli/device_commands.h"
 #include "cli/exit_codes.h"
 #include "cli/frame_commands.h"
 #include "cli/save_port_command.h"
@@ -5,17 +6,32 @@
 #include "settings/profile_file.h"
 
 #include <CLI/CLI.hpp>
+#include <QCoreApplication>
 
 #include <iostream>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* kFooter =
+    "Exit codes: 0 done (\"OK!\" for write); 2 bad arguments or values; 3 no reply (\"Blad "
+    "weryfikacji\"); 4 the port cannot be opened or refused the bytes; 5 the settings file "
+    "cannot be written.\nMessages for people go to stderr, results to stdout.\n";
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     using namespace tarnellcd::cli;
+    QCoreApplication qt(argc, argv); // for the serial port's event machinery
     CLI::App app{"tarnellcd-cli: configure the gate and lock controller from scripts"};
     app.require_subcommand(1);
-    app.footer("Exit codes: 0 done, 2 bad arguments or values, 5 settings file cannot be written.\n");
+    app.footer(kFooter);
+    int exitCode = kExitDone;
     addFrameCommands(app);
+    addDeviceCommands(app, argv[0], exitCode);
     addSavePortCommand(app, argv[0]);
+    // Every error ends here, as one message and an exit code.
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -31,6 +47,9 @@ int main(int argc, char** argv)
     } catch (const tarnellcd::UserError& e) {
         std::cerr << e.what() << '\n';
         return kExitBadInput;
+    } catch (const std::invalid_argument& e) {
+        std::cerr << e.what() << '\n';
+        return kExitBadInput;
     }
-    return kExitDone;
+    return exitCode;
 }

@@ -116,6 +116,29 @@ int SerialLink::readOne()
     return m_port->getChar(&byte) ? static_cast<unsigned char>(byte) : -1;
 }
 
+bool SerialLink::waitForBytes(int milliseconds)
+{
+    if (!isOpen())
+        return false;
+    if (m_port->bytesAvailable() > 0)
+        return true;
+    if (m_port->waitForReadyRead(milliseconds))
+        return true;
+    const auto error = m_port->error();
+    if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError)
+        close(); // the device is gone: do not wait on it again
+    return false;
+}
+
+std::vector<std::uint8_t> SerialLink::readAll()
+{
+    if (!isOpen())
+        return {};
+    waiting(); // take in what the driver holds
+    const QByteArray bytes = m_port->readAll();
+    return {bytes.begin(), bytes.end()};
+}
+
 void SerialLink::close()
 {
     if (m_port)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 class QSerialPort;
 
@@ -48,6 +49,12 @@ class SerialLink {
 
     // One received byte, or -1 when none is held.
     int readOne();
+
+    // Waits up to `milliseconds` for received bytes; true when some arrived.
+    bool waitForBytes(int milliseconds);
+
+    // Every received byte held, taken out of the queue.
+    std::vector<std::uint8_t> readAll();
 
     void close();
 

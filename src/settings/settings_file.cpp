@@ -5,6 +5,8 @@
 #include "settings/value_forms.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace tarnellcd {
 namespace {
@@ -31,15 +33,23 @@ bool isWhole(Field field) { return ruleOf(field).kind == FieldKind::Whole; }
 
 } // namespace
 
-void SettingsFile::load(FieldTexts& fields, std::string& portName, std::string_view separator) const
+void SettingsFile::load(FieldTexts& fields, std::string& portName, std::string_view separator,
+                        std::string_view alsoAccepted) const
 {
     for (const StoredValue& value : kStoredValues) {
         const auto stored = m_file.read(kValuesSection, value.key);
-        fields.setText(
-            value.field,
-            isWhole(value.field)
-                ? std::to_string(readWholeValue(stored, static_cast<std::int32_t>(value.fallback)))
-                : formatGeneral(readDecimalValue(stored, separator, value.fallback), separator));
+        if (isWhole(value.field)) {
+            const auto fallback = static_cast<std::int32_t>(value.fallback);
+            fields.setText(value.field, std::to_string(readWholeValue(stored, fallback)));
+            continue;
+        }
+        // The conversions never give NaN, so it marks "did not read".
+        constexpr double kUnread = std::numeric_limits<double>::quiet_NaN();
+        double number = readDecimalValue(stored, separator, kUnread);
+        if (std::isnan(number) && !alsoAccepted.empty())
+            number = readDecimalValue(stored, alsoAccepted, kUnread);
+        fields.setText(value.field,
+                       formatGeneral(std::isnan(number) ? value.fallback : number, separator));
     }
     portName = m_file.read(kConfigSection, kPortKey).value_or(std::string(kDefaultPortName));
 }

@@ -19,8 +19,11 @@ class SettingsFile {
     const std::filesystem::path& path() const { return m_file.path(); }
 
     // Fills the fields (no range check) and the port name, with the defaults
-    // for what is missing or unreadable.
-    void load(FieldTexts& fields, std::string& portName, std::string_view separator) const;
+    // for what is missing or unreadable. Decimals are read with `separator`,
+    // or failing that with `alsoAccepted` when given, and shown with
+    // `separator`.
+    void load(FieldTexts& fields, std::string& portName, std::string_view separator,
+              std::string_view alsoAccepted = {}) const;
 
     // Converts and writes the fields key by key, in field order; a field that
     // does not convert stops the saving there (the keys before it are

@@ -1,0 +1,244 @@
+#include "cli/device_commands.h"
+
+#include "cli/cli_report.h"
+#include "cli/exit_codes.h"
+#include "cli/port_diagnosis.h"
+#include "cli/reply_counter.h"
+#include "cli/settings_location.h"
+#include "cli/value_options.h"
+#include "link/port_list.h"
+#include "link/serial_link.h"
+#include "operations/settings_frames.h"
+#include "operations/status_texts.h"
+#include "operations/verify_countdown.h"
+#include "protocol/cp1250.h"
+#include "protocol/frame_log.h"
+#include "protocol/hex.h"
+#include "protocol/text_frame.h"
+#include "settings/settings_file.h"
+
+#include <CLI/CLI.hpp>
+#include <QLocale>
+#include <nlohmann/json.hpp>
+
+#include <iostream>
+#include <memory>
+
+namespace tarnellcd::cli {
+namespace {
+
+// Ten ticks of the window's 100 ms timer.
+constexpr int kReplyWindowMs = 1000;
+constexpr const char* kEchoOnly =
+    "received only the echo of the frames sent: check the adapter's echo setting and the wiring";
+
+struct CommonOptions {
+    ValueOptions values;
+    bool json = false;
+    std::string logPath;
+    bool verbose = false;
+};
+
+void addCommonOptions(CLI::App& command, CommonOptions& options, bool allValues)
+{
+    addValueOptions(command, options.values, allValues);
+    command.add_flag("--json", options.json, "One JSON object with the outcome on stdout");
+    command.add_option("--log", options.logPath, "Append one JSON line per frame or chunk to FILE");
+    command.add_flag("-v,--verbose", options.verbose, "The same lines on stderr");
+}
+
+bool openOrExplain(SerialLink& link, const std::string& port, CliReport& report)
+{
+    if (link.open(port, report))
+        return true;
+    report.problem(explainOpenFailure(port));
+    return false;
+}
+
+struct WriteOutcome {
+    std::string verdict;
+    int exitCode = kExitDone;
+};
+
+// Waits for the reply like the window's countdown, but answers as soon as
+// six bytes (the echo left out) have come.
+WriteOutcome awaitReply(SerialLink& link, ReplyCounter& counter, CliReport& report)
+{
+    const double deadline = monotonicMs() + kReplyWindowMs;
+    while (counter.replyBytes() < VerifyCountdown::kReplyBytes && link.isOpen()) {
+        const double left = deadline - monotonicMs();
+        if (left <= 0)
+            break;
+        if (link.waitForBytes(static_cast<int>(left) + 1)) {
+            const auto chunk = link.readAll();
+            report.logReceived(chunk);
+            counter.add(chunk);
+        }
+    }
+    if (counter.replyBytes() >= VerifyCountdown::kReplyBytes) {
+        report.showStatus(kVerifiedStatus);
+        return {kVerifiedStatus, kExitDone};
+    }
+    report.showStatus(kVerifyFailedStatus);
+    if (counter.onlyEcho()) {
+        report.problem(kEchoOnly);
+        return {"echo only", kExitNoReply};
+    }
+    return {kVerifyFailedStatus, kExitNoReply};
+}
+
+// Saved with the decimal separator the window reads with on this machine.
+void saveUsedValues(const std::filesystem::path& path, DeviceSettings settings,
+                    const std::string& port)
+{
+    const std::string separator = QLocale::system().decimalPoint().toStdString();
+    for (const Field field : {Field::GateTimeout, Field::AlarmTime, Field::OpenTime}) {
+        std::string& text = settings.text(field);
+        if (const auto point = text.find('.'); point != std::string::npos)
+            text.replace(point, 1, separator);
+    }
+    DeviceSettingsTexts texts(settings);
+    SettingsFile file(path);
+    file.saveValues(texts, separator);
+    file.savePort(port);
+}
+
+int runWrite(const CommonOptions& options, const char* argv0)
+{
+    const auto settingsPath = settingsLocation(options.values.settings, argv0);
+    std::string port;
+    const DeviceSettings settings =
+        resolveValues(options.values, settingsPath.string(), port, true);
+    CliReport report(options.json, options.logPath, options.verbose);
+    const double start = monotonicMs();
+    SerialLink link;
+    if (!openOrExplain(link, port, report))
+        return kExitPort;
+    std::vector<std::uint8_t> sent;
+    const bool written = sendSettingsFrames(link, report, settings, ".", [&](auto frame) {
+        sent.insert(sent.end(), frame.begin(), frame.end());
+        report.logSent(frame);
+    });
+    WriteOutcome outcome{kWriteFailedStatus, kExitPort};
+    ReplyCounter counter(sent);
+    if (written) {
+        outcome = awaitReply(link, counter, report);
+    } else {
+        report.showStatus(kWriteFailedStatus);
+        report.problem("port " + port + " refused the bytes (adapter unplugged?)");
+    }
+    link.close();
+    if (options.values.save)
+        saveUsedValues(settingsPath, settings, port);
+    if (options.json) {
+        nlohmann::json out{{"command", "write"},
+                           {"port", port},
+                           {"frames_sent", report.framesSent()},
+                           {"verdict", outcome.verdict},
+                           {"received", toHex(counter.received())},
+                           {"reply_bytes", counter.replyBytes()},
+                           {"elapsed_ms", static_cast<long>(monotonicMs() - start)}};
+        std::cout << out.dump() << std::endl;
+    }
+    return outcome.exitCode;
+}
+
+struct TextOptions {
+    CommonOptions common;
+    int pair = 0;
+    bool allLines = false;
+    std::vector<std::string> lines;
+};
+
+int runText(const TextOptions& options, const char* argv0)
+{
+    const auto settingsPath = settingsLocation(options.common.values.settings, argv0);
+    std::string port;
+    const DeviceSettings settings =
+        resolveValues(options.common.values, settingsPath.string(), port, false);
+    CliReport report(options.common.json, options.common.logPath, options.common.verbose);
+    SerialLink link;
+    if (!openOrExplain(link, port, report))
+        return kExitPort;
+    const std::uint8_t address = addressByte(settings);
+    // --pair N sends one pair; --lines sends pair 1, then pair 2.
+    const int firstPair = options.pair != 0 ? options.pair : 1;
+    const std::size_t pairs = options.lines.size() / 2;
+    int exitCode = kExitDone;
+    for (std::size_t i = 0; i < pairs && exitCode == kExitDone; ++i) {
+        if (i > 0)
+            SerialLink::pause(100); // give the display time for the first pair
+        const TextFrame frame = buildTextFrame(
+            address, static_cast<std::uint8_t>(firstPair + static_cast<int>(i)),
+            encodeCp1250(options.lines[2 * i]), encodeCp1250(options.lines[2 * i + 1]));
+        if (!link.write(frame)) {
+            report.showStatus(kWriteFailedStatus);
+            report.problem("port " + port + " refused the bytes (adapter unplugged?)");
+            exitCode = kExitPort;
+            break;
+        }
+        report.logSent(frame);
+        report.showStatus(kTextSentStatus);
+    }
+    link.close();
+    if (options.common.json)
+        std::cout << nlohmann::json{{"command", "text"},
+                                    {"port", port},
+                                    {"frames_sent", report.framesSent()},
+                                    {"verdict",
+                                     exitCode == kExitDone ? kTextSentStatus : kWriteFailedStatus}}
+                         .dump()
+                  << std::endl;
+    return exitCode;
+}
+
+void addWriteCommand(CLI::App& app, const char* argv0, int& exitCode)
+{
+    auto options = std::make_shared<CommonOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "write", "Send the settings like the window's \"Zapisz\" and wait for the reply");
+    addCommonOptions(*cmd, *options, true);
+    cmd->add_flag("--save", options->values.save,
+                  "Write the values and the port used to the settings file");
+    cmd->callback([options, argv0, &exitCode] { exitCode = runWrite(*options, argv0); });
+}
+
+void addTextCommand(CLI::App& app, const char* argv0, int& exitCode)
+{
+    auto options = std::make_shared<TextOptions>();
+    CLI::App* cmd = app.add_subcommand("text", "Send display lines like the window's \"Wyślij\"");
+    addCommonOptions(*cmd, options->common, false);
+    auto* pair =
+        cmd->add_option("--pair", options->pair, "1: display lines 1 and 2, 2: lines 3 and 4")
+            ->check(CLI::IsMember({1, 2}));
+    auto* lines =
+        cmd->add_flag("--lines", options->allLines, "Four LINE arguments: the whole display");
+    pair->excludes(lines);
+    cmd->add_option("LINE", options->lines, "Display lines (UTF-8), two or four");
+    cmd->callback([options, argv0, &exitCode, pair] {
+        const std::size_t wanted = options->allLines ? 4 : 2;
+        if ((pair->count() == 0 && !options->allLines) || options->lines.size() != wanted)
+            throw CLI::ValidationError("text",
+                                       "give --pair 1|2 with two lines, or --lines with four");
+        exitCode = runText(*options, argv0);
+    });
+}
+
+void addPortsCommand(CLI::App& app)
+{
+    app.add_subcommand("ports", "List the system's serial ports, one a line")->callback([] {
+        for (const std::string& name : systemPortNames())
+            std::cout << name << '\n';
+    });
+}
+
+} // namespace
+
+void addDeviceCommands(CLI::App& app, const char* argv0, int& exitCode)
+{
+    addPortsCommand(app);
+    addWriteCommand(app, argv0, exitCode);
+    addTextCommand(app, argv0, exitCode);
+}
+
+} // namespace tarnellcd::cli

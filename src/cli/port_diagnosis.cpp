@@ -1,0 +1,78 @@
+#include "cli/port_diagnosis.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace tarnellcd::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where the port lives, as the serial link resolves a bare name.
+fs::path devicePath(const std::string& port)
+{
+    return port.find('/') == std::string::npos ? fs::path("/dev") / port : fs::path(port);
+}
+
+std::string programOf(const std::string& pid)
+{
+    std::ifstream comm("/proc/" + pid + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name.empty() ? "another program" : "'" + name + "' (pid " + pid + ")";
+}
+
+// The holder from the serial lock file, or from the open files of the
+// processes this user may look at.
+std::string holderOf(const fs::path& device)
+{
+    std::string lockName = fs::relative(device, "/dev").string();
+    for (char& c : lockName)
+        if (c == '/')
+            c = '_';
+    std::ifstream lock("/var/lock/LCK.." + lockName);
+    std::string pid;
+    if (lock >> pid)
+        return programOf(pid);
+    std::error_code error;
+    for (const auto& process : fs::directory_iterator("/proc", error)) {
+        const std::string name = process.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos ||
+            name == std::to_string(getpid()))
+            continue;
+        for (const auto& fd : fs::directory_iterator(process.path() / "fd", error))
+            if (fs::read_symlink(fd.path(), error) == device)
+                return programOf(name);
+    }
+    return "another program";
+}
+
+} // namespace
+
+std::string explainOpenFailure(const std::string& port)
+{
+    if (port.empty())
+        return "no port to open: name one with --port, or save one with `tarnellcd-cli save-port`";
+    const fs::path device = devicePath(port);
+    struct stat info {};
+    if (::stat(device.c_str(), &info) != 0)
+        return "port " + port + " not found: no device " + device.string() +
+               " (is the adapter plugged in? `tarnellcd-cli ports` lists the ports)";
+    if (!S_ISCHR(info.st_mode))
+        return "port " + port + ": " + device.string() + " is not a serial device";
+    if (::access(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
+        const group* owner = ::getgrgid(info.st_gid);
+        const std::string name = owner ? owner->gr_name : std::to_string(info.st_gid);
+        return "port " + port + ": permission denied; the device belongs to group '" + name +
+               "': join it with `sudo usermod -aG " + name + " $USER`, then log in again";
+    }
+    return "port " + port + " is busy: held by " + holderOf(device);
+}
+
+} // namespace tarnellcd::cli

@@ -1,0 +1,110 @@
+#include "cli/value_options.h"
+
+#include "settings/settings_file.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+namespace tarnellcd::cli {
+namespace {
+
+struct ValueOption {
+    Field field;
+    const char* name;
+    const char* help;
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {Field::Address, "--address", "Device address, 1-246"},
+    {Field::GateTimeout, "--timeout", "Gate timeout, 1.0-25.0 s"},
+    {Field::AlarmTime, "--alarm", "Alarm duration, 1.0-25.0 s"},
+    {Field::Delay, "--delay", "Transmission delay, 1-255 units"},
+    {Field::OpenTime, "--open-time", "Lock open time, 0.1-25.0 s"},
+};
+
+std::string rangeText(const FieldRule& rule)
+{
+    char text[64];
+    if (rule.kind == FieldKind::Whole)
+        std::snprintf(text, sizeof text, "%g to %g", rule.min, rule.max);
+    else
+        std::snprintf(text, sizeof text, "%.1f to %.1f", rule.min, rule.max);
+    return text;
+}
+
+void checkRange(const ValueOption& option, const std::string& text, const std::string& source)
+{
+    const FieldRule& rule = ruleOf(option.field);
+    if (inRange(option.field, text, "."))
+        return;
+    bool converts = true;
+    try {
+        convertField(option.field, text, ".");
+    } catch (const std::exception&) {
+        converts = false;
+    }
+    throw std::invalid_argument(
+        std::string(option.name) + ": '" + text + "' " +
+        (converts ? "is outside the range " : "is not a number in the range ") + rangeText(rule) +
+        source);
+}
+
+// Both separators are unambiguous here, so scripts work under any locale.
+std::string withPoint(std::string text)
+{
+    std::replace(text.begin(), text.end(), ',', '.');
+    return text;
+}
+
+} // namespace
+
+void addValueOptions(CLI::App& command, ValueOptions& options, bool allValues)
+{
+    command.add_option("--port", options.port,
+                       "Serial port (default: the settings file's, or COM1)");
+    for (const ValueOption& option : kValueOptions)
+        if (allValues || option.field == Field::Address)
+            command.add_option(option.name, options.given[static_cast<std::size_t>(option.field)],
+                               option.help);
+    if (allValues)
+        command.add_option("--confirm", options.confirm, "Confirmation type")
+            ->check(CLI::IsMember(
+                std::vector<std::string>(kConfirmationItems.begin(), kConfirmationItems.end())));
+    command.add_option("--settings", options.settings,
+                       "Settings file for defaults (default: tarnellcd.ini beside this program)");
+}
+
+DeviceSettings resolveValues(const ValueOptions& options, const std::string& settingsPath,
+                             std::string& port, bool allValues)
+{
+    DeviceSettings settings;
+    port = std::string(kDefaultPortName);
+    if (std::filesystem::exists(settingsPath)) {
+        DeviceSettingsTexts texts(settings);
+        SettingsFile(settingsPath).load(texts, port, ".", ",");
+    }
+    if (!options.port.empty())
+        port = options.port;
+    for (const ValueOption& option : kValueOptions) {
+        if (!allValues && option.field != Field::Address)
+            continue;
+        std::string& text = settings.text(option.field);
+        const std::string& given = options.given[static_cast<std::size_t>(option.field)];
+        if (!given.empty())
+            text = given;
+        if (ruleOf(option.field).kind == FieldKind::Decimal)
+            text = withPoint(text);
+        checkRange(option, text, given.empty() ? " (from " + settingsPath + ")" : "");
+    }
+    if (!options.confirm.empty())
+        settings.confirmation = static_cast<int>(
+            std::find(kConfirmationItems.begin(), kConfirmationItems.end(), options.confirm) -
+            kConfirmationItems.begin());
+    return settings;
+}
+
+} // namespace tarnellcd::cli
