@@ -54,7 +54,12 @@ TForm1::TForm1(ProgramState& state)
     m_ui.Edit1->setFocus();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The widgets destroyed after this body move the focus; by then this is
+    // no TForm1 and must hear nothing more from the application.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 void TForm1::connectHandlers()
 {

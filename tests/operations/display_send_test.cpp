@@ -11,6 +11,7 @@ TEST_F(OperationsTest, InitialDisplayTextsSendBothPairsAsPublished)
     m_ops.sendPair(sim.device(), "1", 1, xs, xs);
     EXPECT_EQ(m_status.texts, (std::vector<std::string>{"Port otwarty", "Wysłałem tekst"}));
     m_ops.sendPair(sim.device(), "1", 2, xs, xs);
+    ASSERT_TRUE(waitUntil([&] { return sim.received().size() == 2; }, 2000));
     std::string forty;
     for (int i = 0; i < 40; ++i)
         forty += " 58";
@@ -22,8 +23,8 @@ TEST_F(OperationsTest, PolishLettersGoOutAsWindows1250)
 {
     SimProcess sim;
     m_ops.sendPair(sim.device(), "$F6", 2, "Łódź", "żółw");
+    ASSERT_TRUE(waitUntil([&] { return sim.received().size() == 1; }, 2000));
     const auto frames = sim.received();
-    ASSERT_EQ(frames.size(), 1U);
     EXPECT_EQ(frames[0].substr(0, 30), "F6 10 00 00 00 02 A3 F3 64 9F ");
     EXPECT_EQ(frames[0].substr(78, 12), "BF F3 B3 77 ");
 }
