@@ -1,0 +1,59 @@
+#include "fuzz_input.h"
+#include "harnesses.h"
+#include "protocol/command_frame.h"
+#include "sim/frame_reader.h"
+
+#include <vector>
+
+namespace tarnellcd::fuzz {
+namespace {
+
+constexpr std::uint8_t kCodes[] = {0x7F, 0x7E, 0x04, 0x10};
+
+std::vector<std::uint8_t> frameFrom(FuzzInput& input)
+{
+    const std::uint8_t code = kCodes[input.byte() % 4];
+    std::vector<std::uint8_t> frame(code == 0x10 ? 48 : 8);
+    for (std::uint8_t& byte : frame)
+        byte = input.byte();
+    frame[1] = code;
+    sealFrame(frame.data(), static_cast<std::uint8_t>(frame.size() - 2));
+    return frame;
+}
+
+} // namespace
+
+int frameReader(const std::uint8_t* data, std::size_t size)
+{
+    FuzzInput input(data, size);
+    const std::vector<std::uint8_t> frame = frameFrom(input);
+    const std::size_t chunk = 1 + input.byte() % 64;
+    const std::string garbage = input.rest();
+
+    std::vector<std::uint8_t> stream(garbage.begin(), garbage.end());
+    stream.insert(stream.end(), frame.begin(), frame.end());
+    // Enough silence-free padding for any pending candidate to be settled.
+    stream.insert(stream.end(), 48, 0x00);
+
+    sim::FrameReader reader;
+    bool found = false;
+    bool otherValid = false;
+    for (std::size_t at = 0; at < stream.size(); at += chunk) {
+        const std::size_t n = std::min(chunk, stream.size() - at);
+        reader.feed({stream.data() + at, n}, [&](const sim::FrameReader::Frame& seen) {
+            if (seen.crcOk && seen.bytes == frame)
+                found = true;
+            else if (seen.crcOk)
+                otherValid = true;
+        });
+    }
+    // A valid frame made of garbage may take some of our bytes; otherwise
+    // ours must be found.
+    if (!found && !otherValid)
+        broken("a valid frame after garbage was not found");
+    if (reader.pending() >= 48)
+        broken("the recogniser holds more than one frame's worth of bytes");
+    return 0;
+}
+
+} // namespace tarnellcd::fuzz

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Each harness takes one input, exercises one part of the core, and aborts
+// when a property breaks. libFuzzer drives them (tests/fuzz/fuzz_entry.cpp);
+// the regression test replays the inputs kept under tests/fuzz/corpus.
+namespace tarnellcd::fuzz {
+
+// Whole-number and decimal conversions and tenths never crash; every finite
+// value of 15 significant digits written in the general format reads back
+// unchanged.
+int numberText(const std::uint8_t* data, std::size_t size);
+
+// Random file contents, then random key writes: every line that was not
+// written stays byte for byte, and every written key reads back.
+int settingsFile(const std::uint8_t* data, std::size_t size);
+
+// Random bytes never crash the frame recogniser; a valid frame after garbage
+// is found.
+int frameReader(const std::uint8_t* data, std::size_t size);
+
+} // namespace tarnellcd::fuzz
