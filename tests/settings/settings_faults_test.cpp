@@ -87,6 +87,14 @@ TEST_F(SettingsFaults, ReadOnlyFolderRefusesTheWriteAndKeepsTheFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
 }
 
+TEST_F(SettingsFaults, ReplacedFileKeepsItsPermissions)
+{
+    put(kWholeFile);
+    fs::permissions(m_path, fs::perms::owner_read | fs::perms::owner_write);
+    SettingsFile(m_path).savePort("COM9");
+    EXPECT_EQ(fs::status(m_path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(SettingsFaults, FullDiskLeavesTheOldFileWhole)
 {
     if (::geteuid() != 0 || ::mount("tmpfs", m_folder.c_str(), "tmpfs", 0, "size=64k") != 0)
