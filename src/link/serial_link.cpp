@@ -13,20 +13,6 @@ constexpr qint64 kReadBufferBytes = 2000;
 // Generous: three 8-byte frames take 25 ms at 9600 baud.
 constexpr int kWriteTimeoutMs = 1000;
 
-OpenFailure failureOf(QSerialPort::SerialPortError error)
-{
-    switch (error) {
-    case QSerialPort::DeviceNotFoundError:
-        return OpenFailure::Missing;
-    case QSerialPort::PermissionError:
-        return OpenFailure::Busy; // Qt reports a held lock or an exclusive port this way
-    case QSerialPort::OpenError:
-        return OpenFailure::Busy;
-    default:
-        return OpenFailure::Other;
-    }
-}
-
 void applyLineSettings(QSerialPort& port)
 {
     port.setBaudRate(QSerialPort::Baud9600);
@@ -47,14 +33,10 @@ bool SerialLink::open(const std::string& name, StatusSink& status)
 {
     close();
     m_name = name;
-    m_openFailure = OpenFailure::None;
-    m_errorText.clear();
     auto port = std::make_unique<QSerialPort>();
     port->setPortName(QString::fromStdString(name));
     applyLineSettings(*port);
     if (name.empty() || !port->open(QIODevice::ReadWrite)) {
-        m_openFailure = name.empty() ? OpenFailure::Missing : failureOf(port->error());
-        m_errorText = port->errorString().toStdString();
         status.showStatus(kPortOpenFailedStatus);
         return false;
     }

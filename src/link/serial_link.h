@@ -16,9 +16,6 @@ namespace tarnellcd {
 inline constexpr const char* kPortOpenedStatus = "Port otwarty";
 inline constexpr const char* kPortOpenFailedStatus = "Nie można otworzyć portu !";
 
-// Why a port did not open, for callers that explain it (the command line).
-enum class OpenFailure { None, Missing, Busy, Permission, Other };
-
 // One serial port held exclusively from open to close: 9600 baud, 8 data
 // bits, no parity, 1 stop bit, no flow control, DTR and RTS inactive. Only
 // the open can fail an operation; set-up results are ignored (DTR and RTS
@@ -60,14 +57,10 @@ class SerialLink {
 
     bool isOpen() const;
     const std::string& name() const { return m_name; }
-    OpenFailure lastOpenFailure() const { return m_openFailure; }
-    std::string lastErrorText() const { return m_errorText; }
 
   private:
     std::unique_ptr<QSerialPort> m_port;
     std::string m_name;
-    OpenFailure m_openFailure = OpenFailure::None;
-    std::string m_errorText;
 };
 
 } // namespace tarnellcd

@@ -74,20 +74,6 @@ QLineEdit* makeEdit(QWidget* parent, const EditRow& row, const QString& text)
     return edit;
 }
 
-// A button of the graphic kind: never takes the focus, no shortcut, not a
-// default button, so Enter does nothing.
-QPushButton* makeSpeedButton(QWidget* parent, const char* name, const QRect& geometry,
-                             const QString& caption)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setGeometry(geometry);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoDefault(false);
-    return button;
-}
-
 void makeRadioGroup(Unit1Controls& c)
 {
     c.RadioGroup1 = new QGroupBox(QString::fromUtf8("Typ potwierdzenia"), c.GroupBox1);
@@ -138,10 +124,8 @@ void makeDisplayGroup(Unit1Controls& c, QWidget* client)
     for (const EditRow& row : kDisplayEdits) {
         c.*row.member = makeEdit(c.GroupBox2, row, QString(20, 'X'));
     }
-    c.SpeedButton2 = makeSpeedButton(c.GroupBox2, "SpeedButton2", QRect(168, 20, 41, 45),
-                                     QString::fromUtf8("Wyślij"));
-    c.SpeedButton3 = makeSpeedButton(c.GroupBox2, "SpeedButton3", QRect(168, 68, 41, 45),
-                                     QString::fromUtf8("Wyślij"));
+    c.SpeedButton2 = makeSpeedButton(c.GroupBox2, "SpeedButton2", QRect(168, 20, 41, 45), "Wyślij");
+    c.SpeedButton3 = makeSpeedButton(c.GroupBox2, "SpeedButton3", QRect(168, 68, 41, 45), "Wyślij");
 }
 
 void makeStatusBar(Unit1Controls& c, QWidget* client)

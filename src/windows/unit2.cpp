@@ -10,20 +10,6 @@
 #include <QShowEvent>
 
 namespace tarnellcd {
-namespace {
-
-QPushButton* makeSpeedButton(QWidget* parent, const char* name, const QRect& geometry,
-                             const char* caption)
-{
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 TForm2::TForm2(ProgramState& state, QWidget* parent, PortLister listPorts)
     : QWidget(parent), m_state(state), m_listPorts(std::move(listPorts))

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QWidget>
 
 namespace tarnellcd {
@@ -60,6 +61,17 @@ void applyFont(QWidget& widget, const QFont& font)
     widget.setFont(font);
     for (QWidget* child : widget.findChildren<QWidget*>())
         child->setFont(font);
+}
+
+QPushButton* makeSpeedButton(QWidget* parent, const char* name, const QRect& geometry,
+                             const char* caption)
+{
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoDefault(false);
+    return button;
 }
 
 void makeFixedWindow(QWidget& window, int clientWidth, int clientHeight)

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QIcon>
 
+class QPushButton;
+class QRect;
 class QWidget;
 
 namespace tarnellcd {
@@ -22,6 +24,11 @@ QString groupBoxStyle();
 
 // Sets the font on the widget and every widget inside it.
 void applyFont(QWidget& widget, const QFont& font);
+
+// A button of the graphic kind: never takes the focus, carries no shortcut
+// and is no default button, so Enter does nothing.
+QPushButton* makeSpeedButton(QWidget* parent, const char* name, const QRect& geometry,
+                             const char* caption);
 
 // A fixed-size window with the system menu and close box only.
 void makeFixedWindow(QWidget& window, int clientWidth, int clientHeight);
