@@ -82,6 +82,8 @@ TEST_F(SettingsFaults, ReadOnlyFolderRefusesTheWriteAndKeepsTheFile)
         }
         return 1;
     });
+    if (status == 99)
+        GTEST_SKIP() << "cannot switch to the user nobody here";
     EXPECT_EQ(status, 0);
     EXPECT_EQ(contents(), kWholeFile);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
