@@ -11,10 +11,8 @@
 #include "operations/settings_frames.h"
 #include "operations/status_texts.h"
 #include "operations/verify_countdown.h"
-#include "protocol/cp1250.h"
 #include "protocol/frame_log.h"
 #include "protocol/hex.h"
-#include "protocol/text_frame.h"
 #include "settings/settings_file.h"
 
 #include <CLI/CLI.hpp>
@@ -160,7 +158,6 @@ int runText(const TextOptions& options, const char* argv0)
     SerialLink link;
     if (!openOrExplain(link, port, report))
         return kExitPort;
-    const std::uint8_t address = addressByte(settings);
     // --pair N sends one pair; --lines sends pair 1, then pair 2.
     const int firstPair = options.pair != 0 ? options.pair : 1;
     const std::size_t pairs = options.lines.size() / 2;
@@ -168,9 +165,9 @@ int runText(const TextOptions& options, const char* argv0)
     for (std::size_t i = 0; i < pairs && exitCode == kExitDone; ++i) {
         if (i > 0)
             SerialLink::pause(100); // give the display time for the first pair
-        const TextFrame frame = buildTextFrame(
-            address, static_cast<std::uint8_t>(firstPair + static_cast<int>(i)),
-            encodeCp1250(options.lines[2 * i]), encodeCp1250(options.lines[2 * i + 1]));
+        const TextFrame frame =
+            displayTextFrame(settings.text(Field::Address), firstPair + static_cast<int>(i),
+                             options.lines[2 * i], options.lines[2 * i + 1]);
         if (!link.write(frame)) {
             report.showStatus(kWriteFailedStatus);
             report.problem("port " + port + " refused the bytes (adapter unplugged?)");

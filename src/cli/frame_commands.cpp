@@ -1,17 +1,14 @@
 #include "cli/frame_commands.h"
 
-#include "protocol/cp1250.h"
+#include "cli/value_options.h"
+
 #include "protocol/device_settings.h"
 #include "protocol/hex.h"
-#include "protocol/number_text.h"
-#include "protocol/text_frame.h"
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <iostream>
 #include <memory>
-#include <vector>
 
 namespace tarnellcd::cli {
 namespace {
@@ -33,17 +30,6 @@ struct FramesCommandLine {
     std::string confirm{kConfirmationItems[0]};
 };
 
-std::vector<std::string> confirmationNames()
-{
-    return {kConfirmationItems.begin(), kConfirmationItems.end()};
-}
-
-int confirmationIndex(const std::string& name)
-{
-    const auto found = std::find(kConfirmationItems.begin(), kConfirmationItems.end(), name);
-    return static_cast<int>(found - kConfirmationItems.begin());
-}
-
 void printFrames(const FramesOptions& options)
 {
     // Each frame is built (and its fields converted) before it is printed,
@@ -55,10 +41,8 @@ void printFrames(const FramesOptions& options)
 
 void printTextFrame(const TextFrameOptions& options)
 {
-    const auto address = static_cast<std::uint8_t>(toWhole(options.address) & 0xFF);
-    const auto pair = static_cast<std::uint8_t>(options.pair);
-    std::cout << toHex(buildTextFrame(address, pair, encodeCp1250(options.line1),
-                                      encodeCp1250(options.line2)))
+    std::cout << toHex(
+                     displayTextFrame(options.address, options.pair, options.line1, options.line2))
               << '\n';
 }
 
@@ -78,9 +62,7 @@ void addFramesCommand(CLI::App& app)
         ->capture_default_str();
     cmd->add_option("--open-time", s.text(Field::OpenTime), "Lock open time text, seconds")
         ->capture_default_str();
-    cmd->add_option("--confirm", line->confirm, "Confirmation type")
-        ->check(CLI::IsMember(confirmationNames()))
-        ->capture_default_str();
+    addConfirmOption(*cmd, line->confirm);
     cmd->add_option("--decimal-separator", line->options.separator,
                     "Decimal separator of the decimal fields")
         ->capture_default_str();

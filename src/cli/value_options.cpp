@@ -71,11 +71,17 @@ void addValueOptions(CLI::App& command, ValueOptions& options, bool allValues)
             command.add_option(option.name, options.given[static_cast<std::size_t>(option.field)],
                                option.help);
     if (allValues)
-        command.add_option("--confirm", options.confirm, "Confirmation type")
-            ->check(CLI::IsMember(
-                std::vector<std::string>(kConfirmationItems.begin(), kConfirmationItems.end())));
+        addConfirmOption(command, options.confirm);
     command.add_option("--settings", options.settings,
                        "Settings file for defaults (default: tarnellcd.ini beside this program)");
+}
+
+void addConfirmOption(CLI::App& command, std::string& caption)
+{
+    command.add_option("--confirm", caption, "Confirmation type")
+        ->check(CLI::IsMember(
+            std::vector<std::string>(kConfirmationItems.begin(), kConfirmationItems.end())))
+        ->capture_default_str();
 }
 
 DeviceSettings resolveValues(const ValueOptions& options, const std::string& settingsPath,
@@ -101,9 +107,7 @@ DeviceSettings resolveValues(const ValueOptions& options, const std::string& set
         checkRange(option, text, given.empty() ? " (from " + settingsPath + ")" : "");
     }
     if (!options.confirm.empty())
-        settings.confirmation = static_cast<int>(
-            std::find(kConfirmationItems.begin(), kConfirmationItems.end(), options.confirm) -
-            kConfirmationItems.begin());
+        settings.confirmation = confirmationIndex(options.confirm);
     return settings;
 }
 

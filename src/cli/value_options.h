@@ -26,6 +26,9 @@ struct ValueOptions {
 
 void addValueOptions(CLI::App& command, ValueOptions& options, bool allValues);
 
+// --confirm, taking one of the confirmation captions.
+void addConfirmOption(CLI::App& command, std::string& caption);
+
 // The window's defaults, then the settings file's values, then the options.
 // Decimal texts accept ',' or '.' and come out with '.'. Each value (the
 // address alone unless `allValues`) is checked against its field's range;

@@ -1,10 +1,7 @@
 #include "operations/device_operations.h"
 
 #include "operations/status_texts.h"
-#include "protocol/cp1250.h"
 #include "protocol/errors.h"
-#include "protocol/number_text.h"
-#include "protocol/text_frame.h"
 
 namespace tarnellcd {
 
@@ -76,9 +73,7 @@ void DeviceOperations::sendPair(const std::string& port, const std::string& addr
     if (!link.open(port, m_status))
         return;
     // A bad address throws from here; the link closes as it goes out of scope.
-    const auto address = static_cast<std::uint8_t>(toWhole(addressText) & 0xFF);
-    const TextFrame frame = buildTextFrame(address, static_cast<std::uint8_t>(pair),
-                                           encodeCp1250(firstLine), encodeCp1250(secondLine));
+    const TextFrame frame = displayTextFrame(addressText, pair, firstLine, secondLine);
     if (!link.write(frame)) {
         link.close();
         m_status.showStatus(kWriteFailedStatus);

@@ -1,6 +1,9 @@
 #include "protocol/device_settings.h"
 
+#include "protocol/cp1250.h"
 #include "protocol/number_text.h"
+
+#include <algorithm>
 
 namespace tarnellcd {
 namespace {
@@ -22,6 +25,20 @@ std::uint8_t tenthsByte(const DeviceSettings& settings, Field field, std::string
 std::uint8_t addressByte(const DeviceSettings& settings)
 {
     return wholeByte(settings, Field::Address);
+}
+
+int confirmationIndex(std::string_view caption)
+{
+    const auto found = std::find(kConfirmationItems.begin(), kConfirmationItems.end(), caption);
+    return found == kConfirmationItems.end() ? -1
+                                             : static_cast<int>(found - kConfirmationItems.begin());
+}
+
+TextFrame displayTextFrame(std::string_view addressText, int pair, std::string_view firstLine,
+                           std::string_view secondLine)
+{
+    return buildTextFrame(lowByte(toWhole(addressText)), static_cast<std::uint8_t>(pair),
+                          encodeCp1250(firstLine), encodeCp1250(secondLine));
 }
 
 CommandFrame addressTimingFrame(const DeviceSettings& settings, std::string_view separator)

@@ -2,6 +2,7 @@
 
 #include "protocol/command_frame.h"
 #include "protocol/field_rules.h"
+#include "protocol/text_frame.h"
 
 #include <array>
 #include <cstdint>
@@ -12,6 +13,9 @@ namespace tarnellcd {
 
 // Captions of the confirmation types; the type code is the index + 1.
 inline constexpr std::array<std::string_view, 4> kConfirmationItems{"0->1", "1->0", "0", "1"};
+
+// The index of a confirmation caption, or -1 for none of them.
+int confirmationIndex(std::string_view caption);
 
 // The five field texts and the confirmation choice, as the user left them.
 // Nothing is converted until a frame is built, and no range check runs: each
@@ -32,5 +36,11 @@ CommandFrame replyRequestFrame(const DeviceSettings& settings);
 
 // The low 8 bits of the address field converted as a whole number.
 std::uint8_t addressByte(const DeviceSettings& settings);
+
+// The display frame for one pair of lines (1: lines 1 and 2, 2: lines 3 and
+// 4) typed as UTF-8, to the device whose address text is given, unchecked.
+// Throws ConversionError for an address that does not convert.
+TextFrame displayTextFrame(std::string_view addressText, int pair, std::string_view firstLine,
+                           std::string_view secondLine);
 
 } // namespace tarnellcd
