@@ -101,12 +101,11 @@ void saveUsedValues(const std::filesystem::path& path, DeviceSettings settings,
     file.savePort(port);
 }
 
-int runWrite(const CommonOptions& options, const char* argv0)
+int runWrite(const CommonOptions& options)
 {
-    const auto settingsPath = settingsLocation(options.values.settings, argv0);
+    const auto settingsPath = settingsLocation(options.values.settings);
     std::string port;
-    const DeviceSettings settings =
-        resolveValues(options.values, settingsPath.string(), port, true);
+    const DeviceSettings settings = resolveValues(options.values, settingsPath, port, true);
     CliReport report(options.json, options.logPath, options.verbose);
     const double start = monotonicMs();
     SerialLink link;
@@ -148,12 +147,11 @@ struct TextOptions {
     std::vector<std::string> lines;
 };
 
-int runText(const TextOptions& options, const char* argv0)
+int runText(const TextOptions& options)
 {
-    const auto settingsPath = settingsLocation(options.common.values.settings, argv0);
+    const auto settingsPath = settingsLocation(options.common.values.settings);
     std::string port;
-    const DeviceSettings settings =
-        resolveValues(options.common.values, settingsPath.string(), port, false);
+    const DeviceSettings settings = resolveValues(options.common.values, settingsPath, port, false);
     CliReport report(options.common.json, options.common.logPath, options.common.verbose);
     SerialLink link;
     if (!openOrExplain(link, port, report))
@@ -189,7 +187,7 @@ int runText(const TextOptions& options, const char* argv0)
     return exitCode;
 }
 
-void addWriteCommand(CLI::App& app, const char* argv0, int& exitCode)
+void addWriteCommand(CLI::App& app, int& exitCode)
 {
     auto options = std::make_shared<CommonOptions>();
     CLI::App* cmd = app.add_subcommand(
@@ -197,10 +195,10 @@ void addWriteCommand(CLI::App& app, const char* argv0, int& exitCode)
     addCommonOptions(*cmd, *options, true);
     cmd->add_flag("--save", options->values.save,
                   "Write the values and the port used to the settings file");
-    cmd->callback([options, argv0, &exitCode] { exitCode = runWrite(*options, argv0); });
+    cmd->callback([options, &exitCode] { exitCode = runWrite(*options); });
 }
 
-void addTextCommand(CLI::App& app, const char* argv0, int& exitCode)
+void addTextCommand(CLI::App& app, int& exitCode)
 {
     auto options = std::make_shared<TextOptions>();
     CLI::App* cmd = app.add_subcommand("text", "Send display lines like the window's \"Wyślij\"");
@@ -212,12 +210,12 @@ void addTextCommand(CLI::App& app, const char* argv0, int& exitCode)
         cmd->add_flag("--lines", options->allLines, "Four LINE arguments: the whole display");
     pair->excludes(lines);
     cmd->add_option("LINE", options->lines, "Display lines (UTF-8), two or four");
-    cmd->callback([options, argv0, &exitCode, pair] {
+    cmd->callback([options, &exitCode, pair] {
         const std::size_t wanted = options->allLines ? 4 : 2;
         if ((pair->count() == 0 && !options->allLines) || options->lines.size() != wanted)
             throw CLI::ValidationError("text",
                                        "give --pair 1|2 with two lines, or --lines with four");
-        exitCode = runText(*options, argv0);
+        exitCode = runText(*options);
     });
 }
 
@@ -231,11 +229,11 @@ void addPortsCommand(CLI::App& app)
 
 } // namespace
 
-void addDeviceCommands(CLI::App& app, const char* argv0, int& exitCode)
+void addDeviceCommands(CLI::App& app, int& exitCode)
 {
     addPortsCommand(app);
-    addWriteCommand(app, argv0, exitCode);
-    addTextCommand(app, argv0, exitCode);
+    addWriteCommand(app, exitCode);
+    addTextCommand(app, exitCode);
 }
 
 } // namespace tarnellcd::cli

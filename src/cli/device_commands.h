@@ -7,6 +7,6 @@ class App;
 namespace tarnellcd::cli {
 
 // `write`, `text` and `ports`: the window's operations on a real port.
-void addDeviceCommands(CLI::App& app, const char* argv0, int& exitCode);
+void addDeviceCommands(CLI::App& app, int& exitCode);
 
 } // namespace tarnellcd::cli

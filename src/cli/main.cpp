@@ -8,8 +8,11 @@
 #include <CLI/CLI.hpp>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <iostream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -17,6 +20,18 @@ constexpr const char* kFooter =
     "Exit codes: 0 done (\"OK!\" for write); 2 bad arguments or values; 3 no reply (\"Blad "
     "weryfikacji\"); 4 the port cannot be opened or refused the bytes; 5 the settings file "
     "cannot be written.\nMessages for people go to stderr, results to stdout.\n";
+
+// The arguments in UTF-8, as everything past here expects: Windows hands
+// argv over in the ANSI code page, Qt takes the system's wide form.
+std::vector<std::string> utf8Arguments()
+{
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments())
+        arguments.push_back(argument.toStdString());
+    arguments.erase(arguments.begin());
+    std::reverse(arguments.begin(), arguments.end()); // CLI11 takes them last first
+    return arguments;
+}
 
 } // namespace
 
@@ -29,11 +44,11 @@ int main(int argc, char** argv)
     app.footer(kFooter);
     int exitCode = kExitDone;
     addFrameCommands(app);
-    addDeviceCommands(app, argv[0], exitCode);
-    addSavePortCommand(app, argv[0]);
+    addDeviceCommands(app, exitCode);
+    addSavePortCommand(app);
     // Every error ends here, as one message and an exit code.
     try {
-        app.parse(argc, argv);
+        app.parse(utf8Arguments());
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {

@@ -1,6 +1,7 @@
 #include "cli/save_port_command.h"
 
 #include "cli/settings_location.h"
+#include "settings/path_text.h"
 #include "settings/settings_file.h"
 
 #include <CLI/CLI.hpp>
@@ -10,7 +11,7 @@
 
 namespace tarnellcd::cli {
 
-void addSavePortCommand(CLI::App& app, const char* argv0)
+void addSavePortCommand(CLI::App& app)
 {
     struct Options {
         std::string port;
@@ -22,10 +23,10 @@ void addSavePortCommand(CLI::App& app, const char* argv0)
     cmd->add_option("PORT", options->port, "Port name as the system knows it")->required();
     cmd->add_option("--settings", options->settings,
                     "Settings file (default: tarnellcd.ini beside this program)");
-    cmd->callback([options, argv0] {
-        const auto path = settingsLocation(options->settings, argv0);
+    cmd->callback([options] {
+        const auto path = settingsLocation(options->settings);
         SettingsFile(path).savePort(options->port);
-        std::cout << "ComPort=" << options->port << " saved in " << path.string() << '\n';
+        std::cout << "ComPort=" << options->port << " saved in " << utf8FromPath(path) << '\n';
     });
 }
 

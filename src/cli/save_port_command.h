@@ -8,6 +8,6 @@ namespace tarnellcd::cli {
 
 // `save-port PORT [--settings FILE]`: writes Config/ComPort as the port
 // window's "Zapisz" does.
-void addSavePortCommand(CLI::App& app, const char* argv0);
+void addSavePortCommand(CLI::App& app);
 
 } // namespace tarnellcd::cli

@@ -1,19 +1,16 @@
 #include "cli/settings_location.h"
 
-#include <system_error>
+#include "settings/path_text.h"
+
+#include <QCoreApplication>
 
 namespace tarnellcd::cli {
 
-std::filesystem::path settingsLocation(const std::string& explicitPath, const char* argv0)
+std::filesystem::path settingsLocation(const std::string& explicitPath)
 {
-    namespace fs = std::filesystem;
     if (!explicitPath.empty())
-        return explicitPath;
-    std::error_code error;
-    fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (error)
-        self = fs::absolute(argv0, error);
-    return self.parent_path() / "tarnellcd.ini";
+        return pathFromUtf8(explicitPath);
+    return pathFromUtf8(QCoreApplication::applicationDirPath().toStdString()) / "tarnellcd.ini";
 }
 
 } // namespace tarnellcd::cli

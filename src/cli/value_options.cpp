@@ -1,5 +1,6 @@
 #include "cli/value_options.h"
 
+#include "settings/path_text.h"
 #include "settings/settings_file.h"
 
 #include <CLI/CLI.hpp>
@@ -84,7 +85,7 @@ void addConfirmOption(CLI::App& command, std::string& caption)
         ->capture_default_str();
 }
 
-DeviceSettings resolveValues(const ValueOptions& options, const std::string& settingsPath,
+DeviceSettings resolveValues(const ValueOptions& options, const std::filesystem::path& settingsPath,
                              std::string& port, bool allValues)
 {
     DeviceSettings settings;
@@ -104,7 +105,7 @@ DeviceSettings resolveValues(const ValueOptions& options, const std::string& set
             text = given;
         if (ruleOf(option.field).kind == FieldKind::Decimal)
             text = withPoint(text);
-        checkRange(option, text, given.empty() ? " (from " + settingsPath + ")" : "");
+        checkRange(option, text, given.empty() ? " (from " + utf8FromPath(settingsPath) + ")" : "");
     }
     if (!options.confirm.empty())
         settings.confirmation = confirmationIndex(options.confirm);

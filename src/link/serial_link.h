@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-class QSerialPort;
-
 namespace tarnellcd {
 
 inline constexpr const char* kPortOpenedStatus = "Port otwarty";
@@ -59,7 +57,9 @@ class SerialLink {
     const std::string& name() const { return m_name; }
 
   private:
-    std::unique_ptr<QSerialPort> m_port;
+    // The system's port and what goes with it; each system has its own.
+    struct Port;
+    std::unique_ptr<Port> m_port;
     std::string m_name;
 };
 

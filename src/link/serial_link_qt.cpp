@@ -25,6 +25,8 @@ void applyLineSettings(QSerialPort& port)
 
 } // namespace
 
+struct SerialLink::Port : QSerialPort {};
+
 SerialLink::SerialLink() = default;
 
 SerialLink::~SerialLink() { close(); }
@@ -33,7 +35,7 @@ bool SerialLink::open(const std::string& name, StatusSink& status)
 {
     close();
     m_name = name;
-    auto port = std::make_unique<QSerialPort>();
+    auto port = std::make_unique<Port>();
     port->setPortName(QString::fromStdString(name));
     applyLineSettings(*port);
     if (name.empty() || !port->open(QIODevice::ReadWrite)) {
@@ -44,7 +46,7 @@ bool SerialLink::open(const std::string& name, StatusSink& status)
     port->setDataTerminalReady(false);
     port->setRequestToSend(false);
     port->clearError();
-    QSerialPort* raw = port.get();
+    Port* raw = port.get();
     // A vanished device (adapter unplugged, pseudo-terminal closed) reads as
     // end of file: Qt reports a read error and keeps its read notifier on,
     // which would spin. Let the port go on the next turn of the event loop.

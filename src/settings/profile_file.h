@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/errors.h"
+#include "settings/path_text.h"
 
 #include <filesystem>
 #include <optional>
@@ -13,7 +14,7 @@ namespace tarnellcd {
 class FileWriteError : public UserError {
   public:
     explicit FileWriteError(const std::filesystem::path& path)
-        : UserError("Unable to write to " + path.string())
+        : UserError("Unable to write to " + utf8FromPath(path))
     {
     }
 };

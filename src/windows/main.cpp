@@ -1,4 +1,5 @@
 #include "link/port_list.h"
+#include "settings/path_text.h"
 #include "settings/settings_file.h"
 #include "windows/error_report.h"
 #include "windows/program_state.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv)
         app = std::make_unique<QApplication>(argc, argv);
         QApplication::setApplicationName(kApplicationTitle);
         ProgramState state;
-        state.settingsPath = settingsPathFor(QCoreApplication::applicationFilePath().toStdString());
+        state.settingsPath =
+            settingsPathFor(pathFromUtf8(QCoreApplication::applicationFilePath().toStdString()));
         TForm1 form1(state);
         TForm2 form2(state, &form1, systemPortNames);
         form1.setPortWindow(&form2);

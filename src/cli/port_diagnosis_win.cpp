@@ -1,0 +1,59 @@
+#include "cli/port_diagnosis.h"
+
+#include "link/com_device_name.h"
+
+#include <windows.h>
+
+namespace tarnellcd::cli {
+namespace {
+
+// The system's own words for an error, in UTF-8, without the trailing line end.
+std::string systemText(DWORD error)
+{
+    wchar_t* wide = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&wide), 0, nullptr);
+    std::string text;
+    if (length > 0) {
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), nullptr,
+                                              0, nullptr, nullptr);
+        text.resize(static_cast<std::size_t>(bytes));
+        WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), text.data(), bytes, nullptr,
+                            nullptr);
+    }
+    LocalFree(wide);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    return text.empty() ? "system error " + std::to_string(error) : text;
+}
+
+} // namespace
+
+std::string explainOpenFailure(const std::string& port)
+{
+    if (port.empty())
+        return "no port to open: name one with --port, or save one with `tarnellcd-cli save-port`";
+    // Ask again the way the link asked, to learn the system's reason.
+    const HANDLE handle = CreateFileA(comDeviceName(port).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    const DWORD error = GetLastError();
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+        return "port " + port + " could not be opened a moment ago, but opens now: try again";
+    }
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return "port " + port +
+               " not found: no such COM port (is the adapter plugged in? `tarnellcd-cli ports` "
+               "lists the ports)";
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return "port " + port + " is busy: another program holds it; close that program";
+    default:
+        return "port " + port + ": " + systemText(error);
+    }
+}
+
+} // namespace tarnellcd::cli
