@@ -133,10 +133,23 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::onCommitDataRequest(QSessionManager& manager)
 {
-    // The session is ending: save like a close, and refuse the log-off when
-    // the values cannot be saved (the error box has said why).
-    if (!FormCloseQuery())
-        manager.cancel();
+    saveAtSessionEnd([&manager] { return manager.allowsInteraction(); });
+}
+
+void TForm1::saveAtSessionEnd(const std::function<bool()>& mayInteract)
+{
+    // Save like a close, but never hold the session up. A box is shown only
+    // where the session manager lets the user answer it: on Windows, input
+    // to a window is swallowed during the log-off query unless asked for.
+    if (!m_state.settingsFile)
+        m_state.settingsFile.emplace(m_state.settingsPath);
+    try {
+        EditTexts edits(m_ui);
+        m_state.settingsFile->saveValues(edits, decimalSeparator());
+    } catch (const std::exception& e) {
+        if (mayInteract())
+            showErrorReport(this, e.what());
+    }
 }
 
 void TForm1::onFocusChanged(QWidget* old, QWidget* now)

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QSessionManager;
@@ -37,6 +38,10 @@ class TForm1 : public QMainWindow, private StatusSink {
     void SpeedButton3Click();
     void mnKonfiguracjaClick();
     void Koniec1Click();
+
+    // The values saved as the session ends; `mayInteract` asks the session
+    // manager whether a box may be shown.
+    void saveAtSessionEnd(const std::function<bool()>& mayInteract);
 
   protected:
     void showEvent(QShowEvent* event) override;

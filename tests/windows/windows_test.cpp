@@ -1,3 +1,4 @@
+#include "settings/path_text.h"
 #include "settings/profile_file.h"
 #include "sim_process.h"
 #include "windows/error_report.h"
@@ -36,7 +37,7 @@ struct Program {
 
     explicit Program(std::vector<std::string> ports = {})
     {
-        state.settingsPath = std::filesystem::path(folder.path().toStdString()) / "tarnellcd.ini";
+        state.settingsPath = pathFromUtf8(folder.path().toStdString()) / "tarnellcd.ini";
         form1 = std::make_unique<TForm1>(state);
         form2 = std::make_unique<TForm2>(state, form1.get(), [ports] { return ports; });
         form1->setPortWindow(form2.get());
@@ -44,9 +45,14 @@ struct Program {
 
     const Unit1Controls& ui() const { return form1->controls(); }
     QString status() const { return ui().StatusPanel->text(); }
+    // With the system's line ends read as "\n".
     std::string settingsText() const
     {
-        return readWholeFile(state.settingsPath).value_or("<none>");
+        std::string text = readWholeFile(state.settingsPath).value_or("<none>");
+        const std::string_view newline = nativeNewline();
+        for (auto at = text.find(newline); at != std::string::npos; at = text.find(newline, at + 1))
+            text.replace(at, newline.size(), "\n");
+        return text;
     }
 
     void showActive()
@@ -67,7 +73,11 @@ struct Program {
 QString errorBoxTextOf(const std::function<void()>& action, QString* caption = nullptr)
 {
     QString text;
-    QTimer::singleShot(0, [&] {
+    // A timer of this call's own: where no box came, it dies with the call
+    // instead of closing the next test's box.
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
@@ -76,6 +86,7 @@ QString errorBoxTextOf(const std::function<void()>& action, QString* caption = n
             *caption = box->windowTitle();
         box->button(QMessageBox::Ok)->click();
     });
+    closer.start(0);
     action();
     return text;
 }
@@ -298,6 +309,31 @@ class WindowsTest : public QObject {
                                                      "AlarmTime=8\nDelay=210\nOpenTime=1\n"));
     }
 
+    void sessionEndSavesButNeverHoldsTheSessionUp()
+    {
+        Program program;
+        program.showActive();
+        program.ui().Edit1->setText("12");
+        program.form1->saveAtSessionEnd([] { return false; });
+        QVERIFY(program.settingsText().find("Adress=12\n") != std::string::npos);
+
+        // A file that cannot be written: a box only where the session manager
+        // lets the user answer it, and the session goes on either way.
+        Program unwritable;
+        unwritable.state.settingsPath = pathFromUtf8(unwritable.folder.path().toStdString());
+        bool asked = false;
+        QString text = errorBoxTextOf([&] {
+            unwritable.form1->saveAtSessionEnd([&] {
+                asked = true;
+                return false;
+            });
+        });
+        QVERIFY(asked);
+        QCOMPARE(text, QString());
+        text = errorBoxTextOf([&] { unwritable.form1->saveAtSessionEnd([] { return true; }); });
+        QCOMPARE(text, "Unable to write to " + unwritable.folder.path() + ".");
+    }
+
     void portWindowListsThePortsAndSavesTheChoice()
     {
         Program program({"COM1", "COM3"});
@@ -329,7 +365,7 @@ class WindowsTest : public QObject {
     void portWindowKeepsItsTextWhenTheFileCannotBeWritten()
     {
         Program program;
-        program.state.settingsPath = program.folder.path().toStdString(); // a folder
+        program.state.settingsPath = pathFromUtf8(program.folder.path().toStdString()); // a folder
         program.form1->mnKonfiguracjaClick();
         program.form2->ComboBox1()->setEditText("COM5");
         const QString text = errorBoxTextOf(
