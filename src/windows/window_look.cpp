@@ -1,7 +1,5 @@
 #include "windows/window_look.h"
 
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
 
@@ -26,26 +24,10 @@ QFont displayLineFont()
 
 QIcon programIcon()
 {
+    // One icon for the windows, the Windows executable and the desktop.
     QIcon icon;
-    for (const int size : {16, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 32.0, size / 32.0);
-        p.setPen(QPen(QColor(60, 60, 60), 3));
-        p.drawArc(QRectF(9, 3, 14, 16), 0, 180 * 16); // shackle
-        p.drawLine(QPointF(9, 11), QPointF(9, 15));
-        p.drawLine(QPointF(23, 11), QPointF(23, 15));
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(214, 160, 30));
-        p.drawRoundedRect(QRectF(5, 14, 22, 16), 3, 3); // body
-        p.setBrush(QColor(40, 40, 40));
-        p.drawEllipse(QPointF(16, 21), 2.5, 2.5); // keyhole
-        p.drawRect(QRectF(15, 22, 2, 5));
-        pixmap.setDevicePixelRatio(1);
-        icon.addPixmap(pixmap);
-    }
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QString(":/icons/tarnellcd-%1.png").arg(size), QSize(size, size));
     return icon;
 }
 

@@ -1,0 +1,13 @@
+# tarnellcd_version_info(target description): the program's icon as the
+# resource MAINICON and its version information, on Windows builds only.
+function(tarnellcd_version_info target description)
+  if(NOT WIN32)
+    return()
+  endif()
+  set(TARNELLCD_NAME ${target})
+  set(TARNELLCD_DESCRIPTION ${description})
+  set(TARNELLCD_ICON ${PROJECT_SOURCE_DIR}/data/icons/tarnellcd.ico)
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_info.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/src/windows/version_info.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
