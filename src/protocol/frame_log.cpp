@@ -5,6 +5,7 @@
 #include "protocol/text_frame.h"
 
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 
@@ -55,11 +56,13 @@ double monotonicMs()
 std::string frameLogLine(double monotonicMs, std::string_view direction,
                          std::span<const std::uint8_t> bytes, std::string_view kind, bool crcOk)
 {
+    // JSON wants a point whatever the user's locale: to_chars ignores it.
     char time[32];
-    std::snprintf(time, sizeof time, "%.3f", monotonicMs);
+    const auto written =
+        std::to_chars(time, time + sizeof time, monotonicMs, std::chars_format::fixed, 3);
     // The fields are numbers, hex and fixed names: nothing needs escaping.
-    std::string line = "{\"t_ms\":" + std::string(time) + ",\"dir\":\"" + std::string(direction) +
-                       "\",\"hex\":\"" + toHex(bytes) + "\"";
+    std::string line = "{\"t_ms\":" + std::string(time, written.ptr) + ",\"dir\":\"" +
+                       std::string(direction) + "\",\"hex\":\"" + toHex(bytes) + "\"";
     if (!kind.empty())
         line += ",\"kind\":\"" + std::string(kind) + "\",\"crc_ok\":" + (crcOk ? "true" : "false");
     return line + "}";

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,7 +16,9 @@ struct LoggedFrame {
 };
 
 // tarnellcd-sim started on a fresh pseudo-terminal with a log of its own;
-// stopped by process id (SIGTERM) when destroyed.
+// stopped by process id (SIGTERM) when destroyed. A Windows test under Wine
+// starts the Linux simulator (TARNELLCD_SIM names it) and reaches it as a COM
+// port of the prefix.
 class SimProcess {
   public:
     explicit SimProcess(const std::vector<std::string>& args = {});
@@ -26,6 +26,7 @@ class SimProcess {
     SimProcess(const SimProcess&) = delete;
     SimProcess& operator=(const SimProcess&) = delete;
 
+    // The name to open it by: its device path, or on Windows "COMn".
     const std::string& device() const { return m_device; }
     std::vector<LoggedFrame> log() const;
     // The log's received frames, as hex.
@@ -35,7 +36,7 @@ class SimProcess {
     void stop();
 
   private:
-    pid_t m_pid = -1;
+    long m_pid = -1;
     std::filesystem::path m_logPath;
     std::string m_device;
 };

@@ -1,7 +1,5 @@
 #include "sim_process.h"
 
-#include <nlohmann/json.hpp>
-
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,7 +8,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -51,7 +48,9 @@ SimProcess::SimProcess(const std::vector<std::string>& args)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    const int spawned = ::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    m_pid = pid;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (spawned != 0)
@@ -73,8 +72,8 @@ void SimProcess::stop()
 {
     if (m_pid <= 0)
         return;
-    ::kill(m_pid, SIGTERM);
-    ::waitpid(m_pid, nullptr, 0);
+    ::kill(static_cast<pid_t>(m_pid), SIGTERM);
+    ::waitpid(static_cast<pid_t>(m_pid), nullptr, 0);
     m_pid = -1;
 }
 
@@ -82,35 +81,13 @@ bool SimProcess::waitForExit(int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (m_pid > 0 && std::chrono::steady_clock::now() < deadline) {
-        if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+        if (::waitpid(static_cast<pid_t>(m_pid), nullptr, WNOHANG) == m_pid) {
             m_pid = -1;
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return m_pid <= 0;
-}
-
-std::vector<LoggedFrame> SimProcess::log() const
-{
-    std::vector<LoggedFrame> frames;
-    std::ifstream in(m_logPath);
-    for (std::string line; std::getline(in, line);) {
-        const auto json = nlohmann::json::parse(line);
-        frames.push_back({json.at("t_ms").get<double>(), json.at("dir").get<std::string>(),
-                          json.at("hex").get<std::string>(), json.value("kind", std::string()),
-                          json.value("crc_ok", true)});
-    }
-    return frames;
-}
-
-std::vector<std::string> SimProcess::received() const
-{
-    std::vector<std::string> hex;
-    for (const LoggedFrame& frame : log())
-        if (frame.direction == "rx")
-            hex.push_back(frame.hex);
-    return hex;
 }
 
 } // namespace tarnellcd::test

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The Windows zip as a technician uses it, under Wine on Xvfb: unpacked into
+# C:\Użytkownicy\Michał\Tarnel\, the simulator's pseudo-terminal as COM5 of
+# the prefix and named in the settings file beside the exe.
+#   - tarnellcd-cli.exe lists the registry's ports, writes to COM5 (exit 0,
+#     three frames) and explains a COM port that does not exist (exit 4);
+#   - tarnellcd.exe: "Zapisz" puts the three frames on the line with their
+#     pauses and shows "OK!"; the port window opens; closing writes the five
+#     values beside the exe, in CRLF.
+# Usage: windows_end_to_end.sh ZIP PATH/TO/tarnellcd-sim
+# Screenshots are kept in build-windows-x86_64/end-to-end/.
+set -euo pipefail
+zip=$1
+simulator=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../windows_platform/wine_env.sh
+source "$root/tests/windows_platform/wine_env.sh"
+wine_prefix_ready "$root/build-windows-x86_64/wineprefix"
+shots=$root/build-windows-x86_64/end-to-end
+rm -rf "$shots"
+mkdir -p "$shots"
+
+folder="$WINEPREFIX/drive_c/Użytkownicy/Michał/Tarnel"
+rm -rf "$WINEPREFIX/drive_c/Użytkownicy"
+mkdir -p "$(dirname "$folder")"
+unzip -q "$zip" -d "$(dirname "$folder")"
+mv "$(dirname "$folder")/tarnellcd" "$folder"
+
+sim_pid=""
+cleanup() {
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
+  "$WINESERVER" -k 2>/dev/null || true
+}
+trap cleanup EXIT
+"$simulator" --log "$shots/sim.log" --link "$WINEPREFIX/dosdevices/com5" >"$shots/sim.out" &
+sim_pid=$!
+for _ in $(seq 50); do [ -s "$shots/sim.out" ] && break; sleep 0.1; done
+printf '[Config]\r\nComPort=COM5\r\n' >"$folder/tarnellcd.ini"
+
+fail() {
+  echo "windows end to end: $*" >&2
+  exit 1
+}
+rx_count() { grep -c '"dir":"rx"' "$shots/sim.log" || true; }
+
+export WINE64 WINESERVER folder shots
+export LC_ALL=pl_PL.UTF-8
+xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+  set -euo pipefail
+  "$WINESERVER" -p # one server, with this display, for every step
+  "$WINE64" reg add "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM" /v TarnelTest5 /d COM5 /f >/dev/null
+  "$WINE64" reg add "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM" /v TarnelTest7 /d COM7 /f >/dev/null
+  cli="C:\\Użytkownicy\\Michał\\Tarnel\\tarnellcd-cli.exe"
+  "$WINE64" "$cli" ports >"$shots/ports.txt"
+  "$WINE64" "$cli" write --port COM5 >"$shots/cli-write.txt" 2>&1 || echo "exit $?" >>"$shots/cli-write.txt"
+  "$WINE64" "$cli" write --port COM77 >"$shots/cli-missing.txt" 2>&1 || echo "exit $?" >>"$shots/cli-missing.txt"
+
+  "$WINE64" "C:\\Użytkownicy\\Michał\\Tarnel\\tarnellcd.exe" &
+  window=$(xdotool search --sync --onlyvisible --name "Orvend TarnelLCD v1.0" | head -n1)
+  sleep 1
+  import -window root "$shots/started.png"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  echo "$X $Y $WIDTH $HEIGHT" >"$shots/geometry.txt"
+  # "Zapisz" sits at 8,184 (201 x 25) in the client area, below the menu bar.
+  menu=$(( HEIGHT - 362 ))
+  xdotool mousemove --sync $(( X + 100 )) $(( Y + menu + 196 )) click 1
+  sleep 2
+  import -window root "$shots/after-write.png"
+  # The status line: the bottom 19 pixels of the window, magnified for OCR.
+  convert "$shots/after-write.png" -crop "$WIDTH"x19+"$X"+$(( Y + HEIGHT - 19 )) \
+    -resize 400% -colorspace Gray "$shots/status.png"
+  tesseract "$shots/status.png" "$shots/status" --psm 7 >/dev/null 2>&1
+
+  # Plik -> Konfiguracja, then Plik -> Koniec, by mouse and the menus'"'"' own
+  # access keys.
+  xdotool mousemove --sync $(( X + 14 )) $(( Y + 9 )) click 1
+  sleep 0.5
+  xdotool key k
+  sleep 1
+  import -window root "$shots/port-window.png"
+  xdotool key Escape
+  sleep 0.5
+  xdotool mousemove --sync $(( X + 14 )) $(( Y + 9 )) click 1
+  sleep 0.5
+  xdotool key c
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "Orvend TarnelLCD v1.0" >/dev/null || break
+    sleep 0.2
+  done
+  "$WINESERVER" -k || true
+'
+
+tr -d '\r' <"$shots/ports.txt" >"$shots/ports.lf"
+grep -qx COM5 "$shots/ports.lf" && grep -qx COM7 "$shots/ports.lf" ||
+  fail "the registry's ports not listed: $(cat "$shots/ports.txt")"
+grep -q '^OK!' "$shots/cli-write.txt" || fail "cli write: $(cat "$shots/cli-write.txt")"
+grep -q 'exit 4' "$shots/cli-missing.txt" && grep -q 'not found: no such COM port' \
+  "$shots/cli-missing.txt" || fail "cli missing port: $(cat "$shots/cli-missing.txt")"
+
+# Three frames from the command line, three from the window, with their
+# pauses (a gap may be longer on a busy machine, never shorter).
+[ "$(rx_count)" -eq 6 ] || fail "expected 6 frames on the line, saw $(rx_count): $(cat "$shots/sim.log")"
+grep '"dir":"rx"' "$shots/sim.log" | tail -n3 | sed 's/.*"t_ms":\([0-9.]*\).*"hex":"\([^"]*\)".*/\1 \2/' \
+  >"$shots/window-frames.txt"
+awk 'NR == 1 && $2 " " $3 != "00 7F" { bad = 1 } NR == 2 { if ($1 - t < 195) bad = 1 }
+     NR == 3 { if ($1 - t < 95) bad = 1 } { t = $1 } END { exit bad }' "$shots/window-frames.txt" ||
+  fail "frames or pauses wrong: $(cat "$shots/window-frames.txt")"
+# Wine's stand-in for the form's font draws no "!" (its other engines do),
+# so the screen says "OK"; the window tests check the whole text.
+grep -q '^OK' "$shots/status.txt" || fail "status line reads '$(cat "$shots/status.txt")', not OK!"
+
+expected=$'[Config]\r\nComPort=COM5\r\n[Values]\r\nAdress=1\r\nTimeout=7,5\r\nAlarmTime=8\r\nDelay=210\r\nOpenTime=1\r\n'
+printf '%s' "$expected" | cmp -s - "$folder/tarnellcd.ini" ||
+  fail "settings file beside the exe: $(od -c "$folder/tarnellcd.ini" | head)"
+echo "windows end to end: cli and window wrote to COM5 with OK!, the file beside the exe holds the values"
