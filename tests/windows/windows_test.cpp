@@ -252,6 +252,27 @@ class WindowsTest : public QObject {
         QVERIFY(!program.ui().Timer1->isActive());
     }
 
+    void adapterPulledDuringTheCountdownEndsInBladWeryfikacjiAndLetsThePortGo()
+    {
+        Program program;
+        program.showActive();
+        {
+            // The line goes once the three frames are in, before the reply.
+            test::SimProcess sim({"--vanish-after", "24"});
+            program.state.PortName = sim.device();
+            QTest::mouseClick(program.ui().SpeedButton1, Qt::LeftButton);
+            QVERIFY(program.waitForVerdict());
+            QCOMPARE(program.status(), QString("Blad weryfikacji"));
+            QVERIFY(sim.waitForExit(2000));
+        }
+        // Plugged back in: the window writes again.
+        test::SimProcess sim;
+        program.state.PortName = sim.device();
+        QTest::mouseClick(program.ui().SpeedButton1, Qt::LeftButton);
+        QVERIFY(program.waitForVerdict());
+        QCOMPARE(program.status(), QString("OK!"));
+    }
+
     void menuZapiszWritesToo()
     {
         test::SimProcess sim;
