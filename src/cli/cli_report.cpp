@@ -2,6 +2,7 @@
 
 #include "protocol/frame_log.h"
 #include "protocol/hex.h"
+#include "settings/path_text.h"
 
 #include <iostream>
 #include <stdexcept>
@@ -12,7 +13,7 @@ CliReport::CliReport(bool json, const std::string& logPath, bool verbose)
     : m_json(json), m_verbose(verbose)
 {
     if (!logPath.empty()) {
-        m_logFile.open(logPath, std::ios::app);
+        m_logFile.open(pathFromUtf8(logPath), std::ios::app);
         if (!m_logFile)
             throw std::invalid_argument("--log: cannot write to " + logPath);
     }

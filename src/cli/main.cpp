@@ -1,3 +1,4 @@
+#include "cli/console.h"
 #include "cli/device_commands.h"
 #include "cli/exit_codes.h"
 #include "cli/frame_commands.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
 {
     using namespace tarnellcd::cli;
     QCoreApplication qt(argc, argv); // for the serial port's event machinery
+    useUtf8Console();
     CLI::App app{"tarnellcd-cli: configure the gate and lock controller from scripts"};
     app.require_subcommand(1);
     app.footer(kFooter);

@@ -6,7 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <filesystem>
 #include <stdexcept>
 
@@ -27,14 +27,19 @@ constexpr ValueOption kValueOptions[] = {
     {Field::OpenTime, "--open-time", "Lock open time, 0.1-25.0 s"},
 };
 
+// With a point whatever the user's locale, as the options are written.
+std::string boundText(double bound, FieldKind kind)
+{
+    char text[32];
+    const auto written = kind == FieldKind::Whole ? std::to_chars(text, text + sizeof text, bound)
+                                                  : std::to_chars(text, text + sizeof text, bound,
+                                                                  std::chars_format::fixed, 1);
+    return {text, written.ptr};
+}
+
 std::string rangeText(const FieldRule& rule)
 {
-    char text[64];
-    if (rule.kind == FieldKind::Whole)
-        std::snprintf(text, sizeof text, "%g to %g", rule.min, rule.max);
-    else
-        std::snprintf(text, sizeof text, "%.1f to %.1f", rule.min, rule.max);
-    return text;
+    return boundText(rule.min, rule.kind) + " to " + boundText(rule.max, rule.kind);
 }
 
 void checkRange(const ValueOption& option, const std::string& text, const std::string& source)

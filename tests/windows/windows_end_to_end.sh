@@ -3,7 +3,8 @@
 # C:\Użytkownicy\Michał\Tarnel\, the simulator's pseudo-terminal as COM5 of
 # the prefix and named in the settings file beside the exe.
 #   - tarnellcd-cli.exe lists the registry's ports, writes to COM5 (exit 0,
-#     three frames) and explains a COM port that does not exist (exit 4);
+#     three frames), explains a COM port that does not exist (exit 4) and
+#     saves to a settings file named with Polish letters;
 #   - tarnellcd.exe: "Zapisz" puts the three frames on the line with their
 #     pauses and shows "OK!"; the port window opens; closing writes the five
 #     values beside the exe, in CRLF.
@@ -54,6 +55,7 @@ xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   "$WINE64" "$cli" ports >"$shots/ports.txt"
   "$WINE64" "$cli" write --port COM5 >"$shots/cli-write.txt" 2>&1 || echo "exit $?" >>"$shots/cli-write.txt"
   "$WINE64" "$cli" write --port COM77 >"$shots/cli-missing.txt" 2>&1 || echo "exit $?" >>"$shots/cli-missing.txt"
+  "$WINE64" "$cli" save-port COM5 --settings "C:\\Użytkownicy\\Michał\\zażółć.ini" >/dev/null
 
   "$WINE64" "C:\\Użytkownicy\\Michał\\Tarnel\\tarnellcd.exe" &
   window=$(xdotool search --sync --onlyvisible --name "Orvend TarnelLCD v1.0" | head -n1)
@@ -96,6 +98,9 @@ grep -qx COM5 "$shots/ports.lf" && grep -qx COM7 "$shots/ports.lf" ||
 grep -q '^OK!' "$shots/cli-write.txt" || fail "cli write: $(cat "$shots/cli-write.txt")"
 grep -q 'exit 4' "$shots/cli-missing.txt" && grep -q 'not found: no such COM port' \
   "$shots/cli-missing.txt" || fail "cli missing port: $(cat "$shots/cli-missing.txt")"
+
+cmp -s <(printf '[Config]\r\nComPort=COM5\r\n') "$(dirname "$folder")/zażółć.ini" ||
+  fail "cli save-port to a path with Polish letters: $(ls "$(dirname "$folder")")"
 
 # Three frames from the command line, three from the window, with their
 # pauses (a gap may be longer on a busy machine, never shorter).

@@ -1,0 +1,7 @@
+#include "cli/console.h"
+
+namespace tarnellcd::cli {
+
+void useUtf8Console() {}
+
+} // namespace tarnellcd::cli
