@@ -2,6 +2,7 @@
 
 #include "protocol/field_rules.h"
 #include "windows/error_report.h"
+#include "windows/typing_limit.h"
 #include "windows/unit2.h"
 #include "windows/window_look.h"
 
@@ -33,7 +34,7 @@ class EditTexts : public FieldTexts {
     }
     void setText(Field field, const std::string& text) override
     {
-        m_edits[static_cast<std::size_t>(field)]->setText(QString::fromStdString(text));
+        setWholeText(*m_edits[static_cast<std::size_t>(field)], QString::fromStdString(text));
     }
 
   private:
@@ -169,7 +170,8 @@ void TForm1::EditExit(Field field)
     QLineEdit* edit = m_ui.settingsEdits()[static_cast<std::size_t>(field)];
     if (inRange(field, edit->text().toStdString(), decimalSeparator()))
         return;
-    edit->setText(QString::fromUtf8(kResetText.data(), static_cast<qsizetype>(kResetText.size())));
+    setWholeText(*edit,
+                 QString::fromUtf8(kResetText.data(), static_cast<qsizetype>(kResetText.size())));
     showStatus(std::string(kOutOfRangeStatus));
 }
 

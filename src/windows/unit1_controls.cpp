@@ -2,6 +2,7 @@
 
 #include "protocol/device_settings.h"
 #include "protocol/field_rules.h"
+#include "windows/typing_limit.h"
 #include "windows/window_look.h"
 
 #include <QButtonGroup>
@@ -70,7 +71,7 @@ QLineEdit* makeEdit(QWidget* parent, const EditRow& row, const QString& text)
     edit->setObjectName(row.name);
     edit->setGeometry(row.left, row.top, row.width, row.height);
     if (row.maxLength > 0)
-        edit->setMaxLength(row.maxLength);
+        new TypingLimit(edit, row.maxLength);
     return edit;
 }
 

@@ -2,6 +2,7 @@
 #include "settings/profile_file.h"
 #include "sim_process.h"
 #include "windows/error_report.h"
+#include "windows/typing_limit.h"
 #include "windows/unit1.h"
 #include "windows/unit2.h"
 
@@ -121,12 +122,11 @@ class WindowsTest : public QObject {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<int>("maxLength");
+        QTest::addColumn<int>("typingLimit"); // 0: none
         QTest::newRow("Edit1") << "Edit1" << QRect(144, 8, 41, 21) << "Zakres (1-246)" << 3;
         QTest::newRow("Edit2") << "Edit2" << QRect(144, 32, 41, 21) << "Zakres (1,0 - 25,0)" << 4;
-        QTest::newRow("Edit4") << "Edit4" << QRect(144, 80, 41, 21) << "Zakres (1 - 255)" << 32767;
-        QTest::newRow("Edit5") << "Edit5" << QRect(144, 104, 41, 21) << "Zakres (0,1 - 25,0)"
-                               << 32767;
+        QTest::newRow("Edit4") << "Edit4" << QRect(144, 80, 41, 21) << "Zakres (1 - 255)" << 0;
+        QTest::newRow("Edit5") << "Edit5" << QRect(144, 104, 41, 21) << "Zakres (0,1 - 25,0)" << 0;
         QTest::newRow("Edit9") << "Edit9" << QRect(8, 91, 153, 22) << "" << 20;
         QTest::newRow("GroupBox1")
             << "GroupBox1" << QRect(0, 0, 217, 217) << "Ustawienia urzadzenia" << 0;
@@ -143,14 +143,15 @@ class WindowsTest : public QObject {
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
         QFETCH(QString, caption);
-        QFETCH(int, maxLength);
+        QFETCH(int, typingLimit);
         Program program;
         auto* widget = program.form1->findChild<QWidget*>(name);
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), geometry);
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
             QCOMPARE(edit->toolTip(), caption);
-            QCOMPARE(edit->maxLength(), maxLength);
+            QCOMPARE(typingLimitOf(*edit), typingLimit);
+            QCOMPARE(edit->maxLength(), 32767); // Qt's own limit would cut set texts
         } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
             QCOMPARE(group->title(), caption);
         } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
@@ -353,6 +354,31 @@ class WindowsTest : public QObject {
         QCOMPARE(text, QString());
         text = errorBoxTextOf([&] { unwritable.form1->saveAtSessionEnd([] { return true; }); });
         QCOMPARE(text, "Unable to write to " + unwritable.folder.path() + ".");
+    }
+
+    void valuesLongerThanTheFieldsLoadWholeAndTypingStaysLimited()
+    {
+        Program program;
+        QVERIFY(replaceFileAtomically(program.state.settingsPath,
+                                      "[Values]\nAdress=1000\nTimeout=12,25\n"));
+        program.showActive();
+        const Unit1Controls& ui = program.ui();
+        QCOMPARE(ui.Edit1->text(), QString("1000"));
+        QCOMPARE(ui.Edit2->text(), QString("12,25"));
+        // A text over the limit may shrink but not grow. (Edit1 keeps the
+        // focus: leaving it would reset the out-of-range address.)
+        QTest::keyClick(ui.Edit1, Qt::Key_End);
+        QTest::keyClicks(ui.Edit1, "7");
+        QCOMPARE(ui.Edit1->text(), QString("1000"));
+        QVERIFY(program.form1->close());
+        QCOMPARE(program.settingsText(), std::string("[Values]\nAdress=1000\nTimeout=12,25\n"
+                                                     "AlarmTime=8\nDelay=210\nOpenTime=1\n"));
+
+        Program fresh;
+        fresh.showActive();
+        fresh.ui().Edit1->selectAll();
+        QTest::keyClicks(fresh.ui().Edit1, "12345");
+        QCOMPARE(fresh.ui().Edit1->text(), QString("123"));
     }
 
     void portWindowListsThePortsAndSavesTheChoice()
