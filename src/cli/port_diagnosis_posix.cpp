@@ -28,11 +28,14 @@ std::string programOf(const std::string& pid)
     return name.empty() ? "another program" : "'" + name + "' (pid " + pid + ")";
 }
 
-// The holder from the serial lock file, or from the open files of the
-// processes this user may look at.
+// The holder from the serial lock file (named as Qt Serial Port names it:
+// the path without "/dev/", slashes as underscores), or from the open files
+// of the processes this user may look at.
 std::string holderOf(const fs::path& device)
 {
-    std::string lockName = fs::relative(device, "/dev").string();
+    std::string lockName = device.string();
+    if (lockName.rfind("/dev/", 0) == 0)
+        lockName.erase(0, 5);
     for (char& c : lockName)
         if (c == '/')
             c = '_';
@@ -41,13 +44,14 @@ std::string holderOf(const fs::path& device)
     if (lock >> pid)
         return programOf(pid);
     std::error_code error;
+    const fs::path real = fs::weakly_canonical(device, error); // through a by-id symlink
     for (const auto& process : fs::directory_iterator("/proc", error)) {
         const std::string name = process.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos ||
             name == std::to_string(getpid()))
             continue;
         for (const auto& fd : fs::directory_iterator(process.path() / "fd", error))
-            if (fs::read_symlink(fd.path(), error) == device)
+            if (fs::read_symlink(fd.path(), error) == real)
                 return programOf(name);
     }
     return "another program";

@@ -30,8 +30,12 @@ void DeviceOperations::writeSettings(const std::string& port, const DeviceSettin
         endCountdown(); // a write on another port replaces the running one
     if (!m_link.open(port, m_status))
         return;
+    std::vector<std::uint8_t> sent;
+    const auto keep = [&sent](std::span<const std::uint8_t> frame) {
+        sent.insert(sent.end(), frame.begin(), frame.end());
+    };
     try {
-        if (!sendSettingsFrames(m_link, m_status, settings, separator)) {
+        if (!sendSettingsFrames(m_link, m_status, settings, separator, keep)) {
             m_link.close();
             m_status.showStatus(kWriteFailedStatus);
             return;
@@ -40,6 +44,7 @@ void DeviceOperations::writeSettings(const std::string& port, const DeviceSettin
         m_link.close(); // nothing else would release it
         throw;
     }
+    m_reply = ReplyCounter(std::move(sent));
     m_countdown = VerifyCountdown(VerifyCountdown::kStart);
     m_counting = true;
     m_timer.start();
@@ -49,11 +54,13 @@ void DeviceOperations::tick()
 {
     if (!m_counting)
         return;
-    const VerifyCountdown::Step step = m_countdown.tick(m_link.waiting());
+    // What waits is taken in to tell the echo from the reply; the reply's
+    // content is not examined.
+    m_reply.add(m_link.readAll());
+    const VerifyCountdown::Step step = m_countdown.tick(m_reply.replyBytes());
     if (step.countdownText)
         m_status.showStatus(*step.countdownText);
     if (step.verdict == VerifyCountdown::Verdict::Verified) {
-        m_link.readOne(); // its value is not examined
         m_status.showStatus(kVerifiedStatus);
         endCountdown();
     } else if (step.verdict == VerifyCountdown::Verdict::Failed) {

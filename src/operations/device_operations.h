@@ -1,13 +1,16 @@
 #pragma once
 
 #include "link/serial_link.h"
+#include "operations/reply_counter.h"
 #include "operations/settings_frames.h"
 #include "operations/tick_timer.h"
 #include "operations/verify_countdown.h"
 #include "protocol/device_settings.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnellcd {
 
@@ -25,9 +28,11 @@ class DeviceOperations {
     void writeSettings(const std::string& port, const DeviceSettings& settings,
                        std::string_view separator);
 
-    // One timer tick of the countdown: "10" ... "1", then "OK!" once 6 bytes
-    // wait, or "Blad weryfikacji" on the eleventh tick; closes the port and
-    // stops the timer at the end. Does nothing when no countdown runs.
+    // One timer tick of the countdown: "10" ... "1", then "OK!" once 6 reply
+    // bytes have come, or "Blad weryfikacji" on the eleventh tick; closes the
+    // port and stops the timer at the end. Does nothing when no countdown
+    // runs. An exact echo of the frames sent, which many RS-485 adapters
+    // hand back, is not a reply.
     void tick();
 
     // Sends one pair of display lines (pair 1: lines 1 and 2; pair 2: lines
@@ -46,6 +51,7 @@ class DeviceOperations {
     TickTimer& m_timer;
     SerialLink m_link; // held by a settings write until its countdown ends
     VerifyCountdown m_countdown;
+    ReplyCounter m_reply{{}}; // what came back during the countdown
     bool m_counting = false;
 };
 

@@ -18,7 +18,7 @@ class VerifyCountdown {
 
     struct Step {
         std::optional<std::string> countdownText; // "10" ... "1"
-        Verdict verdict = Verdict::Pending;       // Verified: read one byte, show "OK!"
+        Verdict verdict = Verdict::Pending;       // Verified: show "OK!"
     };
 
     explicit VerifyCountdown(unsigned remaining = 0) : m_remaining(remaining) {}

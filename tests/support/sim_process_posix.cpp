@@ -31,10 +31,15 @@ std::string readFirstLine(int fd)
 SimProcess::SimProcess(const std::vector<std::string>& args)
 {
     static std::atomic<int> counter{0};
-    m_logPath =
-        std::filesystem::temp_directory_path() /
-        ("tarnellcd-sim-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".log");
-    std::vector<std::string> all{TARNELLCD_SIM, "--log", m_logPath.string()};
+    const std::string base =
+        (std::filesystem::temp_directory_path() /
+         ("tarnellcd-sim-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
+            .string();
+    m_logPath = base + ".log";
+    // The port is a symlink of this simulator's own, gone when it ends: a
+    // pseudo-terminal number freed by a vanished line is soon another test's.
+    m_device = base + ".tty";
+    std::vector<std::string> all{TARNELLCD_SIM, "--log", m_logPath.string(), "--link", m_device};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : all)
@@ -55,9 +60,9 @@ SimProcess::SimProcess(const std::vector<std::string>& args)
     ::close(out[1]);
     if (spawned != 0)
         throw std::runtime_error("cannot start tarnellcd-sim");
-    m_device = readFirstLine(out[0]);
+    const std::string printed = readFirstLine(out[0]);
     ::close(out[0]); // later output (--show) is not wanted here
-    if (m_device.empty())
+    if (printed.empty())
         throw std::runtime_error("tarnellcd-sim printed no device");
 }
 

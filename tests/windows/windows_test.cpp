@@ -274,6 +274,31 @@ class WindowsTest : public QObject {
         QCOMPARE(program.status(), QString("OK!"));
     }
 
+    void anAdaptersEchoIsNoReply_data()
+    {
+        QTest::addColumn<QStringList>("simulator");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("echo, no controller")
+            << QStringList{"--echo", "--silent"} << "Blad weryfikacji";
+        QTest::newRow("echo, controller answers") << QStringList{"--echo"} << "OK!";
+    }
+
+    void anAdaptersEchoIsNoReply()
+    {
+        QFETCH(QStringList, simulator);
+        QFETCH(QString, verdict);
+        std::vector<std::string> args;
+        for (const QString& arg : simulator)
+            args.push_back(arg.toStdString());
+        test::SimProcess sim(args);
+        Program program;
+        program.showActive();
+        program.state.PortName = sim.device();
+        QTest::mouseClick(program.ui().SpeedButton1, Qt::LeftButton);
+        QVERIFY(program.waitForVerdict());
+        QCOMPARE(program.status(), verdict);
+    }
+
     void menuZapiszWritesToo()
     {
         test::SimProcess sim;

@@ -1,8 +1,8 @@
-#include "cli/reply_counter.h"
+#include "operations/reply_counter.h"
 
 #include <algorithm>
 
-namespace tarnellcd::cli {
+namespace tarnellcd {
 
 void ReplyCounter::add(std::span<const std::uint8_t> received)
 {
@@ -27,4 +27,4 @@ bool ReplyCounter::onlyEcho() const
     return !m_received.empty() && echoLength() == m_received.size();
 }
 
-} // namespace tarnellcd::cli
+} // namespace tarnellcd

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-namespace tarnellcd::cli {
+namespace tarnellcd {
 
 // Counts the reply bytes of a settings write, leaving out an exact echo of
 // what was sent at the start of what came back: adapters that echo their own
@@ -30,4 +30,4 @@ class ReplyCounter {
     std::vector<std::uint8_t> m_received;
 };
 
-} // namespace tarnellcd::cli
+} // namespace tarnellcd

@@ -1,11 +1,11 @@
-#include "cli/reply_counter.h"
+#include "operations/reply_counter.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <vector>
 
-namespace tarnellcd::cli {
+namespace tarnellcd {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -47,4 +47,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace tarnellcd::cli
+} // namespace tarnellcd
