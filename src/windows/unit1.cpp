@@ -110,7 +110,10 @@ void TForm1::FormShow()
 {
     m_state.settingsFile.emplace(m_state.settingsPath);
     EditTexts edits(m_ui);
-    m_state.settingsFile->load(edits, m_state.PortName, decimalSeparator());
+    // A file written under the other separator (the user changed the
+    // regional settings) still loads; the next save writes today's.
+    const std::string separator = decimalSeparator();
+    m_state.settingsFile->load(edits, m_state.PortName, separator, separator == "," ? "." : ",");
 }
 
 bool TForm1::FormCloseQuery()
@@ -118,7 +121,19 @@ bool TForm1::FormCloseQuery()
     if (!m_state.settingsFile)
         m_state.settingsFile.emplace(m_state.settingsPath);
     EditTexts edits(m_ui);
-    return guarded(this, [&] { m_state.settingsFile->saveValues(edits, decimalSeparator()); });
+    try {
+        m_state.settingsFile->saveValues(edits, decimalSeparator());
+        return true;
+    } catch (const FileWriteError& e) {
+        // Nothing in the window can make the file writable: say so once and
+        // let the window go, or only killing the program would close it.
+        showErrorReport(this, e.what());
+        return true;
+    } catch (const std::exception& e) {
+        // A field that does not convert: the user can mend it.
+        showErrorReport(this, e.what());
+        return false;
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -156,8 +171,10 @@ void TForm1::saveAtSessionEnd(const std::function<bool()>& mayInteract)
 void TForm1::onFocusChanged(QWidget* old, QWidget* now)
 {
     // Only a move to another control of this window counts as leaving a
-    // field: not the window losing activation, not a popup menu.
-    if (!old || !now || now->window() != this || old->window() != this)
+    // field: not the window losing activation, not a popup menu, not the
+    // menu bar taking the keyboard (Alt).
+    if (!old || !now || now->window() != this || old->window() != this ||
+        qobject_cast<QMenuBar*>(now))
         return;
     const auto edits = m_ui.settingsEdits();
     for (std::size_t i = 0; i < edits.size(); ++i)

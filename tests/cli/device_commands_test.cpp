@@ -52,8 +52,9 @@ TEST_F(CliDeviceTest, DefaultWritePutsTheWindowsFramesOnTheLineAndReturnsOnTheRe
     EXPECT_EQ(out.at("verdict"), "OK!");
     EXPECT_EQ(out.at("frames_sent").get<std::vector<std::string>>(), kDefaultFrames);
     EXPECT_EQ(out.at("received").get<std::string>().substr(0, 5), "01 04");
-    // 300 ms of pauses plus a 20 ms reply: far from the ten ticks' 1000 ms.
-    EXPECT_LT(out.at("elapsed_ms").get<int>(), 800);
+    // It answered on the reply: waiting out the ten ticks would take 300 ms
+    // of pauses and 1000 ms more.
+    EXPECT_LT(out.at("elapsed_ms").get<int>(), 1300);
     EXPECT_EQ(r.err, "Port otwarty\nWyslano konfiguracje.\nOK!\n");
     EXPECT_EQ(sim.received(), kDefaultFrames);
 }

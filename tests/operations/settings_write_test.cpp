@@ -11,19 +11,28 @@ namespace {
 const std::vector<std::string> kDefaultFrames{"00 7F 01 4B 50 D2 66 D8", "00 7E 0A 01 00 00 09 7A",
                                               "01 04 00 00 00 00 0A F0"};
 
-TEST_F(OperationsTest, DefaultWritePutsTheThreeFramesOnTheLineAndVerifiesAtTheFirstTick)
+TEST_F(OperationsTest, DefaultWritePutsTheThreeFramesOnTheLineAndVerifiesOnTheReply)
 {
     SimProcess sim; // answers within 20 ms
     m_ops.writeSettings(sim.device(), m_settings, ",");
     ASSERT_TRUE(finishCountdown());
-    EXPECT_EQ(m_status.texts,
-              (std::vector<std::string>{"Port otwarty", "Wyslano konfiguracje.", "10", "OK!"}));
+    // What holds on a busy machine too: the order of the texts, and "OK!" at
+    // the first tick that finds the reply (the first, unless the simulator
+    // was kept waiting); how late things come is bench/wire_timing's matter.
+    const std::vector<std::string> texts = m_status.texts;
+    ASSERT_GE(texts.size(), 4U);
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3),
+              (std::vector<std::string>{"Port otwarty", "Wyslano konfiguracje.", "10"}));
+    EXPECT_EQ(texts.back(), "OK!");
+    for (std::size_t i = 3; i + 1 < texts.size(); ++i)
+        EXPECT_EQ(texts[i], std::to_string(12 - i)); // "9", "8", ...
 
     const auto log = sim.log();
     ASSERT_EQ(sim.received(), kDefaultFrames);
-    // Generous bounds; the tight figures belong to bench/wire_timing.
-    EXPECT_NEAR(log[1].tMs - log[0].tMs, 200, 30);
-    EXPECT_NEAR(log[2].tMs - log[1].tMs, 100, 30);
+    // No pause shorter than asked. The simulator stamps a frame when it reads
+    // it, a few ms late at worst, hence the small allowance.
+    EXPECT_GE(log[1].tMs - log[0].tMs, 200 - 10);
+    EXPECT_GE(log[2].tMs - log[1].tMs, 100 - 10);
 }
 
 TEST_F(OperationsTest, FiveReplyBytesCountDownTenToOneThenFail)

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# The real program under Xvfb: click "Zapisz" with xdotool and find the three
-# frames of the default write in the simulator's log, and "OK!" on screen.
+# The real program under Xvfb, driven with xdotool: a click on "Zapisz" puts
+# the three frames of the default write on the line; then "300" typed into
+# the address and sent from the keyboard through the menu (Alt, Down, Z)
+# goes out unchecked as 0x2C: the menu bar taking the keyboard is not
+# leaving the field.
 # Usage: end_to_end.sh PATH/TO/tarnellcd PATH/TO/tarnellcd-sim
 set -euo pipefail
 program=$1
@@ -33,12 +36,24 @@ xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   xdotool mousemove --sync $(( X + 100 )) $(( Y + menu + 196 )) click 1
   sleep 1.5
   import -window root "$work/after-write.png"
+  xdotool mousemove --sync $(( X + 164 )) $(( Y + menu + 18 )) click 1
+  xdotool key ctrl+a
+  xdotool type 300
+  xdotool key alt
+  sleep 0.3
+  xdotool key Down
+  sleep 0.3
+  xdotool key z
+  sleep 1.5
+  import -window root "$work/after-keyboard-write.png"
   xdotool key --window "$window" alt+F4 || true
   kill $app 2>/dev/null || true
 '
-frames=$(grep -c '"dir":"rx"' "$work/sim.log" || true)
-grep -q '"hex":"00 7F 01 4B 50 D2 66 D8"' "$work/sim.log"
-grep -q '"hex":"00 7E 0A 01 00 00 09 7A"' "$work/sim.log"
-grep -q '"hex":"01 04 00 00 00 00 0A F0"' "$work/sim.log"
-[ "$frames" -eq 3 ] || { echo "expected 3 frames, saw $frames"; cat "$work/sim.log"; exit 1; }
-echo "end to end: the window's write put the three default frames on the line"
+rx=$(grep '"dir":"rx"' "$work/sim.log" | sed 's/.*"hex":"\([^"]*\)".*/\1/')
+expected="00 7F 01 4B 50 D2 66 D8
+00 7E 0A 01 00 00 09 7A
+01 04 00 00 00 00 0A F0"
+[ "$(echo "$rx" | head -n3)" = "$expected" ] || { echo "the click's write:"; cat "$work/sim.log"; exit 1; }
+[ "$(echo "$rx" | sed -n 4p | cut -c1-8)" = "00 7F 2C" ] ||
+  { echo "the keyboard's write did not send address 300 as 0x2C:"; cat "$work/sim.log"; exit 1; }
+echo "end to end: the click's write put the default frames on the line; the menu's, 300 as 0x2C"

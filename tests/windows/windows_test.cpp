@@ -356,6 +356,29 @@ class WindowsTest : public QObject {
                                                      "AlarmTime=8\nDelay=210\nOpenTime=1\n"));
     }
 
+    void closingWithAnUnwritableFileSaysSoOnceAndCloses()
+    {
+        Program program;
+        program.state.settingsPath = pathFromUtf8(program.folder.path().toStdString()); // a folder
+        program.showActive();
+        const QString text = errorBoxTextOf([&] { program.form1->close(); });
+        QCOMPARE(text, "Unable to write to " + program.folder.path() + ".");
+        QVERIFY(!program.form1->isVisible());
+    }
+
+    void aFileWrittenUnderTheOtherSeparatorKeepsItsValues()
+    {
+        Program program;
+        QVERIFY(replaceFileAtomically(program.state.settingsPath,
+                                      "[Values]\nTimeout=12.5\nAlarmTime=3.5\nOpenTime=0.5\n"));
+        program.showActive(); // the user's separator here is ","
+        QCOMPARE(program.ui().Edit2->text(), QString("12,5"));
+        QCOMPARE(program.ui().Edit5->text(), QString("0,5"));
+        QVERIFY(program.form1->close());
+        QCOMPARE(program.settingsText(), std::string("[Values]\nTimeout=12,5\nAlarmTime=3,5\n"
+                                                     "OpenTime=0,5\nAdress=1\nDelay=210\n"));
+    }
+
     void sessionEndSavesButNeverHoldsTheSessionUp()
     {
         Program program;

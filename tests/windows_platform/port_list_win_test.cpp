@@ -50,6 +50,14 @@ TEST_F(SerialCommKey, ListsTheDataOfTheValuesInEnumerationOrder)
     EXPECT_EQ(systemPortNames(), (std::vector<std::string>{"COM1", "COM3", "%PORT%", ""}));
 }
 
+TEST_F(SerialCommKey, LongValuesAreReadWholeAndTheListGoesOn)
+{
+    const std::string longName(3000, 'P');
+    setText(m_key, "\\Device\\Serial0", REG_SZ, longName + '\0');
+    setText(m_key, "\\Device\\Serial1", REG_SZ, std::string("COM3", 5));
+    EXPECT_EQ(systemPortNames(), (std::vector<std::string>{longName, "COM3"}));
+}
+
 TEST_F(SerialCommKey, AValueThatIsNoTextEndsTheList)
 {
     setText(m_key, "\\Device\\Serial0", REG_SZ, std::string("COM1", 5));
