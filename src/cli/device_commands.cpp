@@ -86,8 +86,7 @@ WriteOutcome awaitReply(SerialLink& link, ReplyCounter& counter, CliReport& repo
 }
 
 // Saved with the decimal separator the window reads with on this machine.
-void saveUsedValues(const std::filesystem::path& path, DeviceSettings settings,
-                    const std::string& port)
+void saveUsedValues(const SettingsPlace& place, DeviceSettings settings, const std::string& port)
 {
     const std::string separator = QLocale::system().decimalPoint().toStdString();
     for (const Field field : {Field::GateTimeout, Field::AlarmTime, Field::OpenTime}) {
@@ -96,16 +95,16 @@ void saveUsedValues(const std::filesystem::path& path, DeviceSettings settings,
             text.replace(point, 1, separator);
     }
     DeviceSettingsTexts texts(settings);
-    SettingsFile file(path);
+    SettingsFile file(place.file, place.createsFolder);
     file.saveValues(texts, separator);
     file.savePort(port);
 }
 
 int runWrite(const CommonOptions& options)
 {
-    const auto settingsPath = settingsLocation(options.values.settings);
+    const SettingsPlace place = settingsLocation(options.values.settings);
     std::string port;
-    const DeviceSettings settings = resolveValues(options.values, settingsPath, port, true);
+    const DeviceSettings settings = resolveValues(options.values, place.file, port, true);
     CliReport report(options.json, options.logPath, options.verbose);
     const double start = monotonicMs();
     SerialLink link;
@@ -126,7 +125,7 @@ int runWrite(const CommonOptions& options)
     }
     link.close();
     if (options.values.save)
-        saveUsedValues(settingsPath, settings, port);
+        saveUsedValues(place, settings, port);
     if (options.json) {
         nlohmann::json out{{"command", "write"},
                            {"port", port},
@@ -149,9 +148,9 @@ struct TextOptions {
 
 int runText(const TextOptions& options)
 {
-    const auto settingsPath = settingsLocation(options.common.values.settings);
+    const SettingsPlace place = settingsLocation(options.common.values.settings);
     std::string port;
-    const DeviceSettings settings = resolveValues(options.common.values, settingsPath, port, false);
+    const DeviceSettings settings = resolveValues(options.common.values, place.file, port, false);
     CliReport report(options.common.json, options.common.logPath, options.common.verbose);
     SerialLink link;
     if (!openOrExplain(link, port, report))

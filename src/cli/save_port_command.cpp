@@ -24,9 +24,10 @@ void addSavePortCommand(CLI::App& app)
     cmd->add_option("--settings", options->settings,
                     "Settings file (default: tarnellcd.ini beside this program)");
     cmd->callback([options] {
-        const auto path = settingsLocation(options->settings);
-        SettingsFile(path).savePort(options->port);
-        std::cout << "ComPort=" << options->port << " saved in " << utf8FromPath(path) << '\n';
+        const SettingsPlace place = settingsLocation(options->settings);
+        SettingsFile(place.file, place.createsFolder).savePort(options->port);
+        std::cout << "ComPort=" << options->port << " saved in " << utf8FromPath(place.file)
+                  << '\n';
     });
 }
 

@@ -6,11 +6,12 @@
 
 namespace tarnellcd::cli {
 
-std::filesystem::path settingsLocation(const std::string& explicitPath)
+SettingsPlace settingsLocation(const std::string& explicitPath)
 {
     if (!explicitPath.empty())
-        return pathFromUtf8(explicitPath);
-    return pathFromUtf8(QCoreApplication::applicationDirPath().toStdString()) / "tarnellcd.ini";
+        return {pathFromUtf8(explicitPath), false};
+    return settingsPlaceFor(pathFromUtf8(QCoreApplication::applicationDirPath().toStdString()) /
+                            "tarnellcd.ini");
 }
 
 } // namespace tarnellcd::cli

@@ -1,13 +1,15 @@
 #pragma once
 
-#include <filesystem>
+#include "settings/settings_location.h"
+
 #include <string>
 
 namespace tarnellcd::cli {
 
 // The window program's settings file: `explicitPath` (UTF-8) when given,
-// otherwise tarnellcd.ini in the folder of this program (build/ holds both).
-// Needs the application object.
-std::filesystem::path settingsLocation(const std::string& explicitPath);
+// otherwise where the window keeps it: tarnellcd.ini beside this program
+// (build/ holds both), or for an installed program the user's configuration
+// folder. Needs the application object.
+SettingsPlace settingsLocation(const std::string& explicitPath);
 
 } // namespace tarnellcd::cli

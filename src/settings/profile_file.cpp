@@ -44,6 +44,8 @@ void ProfileFile::write(std::string_view section, std::string_view key, std::str
     const std::string updated = iniWrite(content, section, key, value, nativeNewline());
     if (old && updated == content)
         return;
+    if (m_createsFolder)
+        std::filesystem::create_directories(target.parent_path(), error); // failure shows below
     if (!replaceFileAtomically(target, updated))
         throw FileWriteError(m_path);
 }

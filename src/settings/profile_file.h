@@ -21,10 +21,14 @@ class FileWriteError : public UserError {
 
 // An INI file read and written key by key (see ini_text.h). Nothing is
 // cached: every call goes to the file. A file that is missing or cannot be
-// read reads as empty.
+// read reads as empty. With `createsFolder`, a missing folder is made on the
+// first write; otherwise it fails the write.
 class ProfileFile {
   public:
-    explicit ProfileFile(std::filesystem::path path) : m_path(std::move(path)) {}
+    explicit ProfileFile(std::filesystem::path path, bool createsFolder = false)
+        : m_path(std::move(path)), m_createsFolder(createsFolder)
+    {
+    }
 
     const std::filesystem::path& path() const { return m_path; }
 
@@ -38,6 +42,7 @@ class ProfileFile {
 
   private:
     std::filesystem::path m_path;
+    bool m_createsFolder;
 };
 
 // The bytes of a whole file, or nullopt when it cannot be read.

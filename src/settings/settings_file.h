@@ -14,7 +14,10 @@ namespace tarnellcd {
 // the moment of the call.
 class SettingsFile {
   public:
-    explicit SettingsFile(std::filesystem::path path) : m_file(std::move(path)) {}
+    explicit SettingsFile(std::filesystem::path path, bool createsFolder = false)
+        : m_file(std::move(path), createsFolder)
+    {
+    }
 
     const std::filesystem::path& path() const { return m_file.path(); }
 

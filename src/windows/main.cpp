@@ -1,6 +1,7 @@
 #include "link/port_list.h"
 #include "settings/path_text.h"
 #include "settings/settings_file.h"
+#include "settings/settings_location.h"
 #include "windows/error_report.h"
 #include "windows/program_state.h"
 #include "windows/unit1.h"
@@ -18,8 +19,12 @@ int main(int argc, char** argv)
         app = std::make_unique<QApplication>(argc, argv);
         QApplication::setApplicationName(kApplicationTitle);
         ProgramState state;
-        state.settingsPath =
-            settingsPathFor(pathFromUtf8(QCoreApplication::applicationFilePath().toStdString()));
+        // Desktops match the window to its menu entry and icon by this name.
+        QGuiApplication::setDesktopFileName(TARNELLCD_APP_ID);
+        const SettingsPlace place = settingsPlaceFor(
+            settingsPathFor(pathFromUtf8(QCoreApplication::applicationFilePath().toStdString())));
+        state.settingsPath = place.file;
+        state.settingsFolderMayBeMade = place.createsFolder;
         TForm1 form1(state);
         TForm2 form2(state, &form1, systemPortNames);
         form1.setPortWindow(&form2);

@@ -14,8 +14,17 @@ struct ProgramState {
     std::string PortName;
     // Bound when the main window is first shown.
     std::optional<SettingsFile> settingsFile;
-    // Where the settings file lives: beside the program.
+    // Where the settings file lives (beside the program, or for an installed
+    // program the user's configuration folder, made on the first write).
     std::filesystem::path settingsPath;
+    bool settingsFolderMayBeMade = false;
+
+    SettingsFile& settings()
+    {
+        if (!settingsFile)
+            settingsFile.emplace(settingsPath, settingsFolderMayBeMade);
+        return *settingsFile;
+    }
 };
 
 // The user's decimal separator at this moment.

@@ -108,21 +108,18 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::FormShow()
 {
-    m_state.settingsFile.emplace(m_state.settingsPath);
     EditTexts edits(m_ui);
     // A file written under the other separator (the user changed the
     // regional settings) still loads; the next save writes today's.
     const std::string separator = decimalSeparator();
-    m_state.settingsFile->load(edits, m_state.PortName, separator, separator == "," ? "." : ",");
+    m_state.settings().load(edits, m_state.PortName, separator, separator == "," ? "." : ",");
 }
 
 bool TForm1::FormCloseQuery()
 {
-    if (!m_state.settingsFile)
-        m_state.settingsFile.emplace(m_state.settingsPath);
     EditTexts edits(m_ui);
     try {
-        m_state.settingsFile->saveValues(edits, decimalSeparator());
+        m_state.settings().saveValues(edits, decimalSeparator());
         return true;
     } catch (const FileWriteError& e) {
         // Nothing in the window can make the file writable: say so once and
@@ -157,11 +154,9 @@ void TForm1::saveAtSessionEnd(const std::function<bool()>& mayInteract)
     // Save like a close, but never hold the session up. A box is shown only
     // where the session manager lets the user answer it: on Windows, input
     // to a window is swallowed during the log-off query unless asked for.
-    if (!m_state.settingsFile)
-        m_state.settingsFile.emplace(m_state.settingsPath);
     try {
         EditTexts edits(m_ui);
-        m_state.settingsFile->saveValues(edits, decimalSeparator());
+        m_state.settings().saveValues(edits, decimalSeparator());
     } catch (const std::exception& e) {
         if (mayInteract())
             showErrorReport(this, e.what());

@@ -78,9 +78,7 @@ void TForm2::FormShow()
 void TForm2::SpeedButton1Click()
 {
     m_state.PortName = m_comboBox1->currentText().toStdString();
-    if (!m_state.settingsFile)
-        m_state.settingsFile.emplace(m_state.settingsPath);
-    m_state.settingsFile->savePort(m_state.PortName); // on failure the window stays open
+    m_state.settings().savePort(m_state.PortName); // on failure the window stays open
     hide();
 }
 

@@ -1,0 +1,46 @@
+# Installing on Linux: the programs, the desktop entry and the icon in the
+# hicolor theme, the documents; and the .deb that CPack makes of them.
+include(GNUInstallDirs)
+
+install(TARGETS tarnellcd tarnellcd-cli tarnellcd-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES packaging/linux/${TARNELLCD_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size 16 32 48 64 128 256)
+  install(FILES data/icons/tarnellcd-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME tarnellcd.png)
+endforeach()
+install(FILES data/icons/tarnellcd.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+set(doc ${CMAKE_INSTALL_DATADIR}/doc/tarnellcd)
+install(FILES README.md LICENSE THIRD-PARTY.md packaging/debian/copyright DESTINATION ${doc})
+# Debian wants its changelog compressed, without a timestamp inside.
+set(changelog ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
+execute_process(COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/debian/changelog
+                OUTPUT_FILE ${changelog} COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${changelog} DESTINATION ${doc})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tarnellcd)
+set(CPACK_PACKAGE_VENDOR Orvend)
+set(CPACK_PACKAGE_CONTACT "tarnellcd developers <tarnellcd@orvend.pl>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration tool for the TarnelLCD gate and lock controller")
+# The synopsis comes from the summary; CPack indents these lines and turns
+# the empty one into the paragraph mark.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "A technician connects the controller to a serial port (usually a USB-RS-485
+adapter), types its address and timings into the window and presses
+'Zapisz': the tool sends them and shows whether the controller answered.
+It also sends text to the controller's four-line display.
+
+The package also holds tarnellcd-cli, the same operations for scripts,
+and tarnellcd-sim, a controller simulated on a pseudo-terminal.")
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)

@@ -1,0 +1,30 @@
+#include "settings/settings_location.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace tarnellcd {
+namespace {
+
+std::optional<std::string> environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+} // namespace
+
+SettingsPlace settingsPlaceFor(const std::filesystem::path& beside)
+{
+    std::error_code error;
+    SettingsPlaceFacts facts;
+    facts.besideExists = std::filesystem::exists(beside, error);
+    // Writing the file means making a temporary file beside it.
+    facts.programFolderWritable = ::access(beside.parent_path().c_str(), W_OK | X_OK) == 0;
+    facts.xdgConfigHome = environment("XDG_CONFIG_HOME");
+    facts.home = environment("HOME");
+    return chooseSettingsPlace(beside, facts);
+}
+
+} // namespace tarnellcd

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The .deb as a user meets it, on this machine (as root; skipped otherwise):
+# installed with apt-get, the installed tarnellcd-cli prints the default
+# frames, the installed tarnellcd started under Xvfb by a user other than
+# root shows its window and, closed from its menu, writes the settings into
+# that user's ~/.config/tarnellcd/tarnellcd.ini; then the package is purged
+# and none of its files stays behind.
+# Usage: deb_install_test.sh PATH/TO/tarnellcd_*.deb
+set -euo pipefail
+deb=$(realpath "$1")
+if [ "$(id -u)" -ne 0 ]; then
+  echo "deb install test: skipped, needs root to install a package"
+  exit 0
+fi
+fail() {
+  echo "deb install test: $*" >&2
+  exit 1
+}
+user=tarnellcd-test
+work=$(mktemp -d)
+cleanup() {
+  apt-get purge -y -qq tarnellcd >/dev/null 2>&1 || true
+  userdel -r "$user" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
+dpkg -L tarnellcd >"$work/files"
+desktop-file-validate /usr/share/applications/pl.orvend.tarnellcd.desktop ||
+  fail "the desktop entry does not validate"
+
+expected="00 7F 01 4B 50 D2 66 D8
+00 7E 0A 01 00 00 09 7A
+01 04 00 00 00 00 0A F0"
+[ "$(/usr/bin/tarnellcd-cli frames)" = "$expected" ] || fail "installed tarnellcd-cli frames"
+
+id "$user" >/dev/null 2>&1 || useradd -m "$user"
+home=$(getent passwd "$user" | cut -d: -f6)
+rm -rf "$home/.config/tarnellcd"
+runuser -u "$user" -- env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+  xvfb-run -a -s "-screen 0 800x600x24" sh -c '
+    cd "$HOME"
+    tarnellcd 2>/dev/null &
+    app=$!
+    window=$(xdotool search --sync --onlyvisible --name "Orvend TarnelLCD v1.0" | head -n1)
+    sleep 0.5
+    # Plik -> Koniec from the keyboard: Alt, Down, c.
+    xdotool windowfocus --sync "$window"
+    xdotool key alt
+    sleep 0.3
+    xdotool key Down
+    sleep 0.3
+    xdotool key c
+    for _ in $(seq 50); do kill -0 $app 2>/dev/null || exit 0; sleep 0.1; done
+    kill $app
+    exit 1' || fail "the installed window did not close from its menu"
+
+ini="$home/.config/tarnellcd/tarnellcd.ini"
+[ -f "$ini" ] || fail "no settings in $ini"
+grep -q '^Adress=1$' "$ini" && grep -q '^Delay=210$' "$ini" || fail "$ini: $(cat "$ini")"
+[ "$(stat -c %U "$ini")" = "$user" ] || fail "$ini is not the user's"
+
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq tarnellcd >/dev/null
+left=$(while read -r path; do [ -f "$path" ] && echo "$path"; done <"$work/files" || true)
+[ -z "$left" ] || fail "left behind after purge: $left"
+echo "deb install test: installed, ran as $user with its settings in ~/.config/tarnellcd, purged clean"
