@@ -1,8 +1,6 @@
 #include "cli/port_diagnosis.h"
 
-#include "link/com_device_name.h"
-
-#include <windows.h>
+#include "link/com_port_win.h"
 
 namespace tarnellcd::cli {
 namespace {
@@ -35,8 +33,7 @@ std::string explainOpenFailure(const std::string& port)
     if (port.empty())
         return "no port to open: name one with --port, or save one with `tarnellcd-cli save-port`";
     // Ask again the way the link asked, to learn the system's reason.
-    const HANDLE handle = CreateFileA(comDeviceName(port).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE handle = openComPort(port);
     const DWORD error = GetLastError();
     if (handle != INVALID_HANDLE_VALUE) {
         CloseHandle(handle);

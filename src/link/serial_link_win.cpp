@@ -1,8 +1,6 @@
 #include "link/serial_link.h"
 
-#include "link/com_device_name.h"
-
-#include <windows.h>
+#include "link/com_port_win.h"
 
 #include <algorithm>
 
@@ -57,11 +55,7 @@ bool SerialLink::open(const std::string& name, StatusSink& status)
 {
     close();
     m_name = name;
-    // No sharing: a port another program holds does not open.
-    const HANDLE handle =
-        name.empty() ? INVALID_HANDLE_VALUE
-                     : CreateFileA(comDeviceName(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                   nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE handle = openComPort(name);
     if (handle == INVALID_HANDLE_VALUE) {
         status.showStatus(kPortOpenFailedStatus);
         return false;
@@ -126,11 +120,11 @@ bool SerialLink::waitForBytes(int milliseconds)
 std::vector<std::uint8_t> SerialLink::readAll()
 {
     std::vector<std::uint8_t> bytes(waiting());
+    if (bytes.empty())
+        return {};
     DWORD read = 0;
-    if (bytes.empty() ||
-        !ReadFile(m_port->handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
-        if (!bytes.empty())
-            close();
+    if (!ReadFile(m_port->handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
+        close();
         return {};
     }
     bytes.resize(read);

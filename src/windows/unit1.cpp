@@ -115,11 +115,16 @@ void TForm1::FormShow()
     m_state.settings().load(edits, m_state.PortName, separator, separator == "," ? "." : ",");
 }
 
-bool TForm1::FormCloseQuery()
+void TForm1::saveFieldValues()
 {
     EditTexts edits(m_ui);
+    m_state.settings().saveValues(edits, decimalSeparator());
+}
+
+bool TForm1::FormCloseQuery()
+{
     try {
-        m_state.settings().saveValues(edits, decimalSeparator());
+        saveFieldValues();
         return true;
     } catch (const FileWriteError& e) {
         // Nothing in the window can make the file writable: say so once and
@@ -155,8 +160,7 @@ void TForm1::saveAtSessionEnd(const std::function<bool()>& mayInteract)
     // where the session manager lets the user answer it: on Windows, input
     // to a window is swallowed during the log-off query unless asked for.
     try {
-        EditTexts edits(m_ui);
-        m_state.settings().saveValues(edits, decimalSeparator());
+        saveFieldValues();
     } catch (const std::exception& e) {
         if (mayInteract())
             showErrorReport(this, e.what());

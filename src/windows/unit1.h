@@ -53,6 +53,7 @@ class TForm1 : public QMainWindow, private StatusSink {
     void onFocusChanged(QWidget* old, QWidget* now);
     void onCommitDataRequest(QSessionManager& manager);
     DeviceSettings fieldTexts() const;
+    void saveFieldValues(); // throws ConversionError, FileWriteError
     void sendPair(int pair, const QLineEdit* first, const QLineEdit* second);
 
     ProgramState& m_state;

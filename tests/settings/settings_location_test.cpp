@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {false, false, "/srv/cfg", "/home/ala"},
                   "/srv/cfg/tarnellcd/tarnellcd.ini",
                   true},
-        // The base directory specification ignores a relative value.
+        // A relative XDG_CONFIG_HOME is not to be trusted: fall back to ~/.config.
         PlaceCase{"installed_relative_xdg",
                   {false, false, "cfg", "/home/ala"},
                   "/home/ala/.config/tarnellcd/tarnellcd.ini",
