@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,6 +21,19 @@ inline constexpr const char* kPortOpenFailedStatus = "Nie można otworzyć portu
 // cannot be set on a pseudo-terminal).
 class SerialLink {
   public:
+    // The line format as the port reports it once open.
+    struct LineSettings {
+        long baud = 0;
+        int dataBits = 0;
+        char parity = '?';   // 'N'one, 'E'ven, 'O'dd, 'M'ark, 'S'pace
+        int stopBits = 0;    // 1 or 2; 15 for one and a half
+        bool rtsCts = false; // hardware flow control
+        bool xonXoff = false;
+        bool operator==(const LineSettings&) const = default;
+    };
+    // What the controller speaks, and so what every open sets.
+    static constexpr LineSettings kControllerLine{9600, 8, 'N', 1, false, false};
+
     SerialLink();
     ~SerialLink();
     SerialLink(const SerialLink&) = delete;
@@ -54,6 +68,8 @@ class SerialLink {
     void close();
 
     bool isOpen() const;
+    // Read back from the port's driver; nullopt when closed.
+    std::optional<LineSettings> lineSettings() const;
     const std::string& name() const { return m_name; }
 
   private:

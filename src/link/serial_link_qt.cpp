@@ -132,4 +132,26 @@ void SerialLink::close()
 
 bool SerialLink::isOpen() const { return m_port && m_port->isOpen(); }
 
+std::optional<SerialLink::LineSettings> SerialLink::lineSettings() const
+{
+    if (!isOpen())
+        return std::nullopt;
+    // Qt keeps a setting only once the driver has taken it.
+    const auto parity = m_port->parity();
+    const auto flow = m_port->flowControl();
+    return LineSettings{
+        m_port->baudRate(),
+        static_cast<int>(m_port->dataBits()),
+        parity == QSerialPort::NoParity     ? 'N'
+        : parity == QSerialPort::EvenParity ? 'E'
+        : parity == QSerialPort::OddParity  ? 'O'
+        : parity == QSerialPort::MarkParity ? 'M'
+                                            : 'S',
+        m_port->stopBits() == QSerialPort::OneAndHalfStop ? 15
+                                                          : static_cast<int>(m_port->stopBits()),
+        flow == QSerialPort::HardwareControl,
+        flow == QSerialPort::SoftwareControl,
+    };
+}
+
 } // namespace tarnellcd

@@ -140,4 +140,22 @@ void SerialLink::close()
 
 bool SerialLink::isOpen() const { return m_port != nullptr; }
 
+std::optional<SerialLink::LineSettings> SerialLink::lineSettings() const
+{
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!isOpen() || !GetCommState(m_port->handle, &dcb))
+        return std::nullopt;
+    constexpr char kParities[] = "NOEMS";   // NOPARITY .. SPACEPARITY
+    constexpr int kStopBits[] = {1, 15, 2}; // ONESTOPBIT .. TWOSTOPBITS
+    return LineSettings{
+        static_cast<long>(dcb.BaudRate),
+        dcb.ByteSize,
+        dcb.Parity <= SPACEPARITY ? kParities[dcb.Parity] : '?',
+        dcb.StopBits <= TWOSTOPBITS ? kStopBits[dcb.StopBits] : 0,
+        dcb.fOutxCtsFlow || dcb.fRtsControl == RTS_CONTROL_HANDSHAKE,
+        dcb.fOutX || dcb.fInX,
+    };
+}
+
 } // namespace tarnellcd

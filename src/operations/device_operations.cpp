@@ -7,7 +7,9 @@ namespace tarnellcd {
 
 bool DeviceOperations::portHeldByCountdown(const std::string& port) const
 {
-    return m_counting && m_link.name() == port;
+    // A link that let its vanished port go holds nothing: the adapter
+    // plugged back in opens again before the countdown ends.
+    return m_counting && m_link.isOpen() && m_link.name() == port;
 }
 
 void DeviceOperations::endCountdown()

@@ -24,7 +24,8 @@ class DeviceOperations {
     // Opens `port`, sends the three settings frames and starts the reply
     // countdown on the timer; the port stays open until the countdown ends.
     // A write while a countdown holds the same port fails to open; on
-    // another port it ends that countdown (no verdict) and starts its own.
+    // another port, or on one the countdown's link has let go, it ends that
+    // countdown (no verdict) and starts its own.
     void writeSettings(const std::string& port, const DeviceSettings& settings,
                        std::string_view separator);
 

@@ -57,6 +57,8 @@ int main(int argc, char** argv)
     try {
         installStopHandlers();
         PseudoTerminal line;
+        if (options.stall)
+            line.stallDeviceOutput();
         if (!options.linkPath.empty())
             makeLink(options.linkPath, line.devicePath());
         std::printf("%s\n", line.devicePath().c_str());

@@ -35,11 +35,23 @@ PseudoTerminal::PseudoTerminal()
     termios raw{};
     if (::tcgetattr(m_device, &raw) == 0) {
         ::cfmakeraw(&raw);
-        ::cfsetispeed(&raw, B9600);
-        ::cfsetospeed(&raw, B9600);
+        // Raw, but otherwise as another program might have left a port: a
+        // program that does not set up the line itself shows in the log.
+        ::cfsetispeed(&raw, B1200);
+        ::cfsetospeed(&raw, B1200);
+        raw.c_cflag |= CSTOPB | CRTSCTS;
+        raw.c_iflag |= IXON | IXOFF;
         ::tcsetattr(m_device, TCSANOW, &raw);
     }
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+}
+
+void PseudoTerminal::stallDeviceOutput()
+{
+    // Output stopped as by a received XOFF, but through tcflow, which no
+    // later change of the flow control settings undoes.
+    if (::tcflow(m_device, TCOOFF) != 0)
+        fail("tcflow");
 }
 
 PseudoTerminal::~PseudoTerminal()

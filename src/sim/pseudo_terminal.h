@@ -8,6 +8,8 @@ namespace tarnellcd::sim {
 // devicePath() as their port; the simulator reads and writes the master.
 // The simulator keeps the device end open too, in raw mode, so that the
 // line has no echo and the master stays readable between client sessions.
+// It starts at 1200 baud, two stop bits, RTS/CTS and XON/XOFF on: the
+// program that opens it has to set up the line it wants.
 class PseudoTerminal {
   public:
     PseudoTerminal(); // throws std::system_error
@@ -16,6 +18,10 @@ class PseudoTerminal {
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
     int masterFd() const { return m_master; }
+
+    // From now on the device end takes no bytes: a program's open works, its
+    // writes wait, as with an adapter whose driver is stuck.
+    void stallDeviceOutput();
     const std::string& devicePath() const { return m_devicePath; }
 
   private:

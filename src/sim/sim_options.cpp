@@ -8,6 +8,7 @@ namespace tarnellcd::sim {
 const char* const kSimUsage =
     "Usage: tarnellcd-sim [--link PATH] [--address N] [--reply-delay MS] [--reply-bytes N]\n"
     "                     [--silent] [--echo] [--log FILE] [--show] [--vanish-after N]\n"
+    "                     [--stall]\n"
     "A simulated controller on a pseudo-terminal; prints the device path on the first line.\n"
     "  --link PATH        also make a symlink PATH to the device (removed on exit)\n"
     "  --address N        the controller's address, 0-255 (default 1)\n"
@@ -17,7 +18,9 @@ const char* const kSimUsage =
     "  --echo             send back every byte received, as an echoing adapter does\n"
     "  --log FILE         one JSON line per frame to FILE (default stderr)\n"
     "  --show             redraw the display and the settings on stdout\n"
-    "  --vanish-after N   close the line after receiving N bytes (an unplugged adapter)\n";
+    "  --vanish-after N   close the line after receiving N bytes (an unplugged adapter)\n"
+    "  --stall            the port opens but takes no bytes (a stuck adapter driver)\n"
+    "Each received frame's log line holds the line settings the program set (\"line\").\n";
 
 namespace {
 
@@ -61,6 +64,8 @@ SimOptions parseSimOptions(const std::vector<std::string>& args)
             options.echo = true;
         else if (arg == "--show")
             options.show = true;
+        else if (arg == "--stall")
+            options.stall = true;
         else
             throw std::invalid_argument("unknown argument '" + arg + "'");
     }

@@ -16,6 +16,7 @@ struct SimOptions {
     int replyDelayMs = 20;
     bool echo = false;                      // send back every byte received
     bool show = false;                      // redraw display and settings on stdout
+    bool stall = false;                     // the device end takes no bytes
     std::optional<std::size_t> vanishAfter; // close the line after this many bytes
 };
 

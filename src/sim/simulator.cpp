@@ -1,6 +1,7 @@
 #include "sim/simulator.h"
 
 #include "protocol/frame_log.h"
+#include "sim/line_settings.h"
 #include "sim/screen.h"
 
 #include <poll.h>
@@ -58,10 +59,13 @@ void Simulator::receive(std::span<const std::uint8_t> bytes)
 
 void Simulator::onFrame(const FrameReader::Frame& frame)
 {
-    std::fprintf(
-        m_log, "%s\n",
-        frameLogLine(monotonicMs(), "rx", frame.bytes, frameKindName(frame.bytes[1]), frame.crcOk)
-            .c_str());
+    std::string line =
+        frameLogLine(monotonicMs(), "rx", frame.bytes, frameKindName(frame.bytes[1]), frame.crcOk);
+    // The line as the program has it while its frame arrives: a wrong speed
+    // or a flow control left on shows here, though a pty carries bytes anyway.
+    if (const auto settings = readLineSettings(m_line))
+        line.insert(line.size() - 1, ",\"line\":" + lineSettingsJson(*settings));
+    std::fprintf(m_log, "%s\n", line.c_str());
     std::fflush(m_log);
     if (!frame.crcOk)
         return;

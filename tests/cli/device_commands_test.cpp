@@ -57,6 +57,7 @@ TEST_F(CliDeviceTest, DefaultWritePutsTheWindowsFramesOnTheLineAndReturnsOnTheRe
     EXPECT_LT(out.at("elapsed_ms").get<int>(), 1300);
     EXPECT_EQ(r.err, "Port otwarty\nWyslano konfiguracje.\nOK!\n");
     EXPECT_EQ(sim.received(), kDefaultFrames);
+    EXPECT_EQ(lineFaults(sim.log()), "");
 }
 
 TEST_F(CliDeviceTest, ExitCodesTellWhatHappened)

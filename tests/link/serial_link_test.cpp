@@ -50,6 +50,28 @@ TEST(SerialLink, WritesReachTheLineAndWaitingCountsEveryHeldByte)
     EXPECT_EQ(sim.received(), std::vector<std::string>{"01 04 00 00 00 00 0A F0"});
 }
 
+TEST(SerialLink, OpenSetsUpTheControllersLine)
+{
+    // The simulator's line starts at 1200 baud, two stop bits, both flow
+    // controls on: only what the open sets reaches the log.
+    SimProcess sim({"--silent"});
+    SerialLink link;
+    StatusLog status;
+    ASSERT_TRUE(link.open(sim.device(), status));
+    const auto settings = link.lineSettings();
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_TRUE(*settings == SerialLink::kControllerLine)
+        << settings->baud << " baud, " << settings->dataBits << settings->parity
+        << settings->stopBits << ", RTS/CTS " << settings->rtsCts << ", XON/XOFF "
+        << settings->xonXoff;
+    const std::array<std::uint8_t, 8> frame{0x01, 0x04, 0, 0, 0, 0, 0x0A, 0xF0};
+    ASSERT_TRUE(link.write(frame));
+    ASSERT_TRUE(waitUntil([&] { return sim.received().size() == 1; }, 2000));
+    EXPECT_EQ(lineFaults(sim.log()), "");
+    link.close();
+    EXPECT_FALSE(link.lineSettings().has_value());
+}
+
 TEST(SerialLink, VanishedPortRefusesWritesAndIsReleased)
 {
     SimProcess sim({"--vanish-after", "8", "--silent"});
@@ -61,8 +83,12 @@ TEST(SerialLink, VanishedPortRefusesWritesAndIsReleased)
     ASSERT_TRUE(sim.waitForExit(2000));
     EXPECT_FALSE(link.write(frame));
     EXPECT_EQ(link.waiting(), 0U);
-    link.close();
-    EXPECT_FALSE(link.isOpen());
+    // Let go without being told: the same name opens again once the adapter
+    // is back, though nobody called close().
+    EXPECT_TRUE(waitUntil([&] { return !link.isOpen(); }, 2000));
+    SimProcess back({"--silent"}, sim.device());
+    SerialLink again;
+    EXPECT_TRUE(again.open(back.device(), status));
 }
 
 } // namespace

@@ -39,12 +39,15 @@ TEST_F(OperationsTest, BadAddressSendsNothingAndReleasesThePort)
     EXPECT_TRUE(sim.received().empty());
 }
 
-TEST_F(OperationsTest, DisplaySendOnAVanishedPortSaysTheWriteFailed)
+TEST_F(OperationsTest, DisplaySendToAPortThatTakesNoBytesSaysTheWriteFailed)
 {
-    SimProcess sim({"--vanish-after", "0"});
-    ASSERT_TRUE(sim.waitForExit(2000));
+    // The port opens, then holds every byte, as a stuck adapter driver does.
+    SimProcess sim({"--stall"});
     m_ops.sendPair(sim.device(), "1", 1, "a", "b");
-    EXPECT_EQ(m_status.last(), "Nie można otworzyć portu !");
+    EXPECT_EQ(m_status.texts, (std::vector<std::string>{"Port otwarty", "Błąd zapisu do portu"}));
+    SerialLink again; // and let go
+    EXPECT_TRUE(again.open(sim.device(), m_status));
+    EXPECT_TRUE(sim.received().empty());
 }
 
 } // namespace

@@ -21,14 +21,16 @@ TEST_F(OperationsTest, PortVanishingDuringADisplaySendIsLetGo)
 {
     SimProcess sim({"--vanish-after", "10"});
     m_ops.sendPair(sim.device(), "1", 1, "first", "pair");
-    // The bytes were handed to the driver before the line went: no verdict
-    // is possible, but nothing is held and nothing crashed.
+    // The whole frame was handed to the driver before the line went.
+    EXPECT_EQ(m_status.texts, (std::vector<std::string>{"Port otwarty", "Wysłałem tekst"}));
     ASSERT_TRUE(sim.waitForExit(2000));
     m_ops.sendPair(sim.device(), "1", 2, "second", "pair");
     EXPECT_EQ(m_status.last(), "Nie można otworzyć portu !");
-    SimProcess next;
-    m_ops.sendPair(next.device(), "1", 1, "a", "b");
+    // Plugged back in where it was: nothing holds the name.
+    SimProcess back({}, sim.device());
+    m_ops.sendPair(back.device(), "1", 1, "a", "b");
     EXPECT_EQ(m_status.last(), "Wysłałem tekst");
+    EXPECT_TRUE(waitUntil([&] { return back.received().size() == 1; }, 2000));
 }
 
 TEST_F(OperationsTest, PortHeldByAnotherProcessCannotBeOpened)

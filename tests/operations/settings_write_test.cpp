@@ -29,6 +29,7 @@ TEST_F(OperationsTest, DefaultWritePutsTheThreeFramesOnTheLineAndVerifiesOnTheRe
 
     const auto log = sim.log();
     ASSERT_EQ(sim.received(), kDefaultFrames);
+    EXPECT_EQ(lineFaults(log), "");
     // No pause shorter than asked. The simulator stamps a frame when it reads
     // it, a few ms late at worst, hence the small allowance.
     EXPECT_GE(log[1].tMs - log[0].tMs, 200 - 10);

@@ -12,11 +12,44 @@ std::vector<LoggedFrame> SimProcess::log() const
     std::ifstream in(m_logPath);
     for (std::string line; std::getline(in, line);) {
         const auto json = nlohmann::json::parse(line);
-        frames.push_back({json.at("t_ms").get<double>(), json.at("dir").get<std::string>(),
+        LoggedFrame frame{json.at("t_ms").get<double>(),     json.at("dir").get<std::string>(),
                           json.at("hex").get<std::string>(), json.value("kind", std::string()),
-                          json.value("crc_ok", true)});
+                          json.value("crc_ok", true),        std::nullopt};
+        if (json.contains("line")) {
+            const auto& seen = json.at("line");
+            frame.line = LoggedLine{seen.at("baud").get<long>(), seen.at("stop_bits").get<int>(),
+                                    seen.at("rtscts").get<bool>(), seen.at("ixon").get<bool>(),
+                                    seen.at("ixoff").get<bool>()};
+        }
+        frames.push_back(std::move(frame));
     }
     return frames;
+}
+
+std::string lineFaults(const std::vector<LoggedFrame>& log)
+{
+    std::string faults;
+    for (const LoggedFrame& frame : log) {
+        if (frame.direction != "rx")
+            continue;
+        const auto note = [&](const std::string& what) {
+            faults += frame.hex.substr(0, 5) + "...: " + what + "; ";
+        };
+        if (!frame.line) {
+            note("no line settings logged");
+            continue;
+        }
+        const LoggedLine& line = *frame.line;
+        if (line.baud != 9600)
+            note(std::to_string(line.baud) + " baud");
+        if (line.stopBits != 1)
+            note(std::to_string(line.stopBits) + " stop bits");
+        if (line.rtsCts)
+            note("RTS/CTS flow control on");
+        if (line.ixon || line.ixoff)
+            note("XON/XOFF flow control on");
+    }
+    return faults;
 }
 
 std::vector<std::string> SimProcess::received() const

@@ -1,10 +1,20 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tarnellcd::test {
+
+// The line as the sending program had set it up when a frame arrived.
+struct LoggedLine {
+    long baud = 0;
+    int stopBits = 0;
+    bool rtsCts = false;
+    bool ixon = false;
+    bool ixoff = false;
+};
 
 // One line of the simulator's log.
 struct LoggedFrame {
@@ -13,7 +23,13 @@ struct LoggedFrame {
     std::string hex;
     std::string kind;
     bool crcOk = true;
+    std::optional<LoggedLine> line; // received frames only
 };
+
+// Empty when every received frame found the controller's line (9600 baud,
+// one stop bit, no RTS/CTS, no XON/XOFF); otherwise what differed, for a
+// test's message.
+std::string lineFaults(const std::vector<LoggedFrame>& log);
 
 // tarnellcd-sim started on a fresh pseudo-terminal with a log of its own;
 // stopped by process id (SIGTERM) when destroyed. A Windows test under Wine
@@ -21,7 +37,9 @@ struct LoggedFrame {
 // port of the prefix.
 class SimProcess {
   public:
-    explicit SimProcess(const std::vector<std::string>& args = {});
+    // `device`: the name of a simulator that has ended, for a line that comes
+    // back where it was (an adapter plugged in again); empty for a new one.
+    explicit SimProcess(const std::vector<std::string>& args = {}, const std::string& device = {});
     ~SimProcess();
     SimProcess(const SimProcess&) = delete;
     SimProcess& operator=(const SimProcess&) = delete;
@@ -33,6 +51,7 @@ class SimProcess {
     std::vector<std::string> received() const;
     // Waits (up to `timeoutMs`) for the process to end by itself.
     bool waitForExit(int timeoutMs);
+    // Ends it (SIGTERM, then SIGKILL after a few seconds) and waits for it.
     void stop();
 
   private:

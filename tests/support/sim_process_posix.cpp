@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 #include <thread>
 
@@ -28,7 +29,7 @@ std::string readFirstLine(int fd)
 
 } // namespace
 
-SimProcess::SimProcess(const std::vector<std::string>& args)
+SimProcess::SimProcess(const std::vector<std::string>& args, const std::string& device)
 {
     static std::atomic<int> counter{0};
     const std::string base =
@@ -38,7 +39,7 @@ SimProcess::SimProcess(const std::vector<std::string>& args)
     m_logPath = base + ".log";
     // The port is a symlink of this simulator's own, gone when it ends: a
     // pseudo-terminal number freed by a vanished line is soon another test's.
-    m_device = base + ".tty";
+    m_device = device.empty() ? base + ".tty" : device;
     std::vector<std::string> all{TARNELLCD_SIM, "--log", m_logPath.string(), "--link", m_device};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -78,6 +79,11 @@ void SimProcess::stop()
     if (m_pid <= 0)
         return;
     ::kill(static_cast<pid_t>(m_pid), SIGTERM);
+    if (waitForExit(5000))
+        return;
+    std::fprintf(stderr, "tarnellcd-sim (pid %ld) did not end within 5 s of SIGTERM: killed\n",
+                 m_pid);
+    ::kill(static_cast<pid_t>(m_pid), SIGKILL);
     ::waitpid(static_cast<pid_t>(m_pid), nullptr, 0);
     m_pid = -1;
 }
@@ -86,7 +92,13 @@ bool SimProcess::waitForExit(int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (m_pid > 0 && std::chrono::steady_clock::now() < deadline) {
-        if (::waitpid(static_cast<pid_t>(m_pid), nullptr, WNOHANG) == m_pid) {
+        int status = 0;
+        if (::waitpid(static_cast<pid_t>(m_pid), &status, WNOHANG) == m_pid) {
+            // It ends with 0 on SIGTERM and when its line vanishes; anything
+            // else (a sanitizer's abort, a crash) is worth a word here.
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                std::fprintf(stderr, "tarnellcd-sim (pid %ld) ended with status %d\n", m_pid,
+                             status);
             m_pid = -1;
             return true;
         }

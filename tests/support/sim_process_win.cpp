@@ -75,11 +75,11 @@ std::string filesBase(int number)
 
 } // namespace
 
-SimProcess::SimProcess(const std::vector<std::string>& args)
+SimProcess::SimProcess(const std::vector<std::string>& args, const std::string& device)
 {
     static std::atomic<int> counter{0};
     const int number = counter++;
-    const int com = 40 + number % 50;
+    const int com = device.empty() ? 40 + number % 50 : std::stoi(device.substr(3));
     const std::string base = filesBase(number);
     m_logPath = windowsView(base + ".log");
     std::string command = "'" + environment("TARNELLCD_SIM") + "' --log '" + base + ".log'" +

@@ -250,25 +250,36 @@ class WindowsTest : public QObject {
         QCOMPARE(sim.received(),
                  (std::vector<std::string>{"00 7F 01 4B 50 D2 66 D8", "00 7E 0A 01 00 00 09 7A",
                                            "01 04 00 00 00 00 0A F0"}));
+        // 9600 baud, one stop bit, no flow control, as the simulator found
+        // the line when each frame came (it starts otherwise).
+        QCOMPARE(test::lineFaults(sim.log()), std::string());
         QVERIFY(!program.ui().Timer1->isActive());
     }
 
-    void adapterPulledDuringTheCountdownEndsInBladWeryfikacjiAndLetsThePortGo()
+    void adapterPulledDuringTheCountdownIsLetGoAndWorksWhenBack()
     {
         Program program;
         program.showActive();
+        std::string port;
         {
             // The line goes once the three frames are in, before the reply.
             test::SimProcess sim({"--vanish-after", "24"});
-            program.state.PortName = sim.device();
+            port = program.state.PortName = sim.device();
             QTest::mouseClick(program.ui().SpeedButton1, Qt::LeftButton);
-            QVERIFY(program.waitForVerdict());
-            QCOMPARE(program.status(), QString("Blad weryfikacji"));
             QVERIFY(sim.waitForExit(2000));
         }
-        // Plugged back in: the window writes again.
-        test::SimProcess sim;
-        program.state.PortName = sim.device();
+        // Plugged back in where it was while the countdown runs: its next
+        // look at the line finds the old port gone and lets it go, so the
+        // display send opens the port again at once.
+        test::SimProcess back({}, port);
+        QTest::qWait(250);
+        QVERIFY2(program.ui().Timer1->isActive(), "the countdown ended before the port came back");
+        QTest::mouseClick(program.ui().SpeedButton2, Qt::LeftButton);
+        QCOMPARE(program.status(), QString("Wysłałem tekst"));
+        QVERIFY(program.waitForVerdict());
+        QCOMPARE(program.status(), QString("Blad weryfikacji"));
+        QVERIFY(QTest::qWaitFor([&] { return back.received().size() == 1; }, 2000));
+
         QTest::mouseClick(program.ui().SpeedButton1, Qt::LeftButton);
         QVERIFY(program.waitForVerdict());
         QCOMPARE(program.status(), QString("OK!"));
