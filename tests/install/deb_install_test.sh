@@ -9,7 +9,8 @@
 set -euo pipefail
 deb=$(realpath "$1")
 if [ "$(id -u)" -ne 0 ]; then
-  echo "deb install test: skipped, needs root to install a package"
+  echo "skipped: deb install test: needs root to install a package"
+  [ -z "${TARNELLCD_SKIPS:-}" ] || echo "deb install test: needs root to install a package" >>"$TARNELLCD_SKIPS"
   exit 0
 fi
 fail() {
@@ -38,15 +39,22 @@ expected="00 7F 01 4B 50 D2 66 D8
 id "$user" >/dev/null 2>&1 || useradd -m "$user"
 home=$(getent passwd "$user" | cut -d: -f6)
 rm -rf "$home/.config/tarnellcd"
-runuser -u "$user" -- env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+status=0
+timeout 120 runuser -u "$user" -- env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
   xvfb-run -a -s "-screen 0 800x600x24" sh -c '
     cd "$HOME"
     tarnellcd 2>/dev/null &
     app=$!
-    window=$(xdotool search --sync --onlyvisible --name "Orvend TarnelLCD v1.0" | head -n1)
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name "Orvend TarnelLCD v1.0" | head -n1)
+    if [ -z "$window" ]; then
+      echo "the installed window did not appear within 30 s" >&2
+      kill $app
+      exit 1
+    fi
     sleep 0.5
     # Plik -> Koniec from the keyboard: Alt, Down, c.
-    xdotool windowfocus --sync "$window"
+    xdotool windowfocus "$window"
+    sleep 0.3
     xdotool key alt
     sleep 0.3
     xdotool key Down
@@ -54,7 +62,10 @@ runuser -u "$user" -- env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
     xdotool key c
     for _ in $(seq 50); do kill -0 $app 2>/dev/null || exit 0; sleep 0.1; done
     kill $app
-    exit 1' || fail "the installed window did not close from its menu"
+    echo "the installed window did not close within 5 s of Plik -> Koniec" >&2
+    exit 1' || status=$?
+[ "$status" -ne 124 ] || fail "the session under Xvfb did not end within 120 s"
+[ "$status" -eq 0 ] || fail "the installed window, run as $user, failed (above)"
 
 ini="$home/.config/tarnellcd/tarnellcd.ini"
 [ -f "$ini" ] || fail "no settings in $ini"

@@ -6,8 +6,23 @@
 
 #include <array>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace tarnellcd::test {
 namespace {
+
+// Wine, which runs these tests for Windows here, opens a held COM port a
+// second time; Windows itself refuses.
+bool underWine()
+{
+#ifdef _WIN32
+    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
 
 TEST(SerialLink, EmptyOrMissingPortFailsToOpenWithTheStatusText)
 {
@@ -23,6 +38,8 @@ TEST(SerialLink, EmptyOrMissingPortFailsToOpenWithTheStatusText)
 
 TEST(SerialLink, PortHeldByAnotherLinkFailsUntilReleased)
 {
+    if (underWine())
+        GTEST_SKIP() << "Wine opens a held COM port again (Windows refuses; tested on Linux)";
     SimProcess sim({"--silent"});
     SerialLink first;
     SerialLink second;

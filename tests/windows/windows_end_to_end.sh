@@ -6,8 +6,9 @@
 #     three frames), explains a COM port that does not exist (exit 4) and
 #     saves to a settings file named with Polish letters;
 #   - tarnellcd.exe: "Zapisz" puts the three frames on the line with their
-#     pauses and shows "OK!"; the port window opens; closing writes the five
-#     values beside the exe, in CRLF.
+#     pauses and shows "OK!"; the port window shows COM5 and lists COM5 and
+#     COM7 (read off the screen); closing writes the five values beside the
+#     exe, in CRLF.
 # Usage: windows_end_to_end.sh ZIP PATH/TO/tarnellcd-sim
 # Screenshots are kept in build-windows-x86_64/end-to-end/.
 set -euo pipefail
@@ -33,39 +34,43 @@ cleanup() {
   "$WINESERVER" -k 2>/dev/null || true
 }
 trap cleanup EXIT
-"$simulator" --log "$shots/sim.log" --link "$WINEPREFIX/dosdevices/com5" >"$shots/sim.out" &
-sim_pid=$!
-for _ in $(seq 50); do [ -s "$shots/sim.out" ] && break; sleep 0.1; done
-printf '[Config]\r\nComPort=COM5\r\n' >"$folder/tarnellcd.ini"
-
 fail() {
   echo "windows end to end: $*" >&2
   exit 1
 }
+"$simulator" --log "$shots/sim.log" --link "$WINEPREFIX/dosdevices/com5" >"$shots/sim.out" &
+sim_pid=$!
+for _ in $(seq 50); do [ -s "$shots/sim.out" ] && break; sleep 0.1; done
+[ -s "$shots/sim.out" ] || fail "the simulator printed no device within 5 s"
+printf '[Config]\r\nComPort=COM5\r\n' >"$folder/tarnellcd.ini"
 rx_count() { grep -c '"dir":"rx"' "$shots/sim.log" || true; }
 
 export WINE64 WINESERVER folder shots
 export LC_ALL=pl_PL.UTF-8
-xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+status=0
+timeout 300 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   set -euo pipefail
   "$WINESERVER" -p # one server, with this display, for every step
-  "$WINE64" reg add "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM" /v TarnelTest5 /d COM5 /f >/dev/null
-  "$WINE64" reg add "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM" /v TarnelTest7 /d COM7 /f >/dev/null
+  # Each Windows program has a minute; none should need more than seconds.
+  wine() { timeout 60 "$WINE64" "$@"; }
+  wine reg add "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM" /v TarnelTest5 /d COM5 /f >/dev/null
+  wine reg add "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM" /v TarnelTest7 /d COM7 /f >/dev/null
   cli="C:\\Użytkownicy\\Michał\\Tarnel\\tarnellcd-cli.exe"
-  "$WINE64" "$cli" ports >"$shots/ports.txt"
-  "$WINE64" "$cli" write --port COM5 >"$shots/cli-write.txt" 2>&1 || echo "exit $?" >>"$shots/cli-write.txt"
-  "$WINE64" "$cli" write --port COM77 >"$shots/cli-missing.txt" 2>&1 || echo "exit $?" >>"$shots/cli-missing.txt"
-  "$WINE64" "$cli" save-port COM5 --settings "C:\\Użytkownicy\\Michał\\zażółć.ini" >/dev/null
+  wine "$cli" ports >"$shots/ports.txt"
+  wine "$cli" write --port COM5 >"$shots/cli-write.txt" 2>&1 || echo "exit $?" >>"$shots/cli-write.txt"
+  wine "$cli" write --port COM77 >"$shots/cli-missing.txt" 2>&1 || echo "exit $?" >>"$shots/cli-missing.txt"
+  wine "$cli" save-port COM5 --settings "C:\\Użytkownicy\\Michał\\zażółć.ini" >/dev/null
 
   "$WINE64" "C:\\Użytkownicy\\Michał\\Tarnel\\tarnellcd.exe" &
-  window=$(xdotool search --sync --onlyvisible --name "Orvend TarnelLCD v1.0" | head -n1)
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name "Orvend TarnelLCD v1.0" | head -n1) ||
+    { echo "the window \"Orvend TarnelLCD v1.0\" did not appear within 60 s" >&2; exit 1; }
   sleep 1
   import -window root "$shots/started.png"
   eval "$(xdotool getwindowgeometry --shell "$window")"
   echo "$X $Y $WIDTH $HEIGHT" >"$shots/geometry.txt"
   # "Zapisz" sits at 8,184 (201 x 25) in the client area, below the menu bar.
   menu=$(( HEIGHT - 362 ))
-  xdotool mousemove --sync $(( X + 100 )) $(( Y + menu + 196 )) click 1
+  xdotool mousemove $(( X + 100 )) $(( Y + menu + 196 )) click 1
   sleep 2
   import -window root "$shots/after-write.png"
   # The status line: the bottom 19 pixels of the window, magnified for OCR.
@@ -75,26 +80,50 @@ xvfb-run -a -s "-screen 0 800x600x24" bash -c '
 
   # Plik -> Konfiguracja, then Plik -> Koniec, by mouse and the menus'"'"' own
   # access keys.
-  xdotool mousemove --sync $(( X + 14 )) $(( Y + 9 )) click 1
+  xdotool mousemove $(( X + 14 )) $(( Y + 9 )) click 1
   sleep 0.5
   xdotool key k
+  ports=$(timeout 30 xdotool search --sync --onlyvisible --name "^Konfiguracja$" | head -n1) ||
+    { echo "the port window \"Konfiguracja\" did not appear within 30 s" >&2; exit 1; }
+  sleep 1
+  # The list dropped down (Alt+Down in the focused combo box), read as a
+  # person reads it: the combo box'"'"'s text and the list below it (client
+  # 40,8 on), without their frames, magnified for OCR.
+  xdotool key alt+Down
   sleep 1
   import -window root "$shots/port-window.png"
+  eval "$(xdotool getwindowgeometry --shell "$ports")"
+  convert "$shots/port-window.png" -crop 45x66+$(( X + 43 ))+$(( Y + 8 )) -resize 400% \
+    -colorspace Gray -bordercolor white -border 20 "$shots/port-list.png"
+  tesseract "$shots/port-list.png" "$shots/port-list" --psm 6 \
+    -c tessedit_char_whitelist=COM0123456789 >/dev/null 2>&1
+  xdotool key Escape
+  sleep 0.3
   xdotool key Escape
   sleep 0.5
-  xdotool mousemove --sync $(( X + 14 )) $(( Y + 9 )) click 1
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $(( X + 14 )) $(( Y + 9 )) click 1
   sleep 0.5
   xdotool key c
   for _ in $(seq 50); do
     xdotool search --onlyvisible --name "Orvend TarnelLCD v1.0" >/dev/null || break
     sleep 0.2
   done
+  if xdotool search --onlyvisible --name "Orvend TarnelLCD v1.0" >/dev/null; then
+    echo "the window did not close within 10 s of Plik -> Koniec" >&2
+    exit 1
+  fi
   "$WINESERVER" -k || true
-'
+' || status=$?
+[ "$status" -ne 124 ] || fail "the session under Xvfb did not end within 300 s"
+[ "$status" -eq 0 ] || fail "the session under Xvfb failed (status $status)"
 
 tr -d '\r' <"$shots/ports.txt" >"$shots/ports.lf"
 grep -qx COM5 "$shots/ports.lf" && grep -qx COM7 "$shots/ports.lf" ||
   fail "the registry's ports not listed: $(cat "$shots/ports.txt")"
+# The port window lists them too: the text PortName and both registry ports.
+[ "$(grep -cx 'COM5' "$shots/port-list.txt")" -ge 2 ] && grep -qx 'COM7' "$shots/port-list.txt" ||
+  fail "the port window's list, as read off the screen: $(cat "$shots/port-list.txt")"
 grep -q '^OK!' "$shots/cli-write.txt" || fail "cli write: $(cat "$shots/cli-write.txt")"
 grep -q 'exit 4' "$shots/cli-missing.txt" && grep -q 'not found: no such COM port' \
   "$shots/cli-missing.txt" || fail "cli missing port: $(cat "$shots/cli-missing.txt")"
