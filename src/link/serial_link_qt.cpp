@@ -136,7 +136,8 @@ std::optional<SerialLink::LineSettings> SerialLink::lineSettings() const
 {
     if (!isOpen())
         return std::nullopt;
-    // Qt keeps a setting only once the driver has taken it.
+    // Qt applied each of these at the open, which fails when the driver
+    // refuses one.
     const auto parity = m_port->parity();
     const auto flow = m_port->flowControl();
     return LineSettings{
