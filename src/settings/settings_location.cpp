@@ -7,16 +7,27 @@ namespace tarnellcd {
 SettingsPlace chooseSettingsPlace(const std::filesystem::path& beside,
                                   const SettingsPlaceFacts& facts)
 {
-    if (facts.besideExists || facts.programFolderWritable)
+    const bool portable = !facts.installed && (facts.besideExists || facts.programFolderWritable);
+    if (portable || facts.userConfigFolder.empty())
         return {beside, false};
-    std::filesystem::path config;
-    if (facts.xdgConfigHome && pathFromUtf8(*facts.xdgConfigHome).is_absolute())
-        config = pathFromUtf8(*facts.xdgConfigHome);
-    else if (facts.home && pathFromUtf8(*facts.home).is_absolute())
-        config = pathFromUtf8(*facts.home) / ".config";
-    else
-        return {beside, false};
-    return {config / "tarnellcd" / "tarnellcd.ini", true};
+    return {facts.userConfigFolder / "tarnellcd" / "tarnellcd.ini", true};
+}
+
+std::filesystem::path xdgConfigFolder(const std::optional<std::string>& xdgConfigHome,
+                                      const std::optional<std::string>& home)
+{
+    if (xdgConfigHome && pathFromUtf8(*xdgConfigHome).is_absolute())
+        return pathFromUtf8(*xdgConfigHome);
+    if (home && pathFromUtf8(*home).is_absolute())
+        return pathFromUtf8(*home) / ".config";
+    return {};
+}
+
+bool installedLayout(const std::filesystem::path& beside)
+{
+    std::error_code error;
+    return std::filesystem::exists(
+        beside.parent_path() / ".." / "share" / "applications" / TARNELLCD_DESKTOP_ENTRY, error);
 }
 
 } // namespace tarnellcd

@@ -14,23 +14,39 @@ struct SettingsPlace {
 
 // The facts the choice rests on, gathered by settingsPlaceFor.
 struct SettingsPlaceFacts {
+    // The program sits in an install layout: its desktop entry in
+    // ../share/applications from the program's folder (a package, or
+    // cmake --install into any prefix).
+    bool installed = false;
     bool besideExists = false; // a settings file stands beside the program
     bool programFolderWritable = false;
-    std::optional<std::string> xdgConfigHome;
-    std::optional<std::string> home;
+    // The user's own folder for program settings: $XDG_CONFIG_HOME or
+    // ~/.config on Linux, %APPDATA% on Windows; empty when unknown.
+    std::filesystem::path userConfigFolder;
 };
 
-// The file beside the program (`beside`) when one stands there or the
-// program's folder can be written: running from build/ or from an unpacked
-// folder. Otherwise, for an installed program whose folder is the system's,
-// tarnellcd.ini in the user's configuration folder ($XDG_CONFIG_HOME, only
-// when absolute, or ~/.config), made on the first write. With neither, the
-// file beside the program, whose writes will fail with a clear message.
+// An installed program keeps its file in the user's folder, never beside
+// itself: a folder shared by every user is no place for one user's settings,
+// and root could write one there that every other user then cannot. A
+// program run from where it was built or unpacked keeps the file beside
+// itself when one stands there or its folder can be written (a portable
+// folder); otherwise it too uses the user's folder. The file in the user's
+// folder is tarnellcd/tarnellcd.ini, its folder made on the first write.
+// Without a user folder, the file beside the program, whose writes fail
+// with a clear message.
 SettingsPlace chooseSettingsPlace(const std::filesystem::path& beside,
                                   const SettingsPlaceFacts& facts);
 
-// The same choice, on this system's facts. Windows keeps the file beside
-// the program always.
+// The user's configuration folder on Linux: $XDG_CONFIG_HOME when it is an
+// absolute path, else ~/.config when $HOME is; empty otherwise.
+std::filesystem::path xdgConfigFolder(const std::optional<std::string>& xdgConfigHome,
+                                      const std::optional<std::string>& home);
+
+// The same choice on this system's facts, for the file `beside` the program.
 SettingsPlace settingsPlaceFor(const std::filesystem::path& beside);
+
+// Whether the program whose settings file would be `beside` sits in an
+// install layout.
+bool installedLayout(const std::filesystem::path& beside);
 
 } // namespace tarnellcd

@@ -19,11 +19,11 @@ SettingsPlace settingsPlaceFor(const std::filesystem::path& beside)
 {
     std::error_code error;
     SettingsPlaceFacts facts;
+    facts.installed = installedLayout(beside);
     facts.besideExists = std::filesystem::exists(beside, error);
     // Writing the file means making a temporary file beside it.
     facts.programFolderWritable = ::access(beside.parent_path().c_str(), W_OK | X_OK) == 0;
-    facts.xdgConfigHome = environment("XDG_CONFIG_HOME");
-    facts.home = environment("HOME");
+    facts.userConfigFolder = xdgConfigFolder(environment("XDG_CONFIG_HOME"), environment("HOME"));
     return chooseSettingsPlace(beside, facts);
 }
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The .deb as a user meets it, on this machine (as root; skipped otherwise):
 # installed with apt-get, the installed tarnellcd-cli prints the default
-# frames, the installed tarnellcd started under Xvfb by a user other than
-# root shows its window and, closed from its menu, writes the settings into
-# that user's ~/.config/tarnellcd/tarnellcd.ini; then the package is purged
-# and none of its files stays behind.
+# frames; root's save-port goes to root's own folder, not /usr/bin; the
+# installed tarnellcd started under Xvfb by a user other than root shows its
+# window and, closed from its menu, writes the settings into that user's
+# ~/.config/tarnellcd/tarnellcd.ini; then the package is purged and none of
+# its files stays behind.
 # Usage: deb_install_test.sh PATH/TO/tarnellcd_*.deb
 set -euo pipefail
 deb=$(realpath "$1")
@@ -35,6 +36,17 @@ expected="00 7F 01 4B 50 D2 66 D8
 00 7E 0A 01 00 00 09 7A
 01 04 00 00 00 00 0A F0"
 [ "$(/usr/bin/tarnellcd-cli frames)" = "$expected" ] || fail "installed tarnellcd-cli frames"
+
+# Root, who can write to /usr/bin, saves a port (as someone not yet in
+# dialout might with sudo): it lands in root's own folder, not beside the
+# program where every other user would then be sent. HOME is a folder of
+# this test's, so that the machine's root keeps its own settings.
+rm -f /usr/bin/tarnellcd.ini
+HOME="$work/root-home" /usr/bin/tarnellcd-cli save-port COM9 >/dev/null ||
+  fail "the installed tarnellcd-cli save-port as root"
+[ ! -e /usr/bin/tarnellcd.ini ] || fail "root's save-port wrote /usr/bin/tarnellcd.ini"
+grep -q '^ComPort=COM9$' "$work/root-home/.config/tarnellcd/tarnellcd.ini" ||
+  fail "root's port is not in root's ~/.config/tarnellcd/tarnellcd.ini"
 
 id "$user" >/dev/null 2>&1 || useradd -m "$user"
 home=$(getent passwd "$user" | cut -d: -f6)
@@ -70,7 +82,9 @@ timeout 120 runuser -u "$user" -- env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.
 ini="$home/.config/tarnellcd/tarnellcd.ini"
 [ -f "$ini" ] || fail "no settings in $ini"
 grep -q '^Adress=1$' "$ini" && grep -q '^Delay=210$' "$ini" || fail "$ini: $(cat "$ini")"
+! grep -q 'COM9' "$ini" || fail "root's port reached $user: $(cat "$ini")"
 [ "$(stat -c %U "$ini")" = "$user" ] || fail "$ini is not the user's"
+[ ! -e /usr/bin/tarnellcd.ini ] || fail "a settings file appeared in /usr/bin"
 
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq tarnellcd >/dev/null
 left=$(while read -r path; do [ -f "$path" ] && echo "$path"; done <"$work/files" || true)

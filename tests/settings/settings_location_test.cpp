@@ -1,11 +1,15 @@
-// Where the settings file lives: beside the program, or for an installed
-// program the user's configuration folder.
+// Where the settings file lives: beside a program run from where it was
+// built or unpacked, or in the user's configuration folder for an installed
+// program and for one whose folder cannot be written.
+#include "settings/profile_file.h"
 #include "settings/settings_file.h"
 #include "settings/settings_location.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <ostream>
 #include <random>
 
@@ -15,10 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kBeside = "/usr/bin/tarnellcd.ini";
+const fs::path kUserFolder = "/home/ala/.config";
+const fs::path kUserFile = "/home/ala/.config/tarnellcd/tarnellcd.ini";
 
 struct PlaceCase {
     const char* name;
-    SettingsPlaceFacts facts;
+    SettingsPlaceFacts facts; // installed, beside exists, folder writable, user folder
     fs::path file;
     bool createsFolder;
 };
@@ -34,26 +40,63 @@ TEST_P(SettingsPlaceChoice, FollowsTheRule)
     EXPECT_EQ(place.createsFolder, GetParam().createsFolder);
 }
 
+// The rows hold on both systems: the user folder is ~/.config on Linux,
+// %APPDATA% on Windows.
 INSTANTIATE_TEST_SUITE_P(
     Rows, SettingsPlaceChoice,
     testing::Values(
-        PlaceCase{"file_beside_in_a_system_folder", {true, false, {}, "/home/ala"}, kBeside, false},
-        PlaceCase{"writable_program_folder", {false, true, {}, "/home/ala"}, kBeside, false},
-        PlaceCase{"installed_home",
-                  {false, false, {}, "/home/ala"},
-                  "/home/ala/.config/tarnellcd/tarnellcd.ini",
-                  true},
-        PlaceCase{"installed_xdg",
-                  {false, false, "/srv/cfg", "/home/ala"},
-                  "/srv/cfg/tarnellcd/tarnellcd.ini",
-                  true},
-        // A relative XDG_CONFIG_HOME is not to be trusted: fall back to ~/.config.
-        PlaceCase{"installed_relative_xdg",
-                  {false, false, "cfg", "/home/ala"},
-                  "/home/ala/.config/tarnellcd/tarnellcd.ini",
-                  true},
-        PlaceCase{"installed_no_home", {false, false, {}, {}}, kBeside, false}),
+        // Installed (a package, cmake --install): the user's file, whatever
+        // stands beside the program and whoever can write there (root can).
+        PlaceCase{"installed", {true, false, false, kUserFolder}, kUserFile, true},
+        PlaceCase{"installed_run_by_root", {true, false, true, kUserFolder}, kUserFile, true},
+        PlaceCase{"installed_old_file_beside", {true, true, true, kUserFolder}, kUserFile, true},
+        PlaceCase{"installed_no_user_folder", {true, false, false, {}}, kBeside, false},
+        // Run from where it was built or unpacked: a portable folder.
+        PlaceCase{"writable_folder", {false, false, true, kUserFolder}, kBeside, false},
+        PlaceCase{
+            "file_beside_unwritable_folder", {false, true, false, kUserFolder}, kBeside, false},
+        // Copied where the user cannot write (C:\Program Files\) with no file.
+        PlaceCase{"unwritable_folder_no_file", {false, false, false, kUserFolder}, kUserFile, true},
+        PlaceCase{"unwritable_folder_no_user_folder", {false, false, false, {}}, kBeside, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct XdgCase {
+    const char* name;
+    std::optional<std::string> xdgConfigHome;
+    std::optional<std::string> home;
+    fs::path folder;
+};
+
+void PrintTo(const XdgCase& row, std::ostream* out) { *out << row.name; }
+
+class XdgFolder : public testing::TestWithParam<XdgCase> {};
+
+TEST_P(XdgFolder, ComesFromTheEnvironment)
+{
+    EXPECT_EQ(xdgConfigFolder(GetParam().xdgConfigHome, GetParam().home), GetParam().folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, XdgFolder,
+    testing::Values(XdgCase{"home", {}, "/home/ala", "/home/ala/.config"},
+                    XdgCase{"xdg", "/srv/cfg", "/home/ala", "/srv/cfg"},
+                    // A relative XDG_CONFIG_HOME is not to be trusted.
+                    XdgCase{"relative_xdg", "cfg", "/home/ala", "/home/ala/.config"},
+                    XdgCase{"relative_home", {}, "ala", ""}, XdgCase{"neither", {}, {}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsPlace, AnInstallLayoutIsToldByTheDesktopEntry)
+{
+    const fs::path root =
+        fs::temp_directory_path() / ("tarnellcd-layout-" + std::to_string(std::random_device()()));
+    const fs::path beside = root / "bin" / "tarnellcd.ini";
+    fs::create_directories(root / "bin");
+    EXPECT_FALSE(installedLayout(beside)); // a build or unpacked folder
+    fs::create_directories(root / "share" / "applications");
+    std::ofstream(root / "share" / "applications" / TARNELLCD_DESKTOP_ENTRY) << "[Desktop Entry]\n";
+    EXPECT_TRUE(installedLayout(beside)); // /usr/bin, ~/.local/bin, any prefix
+    fs::remove_all(root);
+}
 
 TEST(SettingsPlace, TheConfigurationFolderIsMadeOnTheFirstWriteOnly)
 {
@@ -66,7 +109,8 @@ TEST(SettingsPlace, TheConfigurationFolderIsMadeOnTheFirstWriteOnly)
     SettingsFile(file, true).load(texts, port, ",");
     EXPECT_FALSE(fs::exists(root)); // reading makes nothing
     SettingsFile(file, true).savePort("COM2");
-    EXPECT_EQ(readWholeFile(file).value_or(""), "[Config]\nComPort=COM2\n");
+    const std::string newline(nativeNewline());
+    EXPECT_EQ(readWholeFile(file).value_or(""), "[Config]" + newline + "ComPort=COM2" + newline);
     // Beside a program, a missing folder stays a failed write.
     EXPECT_THROW(SettingsFile(root / "no" / "tarnellcd.ini").savePort("COM2"), FileWriteError);
     fs::remove_all(root);
