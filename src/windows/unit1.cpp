@@ -170,14 +170,27 @@ void TForm1::saveAtSessionEnd(const std::function<bool()>& mayInteract)
 void TForm1::onFocusChanged(QWidget* old, QWidget* now)
 {
     // Only a move to another control of this window counts as leaving a
-    // field: not the window losing activation, not a popup menu, not the
-    // menu bar taking the keyboard (Alt).
-    if (!old || !now || now->window() != this || old->window() != this ||
-        qobject_cast<QMenuBar*>(now))
+    // field: not the window losing activation, not a popup menu. The menu
+    // bar taking the keyboard (Alt) leaves nothing yet, as a window whose
+    // menu never takes the focus would have it; the field is left when the
+    // focus goes on from the menu to anything but that field.
+    if (!now || now->window() != this)
+        return;
+    QWidget* left = old && old->window() == this ? old : nullptr;
+    if (qobject_cast<QMenuBar*>(now)) {
+        if (left && !qobject_cast<QMenuBar*>(left))
+            m_fieldBeforeMenu = left;
+        return;
+    }
+    if (m_fieldBeforeMenu) {
+        left = m_fieldBeforeMenu;
+        m_fieldBeforeMenu = nullptr;
+    }
+    if (left == now)
         return;
     const auto edits = m_ui.settingsEdits();
     for (std::size_t i = 0; i < edits.size(); ++i)
-        if (edits[i] == old)
+        if (edits[i] == left)
             guarded(this, [this, i] { EditExit(static_cast<Field>(i)); });
 }
 

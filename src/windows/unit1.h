@@ -62,6 +62,8 @@ class TForm1 : public QMainWindow, private StatusSink {
     QTimerTicks m_ticks;
     DeviceOperations m_operations;
     bool m_shown = false;
+    // The control that had the focus when the menu bar took the keyboard.
+    QWidget* m_fieldBeforeMenu = nullptr;
 };
 
 } // namespace tarnellcd

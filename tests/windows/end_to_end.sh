@@ -3,7 +3,10 @@
 # the three frames of the default write on the line; then "300" typed into
 # the address and sent from the keyboard through the menu (Alt, Down, Z)
 # goes out unchecked as 0x2C: the menu bar taking the keyboard is not
-# leaving the field. Closed from its menu, the program ends with status 0.
+# leaving the field. But Alt, then a click into the next field, is: the
+# address becomes "1", the status line says "Wartość poza zakresem" and the
+# next "Zapisz" sends 0x01. Closed from its menu, the program ends with
+# status 0.
 # Usage: end_to_end.sh PATH/TO/tarnellcd PATH/TO/tarnellcd-sim
 set -euo pipefail
 program=$1
@@ -53,6 +56,17 @@ timeout 120 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   xdotool key z
   sleep 1.5
   import -window root "$work/after-keyboard-write.png"
+  xdotool key alt
+  sleep 0.3
+  xdotool mousemove $(( X + 164 )) $(( Y + menu + 42 )) click 1
+  sleep 0.5
+  import -window root "$work/after-alt-click.png"
+  # The status line: the bottom 19 pixels of the window, magnified for OCR.
+  convert "$work/after-alt-click.png" -crop "$WIDTH"x19+"$X"+$(( Y + HEIGHT - 19 )) \
+    -resize 400% -colorspace Gray "$work/status.png"
+  tesseract "$work/status.png" "$work/status" --psm 7 >/dev/null 2>&1
+  xdotool mousemove $(( X + 100 )) $(( Y + menu + 196 )) click 1
+  sleep 1.5
   # Plik -> Koniec: Alt, Down, c.
   xdotool key alt
   sleep 0.3
@@ -77,4 +91,9 @@ expected="00 7F 01 4B 50 D2 66 D8
 [ "$(echo "$rx" | head -n3)" = "$expected" ] || fail "the click's write: $(cat "$work/sim.log")"
 [ "$(echo "$rx" | sed -n 4p | cut -c1-8)" = "00 7F 2C" ] ||
   fail "the keyboard's write did not send address 300 as 0x2C: $(cat "$work/sim.log")"
-echo "end to end: the click's write put the default frames on the line; the menu's, 300 as 0x2C"
+grep -q 'poza zakresem' "$work/status.txt" ||
+  fail "after Alt and a click into the next field the status line reads '$(cat "$work/status.txt")'"
+[ "$(echo "$rx" | sed -n 7p | cut -c1-8)" = "00 7F 01" ] ||
+  fail "after Alt and a click, the address was not reset to 1: $(cat "$work/sim.log")"
+echo "end to end: the click's write put the default frames on the line; the menu's, 300 as 0x2C;"
+echo "  Alt and a click into the next field reset 300 to 1 and said so"

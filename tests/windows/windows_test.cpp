@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -222,6 +223,37 @@ class WindowsTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&other));
         QCOMPARE(program.ui().Edit1->text(), QString("0"));
         QCOMPARE(program.status(), QString());
+    }
+
+    void altThenAClickIntoAnotherFieldChecksTheFieldLeft()
+    {
+        test::SimProcess sim({"--silent"});
+        Program program;
+        program.showActive();
+        program.state.PortName = sim.device();
+        QLineEdit* edit1 = program.ui().Edit1;
+        edit1->setFocus();
+        edit1->selectAll();
+        QTest::keyClicks(edit1, "300");
+        // Alt gives the menu bar the keyboard; a second Alt gives it back.
+        QTest::keyClick(edit1, Qt::Key_Alt);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return qobject_cast<QMenuBar*>(QApplication::focusWidget()); }, 2000));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt);
+        QVERIFY(QTest::qWaitFor([&] { return edit1->hasFocus(); }, 2000));
+        QCOMPARE(edit1->text(), QString("300"));
+        QCOMPARE(program.status(), QString());
+
+        QTest::keyClick(edit1, Qt::Key_Alt);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return qobject_cast<QMenuBar*>(QApplication::focusWidget()); }, 2000));
+        QTest::mouseClick(program.ui().Edit2, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return program.ui().Edit2->hasFocus(); }, 2000));
+        QCOMPARE(edit1->text(), QString("1"));
+        QCOMPARE(program.status(), QString("Wartość poza zakresem"));
+        QTest::mouseClick(program.ui().SpeedButton1, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !sim.received().empty(); }, 2000));
+        QCOMPARE(sim.received().at(0).substr(0, 8), std::string("00 7F 01"));
     }
 
     void writeWithTheFocusStillInAFieldSendsItUnchecked()
