@@ -77,6 +77,9 @@ void TForm1::connectHandlers()
     connect(m_ui.Koniec1, &QAction::triggered, this, guard(&TForm1::Koniec1Click));
     connect(qApp, &QApplication::focusChanged, this, &TForm1::onFocusChanged);
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::onCommitDataRequest);
+    // On Windows the session's end emits this, then quits, which closes
+    // every window.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_quitting = true; });
 }
 
 void TForm1::showStatus(const std::string& text)
@@ -140,7 +143,12 @@ bool TForm1::FormCloseQuery()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (!FormCloseQuery()) {
+    if (m_quitting) {
+        // The session's end closes the window after its save, or without
+        // one when it came without asking: save once, never refuse.
+        if (!m_savedAtSessionEnd)
+            saveAtSessionEnd();
+    } else if (!FormCloseQuery()) {
         event->ignore();
         return;
     }
@@ -149,21 +157,20 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TForm1::onCommitDataRequest(QSessionManager& manager)
+void TForm1::onCommitDataRequest(QSessionManager&)
 {
-    saveAtSessionEnd([&manager] { return manager.allowsInteraction(); });
+    saveAtSessionEnd();
+    m_savedAtSessionEnd = true;
 }
 
-void TForm1::saveAtSessionEnd(const std::function<bool()>& mayInteract)
+void TForm1::saveAtSessionEnd()
 {
-    // Save like a close, but never hold the session up. A box is shown only
-    // where the session manager lets the user answer it: on Windows, input
-    // to a window is swallowed during the log-off query unless asked for.
+    // Save like a close, but never hold the session up: a box here is, on
+    // Windows, the screen that says this program is preventing sign-out.
+    // What fails keeps the keys before it written, as a close would.
     try {
         saveFieldValues();
-    } catch (const std::exception& e) {
-        if (mayInteract())
-            showErrorReport(this, e.what());
+    } catch (const std::exception&) {
     }
 }
 

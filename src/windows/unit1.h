@@ -39,9 +39,9 @@ class TForm1 : public QMainWindow, private StatusSink {
     void mnKonfiguracjaClick();
     void Koniec1Click();
 
-    // The values saved as the session ends; `mayInteract` asks the session
-    // manager whether a box may be shown.
-    void saveAtSessionEnd(const std::function<bool()>& mayInteract);
+    // The values saved as the session ends: no box whatever fails, so that
+    // the log-off never waits on the program.
+    void saveAtSessionEnd();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -62,6 +62,10 @@ class TForm1 : public QMainWindow, private StatusSink {
     QTimerTicks m_ticks;
     DeviceOperations m_operations;
     bool m_shown = false;
+    // The session is ending or the application quitting: windows close
+    // without a box and without refusing.
+    bool m_quitting = false;
+    bool m_savedAtSessionEnd = false;
     // The control that had the focus when the menu bar took the keyboard.
     QWidget* m_fieldBeforeMenu = nullptr;
 };

@@ -422,29 +422,29 @@ class WindowsTest : public QObject {
                                                      "OpenTime=0,5\nAdress=1\nDelay=210\n"));
     }
 
-    void sessionEndSavesButNeverHoldsTheSessionUp()
+    void sessionEndSavesWithoutABoxAndNeverRefuses()
     {
         Program program;
         program.showActive();
         program.ui().Edit1->setText("12");
-        program.form1->saveAtSessionEnd([] { return false; });
+        program.form1->saveAtSessionEnd();
         QVERIFY(program.settingsText().find("Adress=12\n") != std::string::npos);
 
-        // A file that cannot be written: a box only where the session manager
-        // lets the user answer it, and the session goes on either way.
+        // A file that cannot be written: no box, the session goes on.
         Program unwritable;
         unwritable.state.settingsPath = pathFromUtf8(unwritable.folder.path().toStdString());
-        bool asked = false;
-        QString text = errorBoxTextOf([&] {
-            unwritable.form1->saveAtSessionEnd([&] {
-                asked = true;
-                return false;
-            });
-        });
-        QVERIFY(asked);
-        QCOMPARE(text, QString());
-        text = errorBoxTextOf([&] { unwritable.form1->saveAtSessionEnd([] { return true; }); });
-        QCOMPARE(text, "Unable to write to " + unwritable.folder.path() + ".");
+        QCOMPARE(errorBoxTextOf([&] { unwritable.form1->saveAtSessionEnd(); }), QString());
+
+        // On Windows the session's end then quits, which closes every
+        // window: a field that does not convert neither shows its box nor
+        // keeps the window open; the keys before it are saved.
+        Program ending;
+        ending.showActive();
+        ending.ui().Edit2->setText("abc");
+        QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
+        QCOMPARE(errorBoxTextOf([&] { ending.form1->close(); }), QString());
+        QVERIFY(!ending.form1->isVisible());
+        QCOMPARE(ending.settingsText(), std::string("[Values]\nAdress=1\n"));
     }
 
     void valuesLongerThanTheFieldsLoadWholeAndTypingStaysLimited()
