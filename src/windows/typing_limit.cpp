@@ -15,11 +15,20 @@ TypingLimit::TypingLimit(QLineEdit* edit, int limit)
     edit->setValidator(this);
 }
 
-QValidator::State TypingLimit::validate(QString& input, int&) const
+QValidator::State TypingLimit::validate(QString& input, int& position) const
 {
     if (m_programSets)
         return Acceptable;
-    return input.size() <= std::max<qsizetype>(m_limit, m_length) ? Acceptable : Invalid;
+    const qsizetype excess = input.size() - std::max<qsizetype>(m_limit, m_length);
+    if (excess <= 0)
+        return Acceptable;
+    // What was typed or pasted ends at the cursor: keep its first characters
+    // that fit and drop the rest, as an edit control with a limit does.
+    if (position < excess)
+        return Invalid;
+    input.remove(position - excess, excess);
+    position -= static_cast<int>(excess);
+    return Acceptable;
 }
 
 int typingLimitOf(const QLineEdit& edit)

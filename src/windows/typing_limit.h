@@ -6,10 +6,11 @@ class QLineEdit;
 
 namespace tarnellcd {
 
-// A field's maximum length as the form's edit controls had it: it stops
-// typing and pasting only. (QLineEdit's own maxLength also cuts every text
-// the program sets, which would cut loaded values such as "12,25".) A text
-// already longer than the limit may shrink, never grow.
+// A field's maximum length as the form's edit controls had it: it limits
+// typing and pasting only, a paste cut to what fits. (QLineEdit's own
+// maxLength also cuts every text the program sets, which would cut loaded
+// values such as "12,25".) A text already longer than the limit may shrink,
+// never grow.
 class TypingLimit : public QValidator {
   public:
     TypingLimit(QLineEdit* edit, int limit);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -470,6 +472,39 @@ class WindowsTest : public QObject {
         fresh.ui().Edit1->selectAll();
         QTest::keyClicks(fresh.ui().Edit1, "12345");
         QCOMPARE(fresh.ui().Edit1->text(), QString("123"));
+    }
+
+    void aPasteLongerThanTheLineIsCutToItAndTheUpperSendTakesIt()
+    {
+        test::SimProcess sim;
+        Program program;
+        program.showActive();
+        program.state.PortName = sim.device();
+        QLineEdit* line1 = program.ui().Edit6;
+        QApplication::clipboard()->setText("ABCDEFGHIJKLMNOPQRSTUVWXY"); // 25
+        line1->setFocus();
+        line1->selectAll();
+        QTest::keyClick(line1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(line1->text(), QString("ABCDEFGHIJKLMNOPQRST"));
+        // In the middle of a text, the paste's first characters that fit.
+        QLineEdit* line2 = program.ui().Edit7;
+        line2->setText("0123456789012345678");
+        line2->setFocus();
+        line2->setCursorPosition(1);
+        QTest::keyClick(line2, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(line2->text(), QString("0A123456789012345678"));
+
+        QTest::mouseClick(program.ui().SpeedButton2, Qt::LeftButton);
+        QCOMPARE(program.status(), QString("Wysłałem tekst"));
+        QVERIFY(QTest::qWaitFor([&] { return sim.received().size() == 1; }, 2000));
+        // Address 1, 0x10, three zeros, pair 1, then the two lines.
+        std::string lines;
+        for (const char c : std::string("ABCDEFGHIJKLMNOPQRST0A123456789012345678")) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned char>(c));
+            lines += hex;
+        }
+        QCOMPARE(sim.received()[0].substr(0, 17 + lines.size()), "01 10 00 00 00 01" + lines);
     }
 
     void portWindowListsThePortsAndSavesTheChoice()
