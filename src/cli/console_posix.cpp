@@ -2,6 +2,7 @@
 
 namespace tarnellcd::cli {
 
-void useUtf8Console() {}
+Utf8Console::Utf8Console() = default;
+Utf8Console::~Utf8Console() = default;
 
 } // namespace tarnellcd::cli

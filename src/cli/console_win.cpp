@@ -5,7 +5,18 @@
 namespace tarnellcd::cli {
 
 // A Windows console shows bytes in its own code page (852 or 1250 in
-// Poland); output redirected to a file stays UTF-8 either way.
-void useUtf8Console() { SetConsoleOutputCP(CP_UTF8); }
+// Poland), which outlives this program; output redirected to a file stays
+// UTF-8 either way. Without a console there is no code page (0).
+Utf8Console::Utf8Console() : m_previousCodePage(GetConsoleOutputCP())
+{
+    if (m_previousCodePage != 0)
+        SetConsoleOutputCP(CP_UTF8);
+}
+
+Utf8Console::~Utf8Console()
+{
+    if (m_previousCodePage != 0)
+        SetConsoleOutputCP(m_previousCodePage);
+}
 
 } // namespace tarnellcd::cli

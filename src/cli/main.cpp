@@ -40,7 +40,7 @@ int main(int argc, char** argv)
 {
     using namespace tarnellcd::cli;
     QCoreApplication qt(argc, argv); // for the serial port's event machinery
-    useUtf8Console();
+    const Utf8Console console;
     CLI::App app{"tarnellcd-cli: configure the gate and lock controller from scripts"};
     app.require_subcommand(1);
     app.footer(kFooter);

@@ -28,6 +28,19 @@ mkdir -p "$(dirname "$folder")"
 unzip -q "$zip" -d "$(dirname "$folder")"
 mv "$(dirname "$folder")/tarnellcd" "$folder"
 
+# The notices of what the zip ships: the headers compiled into the CLI, and
+# the third-party parts of Qt's DLLs with their copyright lines.
+notices="$folder/licenses"
+for notice in "CLI11.txt:Henry Schreiner" "nlohmann-json.txt:Niels Lohmann" \
+  "qt/parts/3rdparty-zlib.txt:Jean-loup Gailly" "qt/parts/3rdparty-libpng.txt:Copyright" \
+  "qt/parts/3rdparty-freetype.txt:David Turner" "qt/parts/3rdparty-harfbuzz-ng.txt:Copyright" \
+  "qt/parts/3rdparty-pcre2.txt:Philip Hazel" "qt/debian-copyright.txt:The Qt Company"; do
+  grep -q "${notice#*:}" "$notices/${notice%%:*}" 2>/dev/null || {
+    echo "windows end to end: the zip's licenses/${notice%%:*} lacks '${notice#*:}'" >&2
+    exit 1
+  }
+done
+
 sim_pid=""
 cleanup() {
   [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
