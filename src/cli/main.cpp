@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     using namespace tarnellcd::cli;
     QCoreApplication qt(argc, argv); // for the serial port's event machinery
     const Utf8Console console;
-    CLI::App app{"tarnellcd-cli: configure the gate and lock controller from scripts"};
+    CLI::App app{"Configure the gate and lock controller from scripts", "tarnellcd-cli"};
     app.require_subcommand(1);
     app.footer(kFooter);
     int exitCode = kExitDone;

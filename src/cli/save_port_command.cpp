@@ -21,8 +21,7 @@ void addSavePortCommand(CLI::App& app)
     CLI::App* cmd = app.add_subcommand(
         "save-port", "Save the serial port the window opens, as its port window does");
     cmd->add_option("PORT", options->port, "Port name as the system knows it")->required();
-    cmd->add_option("--settings", options->settings,
-                    "Settings file (default: tarnellcd.ini beside this program)");
+    cmd->add_option("--settings", options->settings, settingsOptionHelp("Settings file"));
     cmd->callback([options] {
         const SettingsPlace place = settingsLocation(options->settings);
         SettingsFile(place.file, place.createsFolder).savePort(options->port);

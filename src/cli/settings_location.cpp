@@ -14,4 +14,9 @@ SettingsPlace settingsLocation(const std::string& explicitPath)
                             "tarnellcd.ini");
 }
 
+std::string settingsOptionHelp(const std::string& what)
+{
+    return what + " (default: the window's, here " + utf8FromPath(settingsLocation({}).file) + ")";
+}
+
 } // namespace tarnellcd::cli

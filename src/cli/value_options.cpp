@@ -1,5 +1,7 @@
 #include "cli/value_options.h"
 
+#include "cli/settings_location.h"
+
 #include "settings/path_text.h"
 #include "settings/settings_file.h"
 
@@ -79,7 +81,7 @@ void addValueOptions(CLI::App& command, ValueOptions& options, bool allValues)
     if (allValues)
         addConfirmOption(command, options.confirm);
     command.add_option("--settings", options.settings,
-                       "Settings file for defaults (default: tarnellcd.ini beside this program)");
+                       settingsOptionHelp("Settings file for defaults"));
 }
 
 void addConfirmOption(CLI::App& command, std::string& caption)

@@ -2,6 +2,8 @@
 #include "sim/sim_options.h"
 #include "sim/simulator.h"
 
+#include <CLI/CLI.hpp>
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -43,10 +45,16 @@ int main(int argc, char** argv)
 {
     using namespace tarnellcd::sim;
     SimOptions options;
+    CLI::App app{"A simulated controller on a pseudo-terminal; prints the device path on its "
+                 "first line.",
+                 "tarnellcd-sim"};
+    addSimOptions(app, options);
     try {
-        options = parseSimOptions({argv + 1, argv + argc});
-    } catch (const std::invalid_argument& e) {
-        std::fprintf(stderr, "tarnellcd-sim: %s\n\n%s", e.what(), kSimUsage);
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "tarnellcd-sim: %s\n\n%s", e.what(), app.help().c_str());
         return 2;
     }
     std::FILE* log = stderr;

@@ -1,75 +1,39 @@
 #include "sim/sim_options.h"
 
-#include <charconv>
-#include <stdexcept>
+#include <CLI/CLI.hpp>
 
 namespace tarnellcd::sim {
 
-const char* const kSimUsage =
-    "Usage: tarnellcd-sim [--link PATH] [--address N] [--reply-delay MS] [--reply-bytes N]\n"
-    "                     [--silent] [--echo] [--log FILE] [--show] [--vanish-after N]\n"
-    "                     [--stall]\n"
-    "A simulated controller on a pseudo-terminal; prints the device path on the first line.\n"
-    "  --link PATH        also make a symlink PATH to the device (removed on exit)\n"
-    "  --address N        the controller's address, 0-255 (default 1)\n"
-    "  --reply-delay MS   answer a reply request after MS milliseconds (default 20)\n"
-    "  --reply-bytes N    send N bytes of the 8-byte reply frame, 0-1000 (default 8)\n"
-    "  --silent           never answer\n"
-    "  --echo             send back every byte received, as an echoing adapter does\n"
-    "  --log FILE         one JSON line per frame to FILE (default stderr)\n"
-    "  --show             redraw the display and the settings on stdout\n"
-    "  --vanish-after N   close the line after receiving N bytes (an unplugged adapter)\n"
-    "  --stall            the port opens but takes no bytes (a stuck adapter driver)\n"
-    "Each received frame's log line holds the line settings the program set (\"line\").\n";
-
-namespace {
-
-long number(const std::string& option, const std::string& text, long min, long max)
+void addSimOptions(CLI::App& app, SimOptions& options)
 {
-    long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || value < min || value > max)
-        throw std::invalid_argument(option + ": '" + text + "' is not a number from " +
-                                    std::to_string(min) + " to " + std::to_string(max));
-    return value;
-}
-
-} // namespace
-
-SimOptions parseSimOptions(const std::vector<std::string>& args)
-{
-    SimOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size())
-                throw std::invalid_argument(arg + " needs a value");
-            return args[++i];
-        };
-        if (arg == "--link")
-            options.linkPath = value();
-        else if (arg == "--log")
-            options.logPath = value();
-        else if (arg == "--address")
-            options.state.address = static_cast<std::uint8_t>(number(arg, value(), 0, 255));
-        else if (arg == "--reply-delay")
-            options.replyDelayMs = static_cast<int>(number(arg, value(), 0, 60000));
-        else if (arg == "--reply-bytes")
-            options.rules.replyBytes = static_cast<std::size_t>(number(arg, value(), 0, 1000));
-        else if (arg == "--vanish-after")
-            options.vanishAfter = static_cast<std::size_t>(number(arg, value(), 0, 1000000));
-        else if (arg == "--silent")
-            options.rules.silent = true;
-        else if (arg == "--echo")
-            options.echo = true;
-        else if (arg == "--show")
-            options.show = true;
-        else if (arg == "--stall")
-            options.stall = true;
-        else
-            throw std::invalid_argument("unknown argument '" + arg + "'");
-    }
-    return options;
+    app.add_option("--link", options.linkPath,
+                   "Also make a symlink PATH to the device (removed on exit)");
+    app.add_option_function<int>(
+           "--address",
+           [&options](int address) { options.state.address = static_cast<std::uint8_t>(address); },
+           "The controller's address (default 1)")
+        ->check(CLI::Range(0, 255));
+    app.add_option("--reply-delay", options.replyDelayMs,
+                   "Answer a reply request after MS milliseconds")
+        ->check(CLI::Range(0, 60000))
+        ->capture_default_str();
+    app.add_option("--reply-bytes", options.rules.replyBytes,
+                   "Send N bytes of the 8-byte reply frame")
+        ->check(CLI::Range(0, 1000))
+        ->capture_default_str();
+    app.add_flag("--silent", options.rules.silent, "Never answer");
+    app.add_flag("--echo", options.echo,
+                 "Send back every byte received, as an echoing adapter does");
+    app.add_option("--log", options.logPath, "One JSON line per frame to FILE (default stderr)");
+    app.add_flag("--show", options.show, "Redraw the display and the settings on stdout");
+    app.add_option_function<std::size_t>(
+           "--vanish-after", [&options](std::size_t bytes) { options.vanishAfter = bytes; },
+           "Close the line after receiving N bytes (an unplugged adapter)")
+        ->check(CLI::Range(0, 1000000));
+    app.add_flag("--stall", options.stall,
+                 "The port opens but takes no bytes (a stuck adapter driver)");
+    app.footer("Each received frame's log line holds the line settings the program set "
+               "(\"line\"). SIGINT or SIGTERM end it.");
 }
 
 } // namespace tarnellcd::sim

@@ -4,7 +4,10 @@
 
 #include <optional>
 #include <string>
-#include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace tarnellcd::sim {
 
@@ -20,10 +23,8 @@ struct SimOptions {
     std::optional<std::size_t> vanishAfter; // close the line after this many bytes
 };
 
-// Parses the command line; throws std::invalid_argument with a message for
-// people.
-SimOptions parseSimOptions(const std::vector<std::string>& args);
-
-extern const char* const kSimUsage;
+// The simulator's command-line options, filled into `options` as `app`
+// parses.
+void addSimOptions(CLI::App& app, SimOptions& options);
 
 } // namespace tarnellcd::sim

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tarnellcd::test {
@@ -68,6 +70,27 @@ TEST(CliUsage, BadArgumentsExitTwoWithUsage)
     const ProgramResult bad = cli({"text-frame", "--address", "x", "--pair", "1", "a", "b"});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_EQ(bad.err, "'x' is not a valid integer value\n");
+}
+
+TEST(CliUsage, HelpIsUsageNamingTheProgramAndExitsZero)
+{
+    for (const auto& [program, args, names] :
+         std::vector<std::tuple<std::string, std::vector<std::string>, std::string>>{
+             {TARNELLCD_CLI, {"--help"}, "Usage: tarnellcd-cli "},
+             {TARNELLCD_CLI, {"write", "--help"}, "Usage: tarnellcd-cli write "},
+             {TARNELLCD_SIM, {"--help"}, "Usage: tarnellcd-sim "}}) {
+        const ProgramResult r = runProgram(program, args);
+        EXPECT_EQ(r.exitCode, 0) << program << " " << args[0] << ": " << r.err;
+        EXPECT_NE(r.out.find(names), std::string::npos) << r.out;
+    }
+    // The settings file's help says where it is on this machine: beside a
+    // program run from the build folder.
+    const ProgramResult savePort = runProgram(TARNELLCD_CLI, {"save-port", "--help"});
+    EXPECT_NE(savePort.out.find(std::filesystem::path(TARNELLCD_CLI).parent_path().string() +
+                                "/tarnellcd.ini"),
+              std::string::npos)
+        << savePort.out;
+    EXPECT_EQ(runProgram(TARNELLCD_SIM, {"--address", "300"}).exitCode, 2);
 }
 
 } // namespace
