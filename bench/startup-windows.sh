@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Start-up of tarnellcd.exe under Wine (process start to its window mapped,
+# Start-up of tarnellcd.exe under Wine (process start to its first painted frame,
 # median of RUNS under Xvfb) beside a bare Qt window built the same way
 # (bench/minimal_window.exe), both run from the unpacked zip with its DLLs,
 # and the zip's size. Targets: at most 1.3 x the bare window's time; the zip
@@ -13,7 +13,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 runs=${1:-7}
 zip=dist/tarnellcd-windows-x86_64.zip
-[ -x build/bench/map_watch ] || cmake --build build --target map_watch
+[ -x build/bench/paint_watch ] || cmake --build build --target paint_watch
 [ -f "$zip" ] || scripts/package-windows
 cmake --build build-windows-x86_64 --target tarnellcd minimal_window >/dev/null
 
@@ -33,7 +33,7 @@ trap '"$WINESERVER" -k' EXIT
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 measure() { # exe -> median ms
   for _ in $(seq "$runs"); do
-    build/bench/map_watch "$WINE64" "$folder/tarnellcd/$1" | cut -d' ' -f1
+    build/bench/paint_watch "$WINE64" "$folder/tarnellcd/$1" | cut -d' ' -f1
   done | median
 }
 

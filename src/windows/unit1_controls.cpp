@@ -77,9 +77,8 @@ QLineEdit* makeEdit(QWidget* parent, const EditRow& row, const QString& text)
 
 void makeRadioGroup(Unit1Controls& c)
 {
-    c.RadioGroup1 = new QGroupBox(QString::fromUtf8("Typ potwierdzenia"), c.GroupBox1);
-    c.RadioGroup1->setObjectName("RadioGroup1");
-    c.RadioGroup1->setGeometry(8, 128, 201, 49);
+    c.RadioGroup1 =
+        makeGroupBox(c.GroupBox1, "RadioGroup1", QRect(8, 128, 201, 49), "Typ potwierdzenia");
     c.RadioGroup1Items = new QButtonGroup(c.RadioGroup1);
     // Two columns, filled top to bottom: "0->1", "1->0" | "0", "1".
     for (int i = 0; i < static_cast<int>(kConfirmationItems.size()); ++i) {
@@ -95,9 +94,7 @@ void makeRadioGroup(Unit1Controls& c)
 
 void makeSettingsGroup(Unit1Controls& c, QWidget* client)
 {
-    c.GroupBox1 = new QGroupBox(QString::fromUtf8("Ustawienia urzadzenia"), client);
-    c.GroupBox1->setObjectName("GroupBox1");
-    c.GroupBox1->setGeometry(0, 0, 217, 217);
+    c.GroupBox1 = makeGroupBox(client, "GroupBox1", QRect(0, 0, 217, 217), "Ustawienia urzadzenia");
     for (const LabelRow& row : kLabels) {
         auto* label = new QLabel(QString::fromUtf8(row.caption), c.GroupBox1);
         label->setObjectName(row.name);
@@ -119,9 +116,7 @@ void makeSettingsGroup(Unit1Controls& c, QWidget* client)
 
 void makeDisplayGroup(Unit1Controls& c, QWidget* client)
 {
-    c.GroupBox2 = new QGroupBox(QString::fromUtf8("Wyświetlacz"), client);
-    c.GroupBox2->setObjectName("GroupBox2");
-    c.GroupBox2->setGeometry(0, 224, 217, 121);
+    c.GroupBox2 = makeGroupBox(client, "GroupBox2", QRect(0, 224, 217, 121), "Wyświetlacz");
     for (const EditRow& row : kDisplayEdits) {
         c.*row.member = makeEdit(c.GroupBox2, row, QString(20, 'X'));
     }
@@ -172,7 +167,9 @@ Unit1Controls setupUnit1(QMainWindow& window)
 {
     Unit1Controls c;
     window.setObjectName("Form1");
-    window.setStyleSheet(groupBoxStyle());
+    // Before the children, which take it as they are made and size their
+    // captions by it.
+    window.setFont(formFont());
     auto* client = new QWidget(&window);
     client->setObjectName("Form1Client");
     client->setFixedSize(kClientWidth, kClientHeight);
@@ -181,9 +178,6 @@ Unit1Controls setupUnit1(QMainWindow& window)
     makeDisplayGroup(c, client);
     makeStatusBar(c, client);
     makeMenu(c, window);
-    // After the style sheet, which would otherwise give the children the
-    // application's font.
-    applyFont(window, formFont());
     for (QLineEdit* line : {c.Edit6, c.Edit7, c.Edit8, c.Edit9})
         line->setFont(displayLineFont());
     c.Timer1 = new QTimer(&window);

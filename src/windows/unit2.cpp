@@ -18,6 +18,7 @@ TForm2::TForm2(ProgramState& state, QWidget* parent, PortLister listPorts)
     setWindowTitle("Konfiguracja");
     setWindowIcon(programIcon());
     makeFixedWindow(*this, 139, 71);
+    setFont(formFont()); // before the children, which take it as they are made
 
     m_label1 = new QLabel("Port:", this);
     m_label1->setObjectName("Label1");
@@ -32,7 +33,6 @@ TForm2::TForm2(ProgramState& state, QWidget* parent, PortLister listPorts)
     m_comboBox1->setEditText("--");
     m_speedButton2 = makeSpeedButton(this, "SpeedButton2", QRect(0, 40, 65, 25), "Anuluj");
     m_speedButton1 = makeSpeedButton(this, "SpeedButton1", QRect(72, 40, 65, 25), "Zapisz");
-    applyFont(*this, formFont());
     m_comboBox1->setFocus();
 
     connect(m_speedButton1, &QPushButton::clicked, this,

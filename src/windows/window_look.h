@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QIcon>
 
+class QGroupBox;
 class QPushButton;
 class QRect;
 class QWidget;
@@ -15,15 +16,13 @@ QFont formFont();
 // "Courier New" at 11 px where it exists, else Liberation Mono.
 QFont displayLineFont();
 
-// The program's icon, drawn here: a padlock on a gate bar.
+// The program's icon for its windows, drawn here: a padlock on a gate bar.
 QIcon programIcon();
 
-// Group boxes with their caption set into the frame line, as the forms
-// were drawn for.
-QString groupBoxStyle();
-
-// Sets the font on the widget and every widget inside it.
-void applyFont(QWidget& widget, const QFont& font);
+// A group box as the forms were drawn for: a thin frame with the caption
+// set into its top line.
+QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QRect& geometry,
+                        const char* caption);
 
 // A button of the graphic kind: never takes the focus, carries no shortcut
 // and is no default button, so Enter does nothing.
