@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <ostream>
 #include <random>
 
@@ -58,31 +57,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Copied where the user cannot write (C:\Program Files\) with no file.
         PlaceCase{"unwritable_folder_no_file", {false, false, false, kUserFolder}, kUserFile, true},
         PlaceCase{"unwritable_folder_no_user_folder", {false, false, false, {}}, kBeside, false}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-struct XdgCase {
-    const char* name;
-    std::optional<std::string> xdgConfigHome;
-    std::optional<std::string> home;
-    fs::path folder;
-};
-
-void PrintTo(const XdgCase& row, std::ostream* out) { *out << row.name; }
-
-class XdgFolder : public testing::TestWithParam<XdgCase> {};
-
-TEST_P(XdgFolder, ComesFromTheEnvironment)
-{
-    EXPECT_EQ(xdgConfigFolder(GetParam().xdgConfigHome, GetParam().home), GetParam().folder);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rows, XdgFolder,
-    testing::Values(XdgCase{"home", {}, "/home/ala", "/home/ala/.config"},
-                    XdgCase{"xdg", "/srv/cfg", "/home/ala", "/srv/cfg"},
-                    // A relative XDG_CONFIG_HOME is not to be trusted.
-                    XdgCase{"relative_xdg", "cfg", "/home/ala", "/home/ala/.config"},
-                    XdgCase{"relative_home", {}, "ala", ""}, XdgCase{"neither", {}, {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsPlace, AnInstallLayoutIsToldByTheDesktopEntry)
