@@ -16,7 +16,9 @@ SettingsPlace settingsLocation(const std::string& explicitPath)
 
 std::string settingsOptionHelp(const std::string& what)
 {
-    return what + " (default: the window's, here " + utf8FromPath(settingsLocation({}).file) + ")";
+    // Finding the place probes the program's folder: once a run is enough.
+    static const std::string here = utf8FromPath(settingsLocation({}).file);
+    return what + " (default: the window's, here " + here + ")";
 }
 
 } // namespace tarnellcd::cli
