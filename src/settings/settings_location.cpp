@@ -1,6 +1,7 @@
 #include "settings/settings_location.h"
 
 #include "settings/path_text.h"
+#include "settings/system_places.h"
 
 namespace tarnellcd {
 
@@ -28,6 +29,17 @@ bool installedLayout(const std::filesystem::path& beside)
     std::error_code error;
     return std::filesystem::exists(
         beside.parent_path() / ".." / "share" / "applications" / TARNELLCD_DESKTOP_ENTRY, error);
+}
+
+SettingsPlace settingsPlaceFor(const std::filesystem::path& beside)
+{
+    std::error_code error;
+    SettingsPlaceFacts facts;
+    facts.installed = installedLayout(beside);
+    facts.besideExists = std::filesystem::exists(beside, error);
+    facts.programFolderWritable = folderWritable(beside.parent_path());
+    facts.userConfigFolder = userConfigFolder();
+    return chooseSettingsPlace(beside, facts);
 }
 
 } // namespace tarnellcd

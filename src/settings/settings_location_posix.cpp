@@ -1,4 +1,5 @@
 #include "settings/settings_location.h"
+#include "settings/system_places.h"
 
 #include <unistd.h>
 
@@ -15,16 +16,15 @@ std::optional<std::string> environment(const char* name)
 
 } // namespace
 
-SettingsPlace settingsPlaceFor(const std::filesystem::path& beside)
+bool folderWritable(const std::filesystem::path& folder)
 {
-    std::error_code error;
-    SettingsPlaceFacts facts;
-    facts.installed = installedLayout(beside);
-    facts.besideExists = std::filesystem::exists(beside, error);
     // Writing the file means making a temporary file beside it.
-    facts.programFolderWritable = ::access(beside.parent_path().c_str(), W_OK | X_OK) == 0;
-    facts.userConfigFolder = xdgConfigFolder(environment("XDG_CONFIG_HOME"), environment("HOME"));
-    return chooseSettingsPlace(beside, facts);
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::filesystem::path userConfigFolder()
+{
+    return xdgConfigFolder(environment("XDG_CONFIG_HOME"), environment("HOME"));
 }
 
 } // namespace tarnellcd

@@ -1,4 +1,4 @@
-#include "settings/settings_location.h"
+#include "settings/system_places.h"
 
 #include <windows.h>
 
@@ -6,7 +6,6 @@
 #include <shlobj.h>
 
 namespace tarnellcd {
-namespace {
 
 // Windows answers a folder's permissions only by trying: a temporary file
 // that deletes itself as its handle closes.
@@ -24,7 +23,7 @@ bool folderWritable(const std::filesystem::path& folder)
 }
 
 // %APPDATA%: the user's roaming application data.
-std::filesystem::path roamingAppData()
+std::filesystem::path userConfigFolder()
 {
     PWSTR folder = nullptr;
     std::filesystem::path path;
@@ -32,19 +31,6 @@ std::filesystem::path roamingAppData()
         path = folder;
     CoTaskMemFree(folder);
     return path;
-}
-
-} // namespace
-
-SettingsPlace settingsPlaceFor(const std::filesystem::path& beside)
-{
-    std::error_code error;
-    SettingsPlaceFacts facts;
-    facts.installed = installedLayout(beside);
-    facts.besideExists = std::filesystem::exists(beside, error);
-    facts.programFolderWritable = folderWritable(beside.parent_path());
-    facts.userConfigFolder = roamingAppData();
-    return chooseSettingsPlace(beside, facts);
 }
 
 } // namespace tarnellcd
