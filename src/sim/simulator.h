@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sim/controller.h"
-#include "sim/frame_reader.h"
+#include "protocol/frame_reader.h"
 #include "sim/sim_options.h"
 
 #include <atomic>

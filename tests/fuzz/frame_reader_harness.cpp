@@ -1,7 +1,7 @@
 #include "fuzz_input.h"
 #include "harnesses.h"
 #include "protocol/command_frame.h"
-#include "sim/frame_reader.h"
+#include "protocol/frame_reader.h"
 
 #include <vector>
 
@@ -35,12 +35,12 @@ int frameReader(const std::uint8_t* data, std::size_t size)
     // Enough silence-free padding for any pending candidate to be settled.
     stream.insert(stream.end(), 48, 0x00);
 
-    sim::FrameReader reader;
+    FrameReader reader;
     bool found = false;
     bool otherValid = false;
     for (std::size_t at = 0; at < stream.size(); at += chunk) {
         const std::size_t n = std::min(chunk, stream.size() - at);
-        reader.feed({stream.data() + at, n}, [&](const sim::FrameReader::Frame& seen) {
+        reader.feed({stream.data() + at, n}, [&](const FrameReader::Frame& seen) {
             if (seen.crcOk && seen.bytes == frame)
                 found = true;
             else if (seen.crcOk)

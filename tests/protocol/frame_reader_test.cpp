@@ -1,14 +1,14 @@
 #include "protocol/device_settings.h"
 #include "protocol/hex.h"
 #include "protocol/text_frame.h"
-#include "sim/frame_reader.h"
+#include "protocol/frame_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace tarnellcd::sim {
+namespace tarnellcd {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -64,6 +64,32 @@ TEST(FrameReader, FindsFramesBehindGarbageInAnyChunking)
     EXPECT_EQ(later.good.back(), toHex(request));
 }
 
+TEST(FrameReader, GarbageIsHandedOnAsRunsInFrontOfFramesAndAtTheEnd)
+{
+    const Bytes request = bytesOf(replyRequestFrame(DeviceSettings{}));
+    const Bytes garbage{0xFF, 0x04, 0x00, 0x13};
+    for (const std::size_t chunk : {1U, 5U, 100U}) {
+        FrameReader reader;
+        std::vector<std::string> seen;
+        const auto frames = [&](const FrameReader::Frame& frame) {
+            if (frame.crcOk)
+                seen.push_back(toHex(frame.bytes));
+        };
+        const auto dropped = [&](std::span<const std::uint8_t> run) {
+            seen.push_back("no frame: " + toHex(run));
+        };
+        const Bytes stream = garbage + request + Bytes{0x42, 0x10, 0x00};
+        for (std::size_t at = 0; at < stream.size(); at += chunk)
+            reader.feed({stream.data() + at, std::min(chunk, stream.size() - at)}, frames,
+                        dropped);
+        reader.flush(dropped);
+        EXPECT_EQ(seen, (std::vector<std::string>{"no frame: FF 04 00 13", toHex(request),
+                                                  "no frame: 42 10 00"}))
+            << chunk;
+        EXPECT_EQ(reader.pending(), 0U);
+    }
+}
+
 TEST(FrameReader, BadChecksumIsReportedAndSkipped)
 {
     Bytes broken = bytesOf(replyRequestFrame(DeviceSettings{}));
@@ -75,4 +101,4 @@ TEST(FrameReader, BadChecksumIsReportedAndSkipped)
 }
 
 } // namespace
-} // namespace tarnellcd::sim
+} // namespace tarnellcd

@@ -1,19 +1,21 @@
-#include "sim/frame_reader.h"
+#include "protocol/frame_reader.h"
 
 #include "protocol/crc16.h"
 #include "protocol/frame_log.h"
 
-namespace tarnellcd::sim {
+namespace tarnellcd {
 
-void FrameReader::feed(std::span<const std::uint8_t> bytes, const Sink& sink)
+void FrameReader::feed(std::span<const std::uint8_t> bytes, const Sink& sink,
+                       const Dropped& dropped)
 {
     m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
     std::size_t start = 0;
+    const auto giveUpOne = [&] { m_dropped.push_back(m_buffer[start++]); };
     while (m_buffer.size() - start >= 2) {
         const std::uint8_t* candidate = m_buffer.data() + start;
         const std::size_t length = frameLengthForCode(candidate[1]);
         if (length == 0) {
-            ++start; // not a frame start: resynchronise
+            giveUpOne(); // not a frame start: resynchronise
             continue;
         }
         if (m_buffer.size() - start < length)
@@ -21,10 +23,27 @@ void FrameReader::feed(std::span<const std::uint8_t> bytes, const Sink& sink)
         const std::uint16_t crc = Crc16(candidate, static_cast<std::uint8_t>(length - 2));
         const bool crcOk =
             candidate[length - 2] == (crc >> 8) && candidate[length - 1] == (crc & 0xFF);
+        if (crcOk && !m_dropped.empty()) {
+            if (dropped)
+                dropped(m_dropped);
+            m_dropped.clear();
+        }
         sink(Frame{{candidate, candidate + length}, crcOk});
-        start += crcOk ? length : 1;
+        if (crcOk)
+            start += length;
+        else
+            giveUpOne();
     }
     m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(start));
 }
 
-} // namespace tarnellcd::sim
+void FrameReader::flush(const Dropped& dropped)
+{
+    m_dropped.insert(m_dropped.end(), m_buffer.begin(), m_buffer.end());
+    m_buffer.clear();
+    if (!m_dropped.empty() && dropped)
+        dropped(m_dropped);
+    m_dropped.clear();
+}
+
+} // namespace tarnellcd

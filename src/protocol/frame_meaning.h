@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tarnellcd {
+
+// What a frame on the line means, in the window's terms, for a person
+// reading the line: "settings to all: address 1, gate 7,5 s, alarm 8,0 s,
+// delay 210". `frame` is a whole frame with a good checksum, as FrameReader
+// cuts it; seconds are written with `separator`. A reply request carries no
+// parameters; a frame of the same code that carries some is a controller's
+// reply.
+std::string frameMeaning(std::span<const std::uint8_t> frame, std::string_view separator);
+
+// How a run of bytes that form no frame is shown.
+inline constexpr std::string_view kNoFrameMeaning = "no frame";
+
+} // namespace tarnellcd

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace tarnellcd {
+
+// Cuts frames out of the bytes that arrive on the line, in any chunks: the
+// one cutter of every reader of the line (the simulator, the monitor, the
+// scan, decode). A frame's length follows from its code byte (8 for 0x7F,
+// 0x7E, 0x04; 48 for 0x10); its Crc16 (high byte first) must match. After
+// garbage or a bad checksum one byte is given up and the search goes on, so
+// a valid frame behind garbage is still found. Silence plays no part.
+class FrameReader {
+  public:
+    struct Frame {
+        std::vector<std::uint8_t> bytes;
+        bool crcOk = true;
+    };
+
+    using Sink = std::function<void(const Frame&)>;
+    // A run of bytes given up as no frame's, handed on whole.
+    using Dropped = std::function<void(std::span<const std::uint8_t>)>;
+
+    // Appends `bytes`, then hands every complete frame to `sink`: valid ones,
+    // and candidates whose checksum failed (crcOk false) before they are
+    // given up. The bytes given up in front of a valid frame go to
+    // `dropped` first, as one run.
+    void feed(std::span<const std::uint8_t> bytes, const Sink& sink, const Dropped& dropped = {});
+
+    // Gives up everything held (the end of the input, or a silence longer
+    // than any frame takes): to `dropped`, as one run.
+    void flush(const Dropped& dropped);
+
+    std::size_t pending() const { return m_buffer.size(); }
+
+  private:
+    std::vector<std::uint8_t> m_buffer;
+    std::vector<std::uint8_t> m_dropped; // given up since the last frame
+};
+
+} // namespace tarnellcd

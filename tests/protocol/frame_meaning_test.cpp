@@ -1,0 +1,38 @@
+// What the monitor and decode say of each frame.
+#include "protocol/cp1250.h"
+#include "protocol/device_settings.h"
+#include "protocol/frame_meaning.h"
+#include "protocol/hex.h"
+#include "protocol/text_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace tarnellcd {
+namespace {
+
+template <std::size_t N> std::string meaning(const std::array<std::uint8_t, N>& frame)
+{
+    return frameMeaning(frame, ",");
+}
+
+TEST(FrameMeaning, SaysWhatTheWindowsFramesAndTheRepliesCarry)
+{
+    DeviceSettings settings;
+    EXPECT_EQ(meaning(addressTimingFrame(settings, ",")),
+              "settings to all: address 1, gate 7,5 s, alarm 8,0 s, delay 210");
+    EXPECT_EQ(meaning(lockConfirmFrame(settings, ",")),
+              "lock and confirmation to all: open 1,0 s, confirmation 0->1");
+    EXPECT_EQ(meaning(replyRequestFrame(settings)), "reply request to 1");
+    const CommandFrame reply = buildCommandFrame(17, CommandCode::ReplyRequest, {75, 80, 210, 10});
+    EXPECT_EQ(meaning(reply), "reply from 17: gate 7,5 s, alarm 8,0 s, delay 210, open 1,0 s");
+    // The display's bytes are Windows-1250.
+    EXPECT_EQ(frameMeaning(buildTextFrame(246, 2, encodeCp1250("Brama zamknięta"), ""), "."),
+              "display at 246, lines 3 and 4: \"Brama zamknięta     \" \"                    \"");
+    const CommandFrame odd = buildCommandFrame(3, CommandCode::SetLockConfirm, {255, 9, 0, 0});
+    EXPECT_EQ(meaning(odd), "lock and confirmation to 3: open 25,5 s, confirmation code 9");
+}
+
+} // namespace
+} // namespace tarnellcd
