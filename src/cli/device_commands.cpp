@@ -2,7 +2,7 @@
 
 #include "cli/cli_report.h"
 #include "cli/exit_codes.h"
-#include "cli/port_diagnosis.h"
+#include "cli/open_port.h"
 #include "cli/settings_location.h"
 #include "cli/value_options.h"
 #include "link/port_list.h"
@@ -43,14 +43,6 @@ void addCommonOptions(CLI::App& command, CommonOptions& options, bool allValues)
     command.add_flag("--json", options.json, "One JSON object with the outcome on stdout");
     command.add_option("--log", options.logPath, "Append one JSON line per frame or chunk to FILE");
     command.add_flag("-v,--verbose", options.verbose, "The same lines on stderr");
-}
-
-bool openOrExplain(SerialLink& link, const std::string& port, CliReport& report)
-{
-    if (link.open(port, report))
-        return true;
-    report.problem(explainOpenFailure(port));
-    return false;
 }
 
 struct WriteOutcome {

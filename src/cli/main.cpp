@@ -2,6 +2,7 @@
 #include "cli/device_commands.h"
 #include "cli/exit_codes.h"
 #include "cli/frame_commands.h"
+#include "cli/line_reading.h"
 #include "cli/save_port_command.h"
 #include "protocol/errors.h"
 #include "settings/profile_file.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     addFrameCommands(app);
     addDeviceCommands(app, exitCode);
     addSavePortCommand(app);
+    addLineReadingCommands(app, exitCode);
     // Every error ends here, as one message and an exit code.
     try {
         app.parse(utf8Arguments());

@@ -16,8 +16,10 @@
 namespace {
 
 std::atomic<bool> g_stop{false};
+std::atomic<bool> g_play{false};
 
 void requestStop(int) { g_stop = true; }
+void requestPlay(int) { g_play = true; }
 
 void installStopHandlers()
 {
@@ -27,6 +29,8 @@ void installStopHandlers()
     action.sa_flags = 0; // no SA_RESTART: poll returns at once
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    action.sa_handler = requestPlay;
+    sigaction(SIGUSR1, &action, nullptr);
     signal(SIGPIPE, SIG_IGN);
 }
 
@@ -71,7 +75,7 @@ int main(int argc, char** argv)
             makeLink(options.linkPath, line.devicePath());
         std::printf("%s\n", line.devicePath().c_str());
         std::fflush(stdout);
-        Simulator(options, line.masterFd(), log, stdout).run(g_stop);
+        Simulator(options, line.masterFd(), log, stdout).run(g_stop, g_play);
         if (!options.linkPath.empty())
             std::filesystem::remove(options.linkPath);
     } catch (const std::exception& e) {

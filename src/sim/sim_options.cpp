@@ -1,5 +1,7 @@
 #include "sim/sim_options.h"
 
+#include "protocol/hex.h"
+
 #include <CLI/CLI.hpp>
 
 namespace tarnellcd::sim {
@@ -8,10 +10,13 @@ void addSimOptions(CLI::App& app, SimOptions& options)
 {
     app.add_option("--link", options.linkPath,
                    "Also make a symlink PATH to the device (removed on exit)");
-    app.add_option_function<int>(
+    app.add_option_function<std::vector<int>>(
            "--address",
-           [&options](int address) { options.state.address = static_cast<std::uint8_t>(address); },
-           "The controller's address (default 1)")
+           [&options](const std::vector<int>& addresses) {
+               options.addresses.assign(addresses.begin(), addresses.end());
+           },
+           "The controllers' addresses on the line, 3,17,246 for three (default 1)")
+        ->delimiter(',')
         ->check(CLI::Range(0, 255));
     app.add_option("--reply-delay", options.replyDelayMs,
                    "Answer a reply request after MS milliseconds")
@@ -32,7 +37,20 @@ void addSimOptions(CLI::App& app, SimOptions& options)
         ->check(CLI::Range(0, 1000000));
     app.add_flag("--stall", options.stall,
                  "The port opens but takes no bytes (a stuck adapter driver)");
-    app.footer("Each received frame's log line holds the line settings the program set "
+    app.add_flag("--wire", options.wire,
+                 "Send each byte as a 9600-baud line carries it (1.04 ms a byte), and hear a "
+                 "request only once it would have crossed the line");
+    app.add_option_function<std::string>(
+        "--play",
+        [&options](const std::string& text) {
+            const auto bytes = fromHex(text);
+            if (!bytes)
+                throw CLI::ValidationError("--play", "'" + text + "' is not hex bytes");
+            options.play = *bytes;
+        },
+        "Put these bytes (hex) on the line at each SIGUSR1, as another sender would");
+    app.footer("Two controllers answering one request garble each other, as on a real line. "
+               "Each received frame's log line holds the line settings the program set "
                "(\"line\"). SIGINT or SIGTERM end it.");
 }
 

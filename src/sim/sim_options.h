@@ -2,8 +2,10 @@
 
 #include "sim/controller.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -12,14 +14,17 @@ class App;
 namespace tarnellcd::sim {
 
 struct SimOptions {
-    std::string linkPath; // empty: no symlink
-    std::string logPath;  // empty: stderr
-    ControllerState state;
+    std::string linkPath;                   // empty: no symlink
+    std::string logPath;                    // empty: stderr
+    std::vector<std::uint8_t> addresses{1}; // a controller at each, on one line
+    ControllerState state;                  // each one's settings but the address
     ReplyRules rules;
     int replyDelayMs = 20;
     bool echo = false;                      // send back every byte received
     bool show = false;                      // redraw display and settings on stdout
     bool stall = false;                     // the device end takes no bytes
+    bool wire = false;                      // send at 9600 baud's pace
+    std::vector<std::uint8_t> play;         // put on the line at each SIGUSR1
     std::optional<std::size_t> vanishAfter; // close the line after this many bytes
 };
 

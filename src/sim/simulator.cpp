@@ -9,19 +9,29 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace tarnellcd::sim {
+namespace {
+
+// A byte on a 9600-baud line: start bit, 8 data bits, stop bit.
+constexpr double kByteMs = 10.0 * 1000.0 / 9600.0;
+
+} // namespace
 
 Simulator::Simulator(const SimOptions& options, int lineFd, std::FILE* log, std::FILE* screen)
     : m_options(options), m_line(lineFd), m_log(log), m_screen(screen),
-      m_controller(options.state, options.rules)
+      m_controllers(options.addresses, options.state, options.rules)
 {
 }
 
-void Simulator::run(const std::atomic<bool>& stop)
+void Simulator::run(const std::atomic<bool>& stop, std::atomic<bool>& play)
 {
     while (!stop) {
+        if (play.exchange(false) && !m_options.play.empty())
+            sendLogged(m_options.play);
         if (m_options.vanishAfter && m_received >= *m_options.vanishAfter)
             return;
         pollfd fd{m_line, POLLIN, 0};
@@ -69,31 +79,48 @@ void Simulator::onFrame(const FrameReader::Frame& frame)
     std::fflush(m_log);
     if (!frame.crcOk)
         return;
-    const Reaction reaction = m_controller.apply(frame.bytes);
-    if (reaction == Reaction::ReplyDue)
-        m_replies.push_back({monotonicMs() + m_options.replyDelayMs, m_controller.reply()});
-    if (m_options.show && reaction == Reaction::DisplayChanged)
-        drawDisplay(m_screen, m_controller.state());
-    if (m_options.show && reaction == Reaction::SettingsChanged)
-        drawSettings(m_screen, m_controller.state());
+    const ControllerLine::Outcome outcome = m_controllers.apply(frame.bytes);
+    if (!outcome.answer.empty()) {
+        // On a wire the request's last byte lands its length in byte times
+        // after the first; the pty hands it over at once.
+        const double heard = m_options.wire ? kByteMs * static_cast<double>(frame.bytes.size()) : 0;
+        m_replies.push_back({monotonicMs() + heard + m_options.replyDelayMs, outcome.answer});
+    }
+    const ControllerState& shown = m_controllers.controllers().front().state();
+    if (m_options.show && outcome.displayChanged)
+        drawDisplay(m_screen, shown);
+    if (m_options.show && outcome.settingsChanged)
+        drawSettings(m_screen, shown);
 }
 
 void Simulator::sendDueReplies()
 {
     while (!m_replies.empty() && m_replies.front().atMs <= monotonicMs()) {
-        send(m_replies.front().bytes);
-        std::fprintf(m_log, "%s\n",
-                     frameLogLine(monotonicMs(), "tx", m_replies.front().bytes).c_str());
-        std::fflush(m_log);
+        sendLogged(m_replies.front().bytes);
         m_replies.pop_front();
     }
 }
 
+void Simulator::sendLogged(const std::vector<std::uint8_t>& bytes)
+{
+    send(bytes);
+    std::fprintf(m_log, "%s\n", frameLogLine(monotonicMs(), "tx", bytes).c_str());
+    std::fflush(m_log);
+}
+
 void Simulator::send(const std::vector<std::uint8_t>& bytes)
 {
+    // With --wire each byte leaves at its time on a 9600-baud line, so that
+    // a reader sees a reply arrive over milliseconds, as from an adapter.
+    const auto start = std::chrono::steady_clock::now();
+    const std::size_t chunk = m_options.wire ? 1 : bytes.size();
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(m_line, bytes.data() + done, bytes.size() - done);
+        if (m_options.wire)
+            std::this_thread::sleep_until(start + std::chrono::duration<double, std::milli>(
+                                                      kByteMs * static_cast<double>(done)));
+        const ssize_t n =
+            ::write(m_line, bytes.data() + done, std::min(chunk, bytes.size() - done));
         if (n > 0) {
             done += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EAGAIN) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sim/controller.h"
 #include "protocol/frame_reader.h"
+#include "sim/controller_line.h"
 #include "sim/sim_options.h"
 
 #include <atomic>
@@ -11,14 +11,15 @@
 
 namespace tarnellcd::sim {
 
-// The controller on the master end of a pseudo-terminal: reads bytes, cuts
+// The controllers on the master end of a pseudo-terminal: reads bytes, cuts
 // frames, logs them, answers reply requests after the configured delay.
 class Simulator {
   public:
     Simulator(const SimOptions& options, int lineFd, std::FILE* log, std::FILE* screen);
 
-    // Runs until `stop` is set or the line is to vanish. Returns normally.
-    void run(const std::atomic<bool>& stop);
+    // Runs until `stop` is set or the line is to vanish. Each time `play` is
+    // set, puts the --play bytes on the line and clears it. Returns normally.
+    void run(const std::atomic<bool>& stop, std::atomic<bool>& play);
 
   private:
     struct DueReply {
@@ -30,13 +31,14 @@ class Simulator {
     void onFrame(const FrameReader::Frame& frame);
     void sendDueReplies();
     void send(const std::vector<std::uint8_t>& bytes);
+    void sendLogged(const std::vector<std::uint8_t>& bytes);
     int pollTimeoutMs() const;
 
     const SimOptions& m_options;
     int m_line;
     std::FILE* m_log;
     std::FILE* m_screen;
-    Controller m_controller;
+    ControllerLine m_controllers;
     FrameReader m_reader;
     std::deque<DueReply> m_replies;
     std::size_t m_received = 0;

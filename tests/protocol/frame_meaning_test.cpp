@@ -34,5 +34,15 @@ TEST(FrameMeaning, SaysWhatTheWindowsFramesAndTheRepliesCarry)
     EXPECT_EQ(meaning(odd), "lock and confirmation to 3: open 25,5 s, confirmation code 9");
 }
 
+TEST(Hex, ReadsWhatALogLineHoldsAndRefusesTheRest)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    EXPECT_EQ(fromHex("00 7F 01"), (Bytes{0x00, 0x7F, 0x01}));
+    EXPECT_EQ(fromHex("007f01"), (Bytes{0x00, 0x7F, 0x01}));
+    EXPECT_EQ(fromHex(""), Bytes{});
+    for (const char* bad : {"0", "00 7", "0x7F", "GG", "00-7F"})
+        EXPECT_EQ(fromHex(bad), std::nullopt) << bad;
+}
+
 } // namespace
 } // namespace tarnellcd

@@ -1,0 +1,18 @@
+#include "cli/interrupt.h"
+
+#include <csignal>
+
+namespace tarnellcd::cli {
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void onInterrupt(int) { g_interrupted = 1; }
+
+} // namespace
+
+void catchInterrupt() { std::signal(SIGINT, onInterrupt); }
+
+bool interrupted() { return g_interrupted != 0; }
+
+} // namespace tarnellcd::cli

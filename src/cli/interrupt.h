@@ -1,0 +1,11 @@
+#pragma once
+
+namespace tarnellcd::cli {
+
+// Ctrl-C ends a listening or scanning command the way its own end would:
+// the port closed, what was found printed. After catchInterrupt(), SIGINT
+// only sets the flag that interrupted() reads.
+void catchInterrupt();
+bool interrupted();
+
+} // namespace tarnellcd::cli
