@@ -17,4 +17,8 @@ class Utf8Console {
     unsigned m_previousCodePage = 0; // 0: nothing to give back
 };
 
+// Whether stderr is a terminal a person watches (a progress line is worth
+// drawing there), not a file or a pipe.
+bool stderrIsTerminal();
+
 } // namespace tarnellcd::cli

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <io.h>
+
+#include <cstdio>
+
 namespace tarnellcd::cli {
 
 // A Windows console shows bytes in its own code page (852 or 1250 in
@@ -18,5 +22,7 @@ Utf8Console::~Utf8Console()
     if (m_previousCodePage != 0)
         SetConsoleOutputCP(m_previousCodePage);
 }
+
+bool stderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
 } // namespace tarnellcd::cli

@@ -3,6 +3,7 @@
 #include "cli/cli_report.h"
 #include "cli/exit_codes.h"
 #include "cli/open_port.h"
+#include "cli/scan_commands.h"
 #include "cli/settings_location.h"
 #include "cli/value_options.h"
 #include "link/port_list.h"
@@ -32,6 +33,8 @@ constexpr const char* kEchoOnly =
 
 struct CommonOptions {
     ValueOptions values;
+    bool one = false;                     // write: refuse when more than one controller answers
+    int windowMs = kDefaultReplyWindowMs; // for the scan of --one
     bool json = false;
     std::string logPath;
     bool verbose = false;
@@ -102,6 +105,8 @@ int runWrite(const CommonOptions& options)
     SerialLink link;
     if (!openOrExplain(link, port, report))
         return kExitPort;
+    if (options.one && !atMostOneController(link, port, options.windowMs))
+        return kExitSeveral;
     std::vector<std::uint8_t> sent;
     const bool written = sendSettingsFrames(link, report, settings, ".", [&](auto frame) {
         sent.insert(sent.end(), frame.begin(), frame.end());
@@ -186,6 +191,10 @@ void addWriteCommand(CLI::App& app, int& exitCode)
     addCommonOptions(*cmd, *options, true);
     cmd->add_flag("--save", options->values.save,
                   "Write the values and the port used to the settings file");
+    cmd->add_flag("--one", options->one,
+                  "Scan the line first and send nothing (exit 6) when more than one controller "
+                  "answers: the settings go to address 0, so every controller takes them");
+    addWindowOption(*cmd, options->windowMs);
     cmd->callback([options, &exitCode] { exitCode = runWrite(*options); });
 }
 

@@ -7,5 +7,6 @@ inline constexpr int kExitBadInput = 2;     // bad arguments or values
 inline constexpr int kExitNoReply = 3;      // no reply: "Blad weryfikacji"
 inline constexpr int kExitPort = 4;         // the port cannot be opened or refused the bytes
 inline constexpr int kExitSettingsFile = 5; // the settings file cannot be written
+inline constexpr int kExitSeveral = 6;      // write --one: more than one controller answers
 
 } // namespace tarnellcd::cli

@@ -4,6 +4,7 @@
 #include "cli/frame_commands.h"
 #include "cli/line_reading.h"
 #include "cli/save_port_command.h"
+#include "cli/scan_commands.h"
 #include "protocol/errors.h"
 #include "settings/profile_file.h"
 
@@ -20,8 +21,9 @@ namespace {
 
 constexpr const char* kFooter =
     "Exit codes: 0 done (\"OK!\" for write); 2 bad arguments or values; 3 no reply (\"Blad "
-    "weryfikacji\"); 4 the port cannot be opened or refused the bytes; 5 the settings file "
-    "cannot be written.\nMessages for people go to stderr, results to stdout.\n";
+    "weryfikacji\"; scan and find: nothing answered); 4 the port cannot be opened or refused "
+    "the bytes; 5 the settings file cannot be written; 6 write --one: more than one controller "
+    "answers.\nMessages for people go to stderr, results to stdout.\n";
 
 // The arguments in UTF-8, as everything past here expects: Windows hands
 // argv over in the ANSI code page, Qt takes the system's wide form.
@@ -50,6 +52,7 @@ int main(int argc, char** argv)
     addDeviceCommands(app, exitCode);
     addSavePortCommand(app);
     addLineReadingCommands(app, exitCode);
+    addScanCommands(app, exitCode);
     // Every error ends here, as one message and an exit code.
     try {
         app.parse(utf8Arguments());

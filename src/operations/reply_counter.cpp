@@ -22,6 +22,11 @@ std::size_t ReplyCounter::echoLength() const
 
 std::size_t ReplyCounter::replyBytes() const { return m_received.size() - echoLength(); }
 
+std::span<const std::uint8_t> ReplyCounter::reply() const
+{
+    return std::span<const std::uint8_t>(m_received).subspan(echoLength());
+}
+
 bool ReplyCounter::onlyEcho() const
 {
     return !m_received.empty() && echoLength() == m_received.size();

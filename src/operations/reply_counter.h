@@ -19,6 +19,8 @@ class ReplyCounter {
 
     // Bytes that are not the echo.
     std::size_t replyBytes() const;
+    // Those bytes themselves.
+    std::span<const std::uint8_t> reply() const;
     // Something came back, and all of it is (the start of) the echo.
     bool onlyEcho() const;
     const std::vector<std::uint8_t>& received() const { return m_received; }
