@@ -66,6 +66,9 @@ bool SerialLink::write(std::span<const std::uint8_t> bytes)
 {
     if (!isOpen())
         return false;
+    // A wait for bytes that timed out leaves its error standing: this write
+    // is judged on its own.
+    m_port->clearError();
     const auto size = static_cast<qint64>(bytes.size());
     if (m_port->write(reinterpret_cast<const char*>(bytes.data()), size) != size)
         return false;

@@ -53,6 +53,8 @@ class SimProcess {
     bool waitForExit(int timeoutMs);
     // Ends it (SIGTERM, then SIGKILL after a few seconds) and waits for it.
     void stop();
+    // Puts its --play bytes on the line (SIGUSR1).
+    void play();
 
   private:
     long m_pid = -1;

@@ -88,6 +88,12 @@ void SimProcess::stop()
     m_pid = -1;
 }
 
+void SimProcess::play()
+{
+    if (m_pid > 0)
+        ::kill(static_cast<pid_t>(m_pid), SIGUSR1);
+}
+
 bool SimProcess::waitForExit(int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -113,6 +113,12 @@ void SimProcess::stop()
     m_pid = -1;
 }
 
+void SimProcess::play()
+{
+    if (m_pid > 0)
+        runUnix("kill -USR1 " + std::to_string(m_pid));
+}
+
 bool SimProcess::waitForExit(int timeoutMs)
 {
     if (m_pid <= 0)
