@@ -3,8 +3,9 @@
 # C:\Użytkownicy\Michał\Tarnel\, the simulator's pseudo-terminal as COM5 of
 # the prefix and named in the settings file beside the exe.
 #   - tarnellcd-cli.exe lists the registry's ports, writes to COM5 (exit 0,
-#     three frames), explains a COM port that does not exist (exit 4) and
-#     saves to a settings file named with Polish letters;
+#     three frames), explains a COM port that does not exist (exit 4), saves
+#     to a settings file named with Polish letters, and scan and find find
+#     the controller at COM5;
 #   - tarnellcd.exe: "Zapisz" puts the three frames on the line with their
 #     pauses and shows "OK!"; the port window shows COM5 and lists COM5 and
 #     COM7 (read off the screen); closing writes the five values beside the
@@ -56,7 +57,6 @@ sim_pid=$!
 for _ in $(seq 50); do [ -s "$shots/sim.out" ] && break; sleep 0.1; done
 [ -s "$shots/sim.out" ] || fail "the simulator printed no device within 5 s"
 printf '[Config]\r\nComPort=COM5\r\n' >"$folder/tarnellcd.ini"
-rx_count() { grep -c '"dir":"rx"' "$shots/sim.log" || true; }
 
 export WINE64 WINESERVER folder shots
 export LC_ALL=pl_PL.UTF-8
@@ -126,6 +126,13 @@ timeout 300 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
     echo "the window did not close within 10 s of Plik -> Koniec" >&2
     exit 1
   fi
+  # scan and find through the Win32 link, while the registry lists COM5
+  # (the simulated controller at address 1, answering after 20 ms) and
+  # COM7 (missing).
+  wine "$cli" scan --port COM5 --from 1 --to 4 >"$shots/cli-scan.txt" 2>"$shots/cli-scan.err" ||
+    echo "exit $?" >>"$shots/cli-scan.txt"
+  wine "$cli" find --reply-window 40 >"$shots/cli-find.txt" 2>"$shots/cli-find.err" ||
+    echo "exit $?" >>"$shots/cli-find.txt"
   "$WINESERVER" -k || true
 ' || status=$?
 [ "$status" -ne 124 ] || fail "the session under Xvfb did not end within 300 s"
@@ -146,8 +153,11 @@ cmp -s <(printf '[Config]\r\nComPort=COM5\r\n') "$(dirname "$folder")/zażółć
 
 # Three frames from the command line, three from the window, with their
 # pauses (a gap may be longer on a busy machine, never shorter).
-[ "$(rx_count)" -eq 6 ] || fail "expected 6 frames on the line, saw $(rx_count): $(cat "$shots/sim.log")"
-grep '"dir":"rx"' "$shots/sim.log" | tail -n3 | sed 's/.*"t_ms":\([0-9.]*\).*"hex":"\([^"]*\)".*/\1 \2/' \
+# (scan and find come after them, with reply requests of their own)
+grep '"dir":"rx"' "$shots/sim.log" | head -n6 | cut -d'"' -f10 | cut -c1-5 >"$shots/writes.txt"
+[ "$(tr '\n' ' ' <"$shots/writes.txt")" = "00 7F 00 7E 01 04 00 7F 00 7E 01 04 " ] ||
+  fail "expected the two writes' frames first on the line: $(cat "$shots/sim.log")"
+grep '"dir":"rx"' "$shots/sim.log" | sed -n 4,6p | sed 's/.*"t_ms":\([0-9.]*\).*"hex":"\([^"]*\)".*/\1 \2/' \
   >"$shots/window-frames.txt"
 awk 'NR == 1 && $2 " " $3 != "00 7F" { bad = 1 } NR == 2 { if ($1 - t < 195) bad = 1 }
      NR == 3 { if ($1 - t < 95) bad = 1 } { t = $1 } END { exit bad }' "$shots/window-frames.txt" ||
@@ -159,4 +169,9 @@ grep -q '^OK' "$shots/status.txt" || fail "status line reads '$(cat "$shots/stat
 expected=$'[Config]\r\nComPort=COM5\r\n[Values]\r\nAdress=1\r\nTimeout=7,5\r\nAlarmTime=8\r\nDelay=210\r\nOpenTime=1\r\n'
 printf '%s' "$expected" | cmp -s - "$folder/tarnellcd.ini" ||
   fail "settings file beside the exe: $(od -c "$folder/tarnellcd.ini" | head)"
-echo "windows end to end: cli and window wrote to COM5 with OK!, the file beside the exe holds the values"
+[ "$(tr -d '\r' <"$shots/cli-scan.txt")" = 1 ] ||
+  fail "cli scan of COM5 printed: $(cat "$shots/cli-scan.txt") $(grep -v '^0x' "$shots/cli-scan.err" | head -5)"
+tr -d '\r' <"$shots/cli-find.txt" | grep -qx 'COM5 1' ||
+  fail "cli find printed: $(cat "$shots/cli-find.txt") $(grep -v '^0x' "$shots/cli-find.err" | head -5)"
+echo "windows end to end: cli and window wrote to COM5 with OK!, the file beside the exe holds the values;"
+echo "  scan and find found the controller at COM5"
