@@ -167,6 +167,18 @@ class Running {
     pid_t m_pid = -1;
 };
 
+TEST(Scan, CtrlCStopsItWithWhatWasFoundSoFar)
+{
+    SimProcess line({"--address", "3", "--reply-delay", "0"});
+    Running scan({TARNELLCD_CLI, "scan", "--port", line.device()});
+    // Address 3 is asked at once; a whole scan would take 12 s.
+    ASSERT_TRUE(waitUntil([&] { return line.received().size() >= 5; }, 5000));
+    EXPECT_EQ(scan.end(SIGINT), 0) << scan.err();
+    EXPECT_EQ(scan.out(), "3\n");
+    EXPECT_NE(scan.err().find("stopped"), std::string::npos) << scan.err();
+    EXPECT_LT(line.received().size(), 100U);
+}
+
 TEST(Monitor, SaysWhatItHearsWithoutSendingAndDecodeAgrees)
 {
     // Another sender's traffic: the default write's three frames, garbage,
