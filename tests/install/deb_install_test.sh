@@ -8,6 +8,8 @@
 # its files stays behind.
 # Usage: deb_install_test.sh PATH/TO/tarnellcd_*.deb
 set -euo pipefail
+# Say where an unchecked command stopped the test, not only its exit status.
+trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
 deb=$(realpath "$1")
 if [ "$(id -u)" -ne 0 ]; then
   echo "skipped: deb install test: needs root to install a package"

@@ -9,6 +9,8 @@
 # status 0.
 # Usage: end_to_end.sh PATH/TO/tarnellcd PATH/TO/tarnellcd-sim
 set -euo pipefail
+# Say where an unchecked command stopped the test, not only its exit status.
+trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
 program=$1
 simulator=$2
 work=$(mktemp -d)

@@ -7,6 +7,8 @@
 # writes (the keys before the field that failed).
 # Usage: session_end_wine.sh ZIP
 set -euo pipefail
+# Say where an unchecked command stopped the test, not only its exit status.
+trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
 zip=$1
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=../windows_platform/wine_env.sh

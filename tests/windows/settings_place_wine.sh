@@ -5,6 +5,8 @@
 # (From a folder it can write, the file beside it: the end to end.)
 # Usage: settings_place_wine.sh ZIP
 set -euo pipefail
+# Say where an unchecked command stopped the test, not only its exit status.
+trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
 zip=$1
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=../windows_platform/wine_env.sh

@@ -13,6 +13,8 @@
 # Usage: windows_end_to_end.sh ZIP PATH/TO/tarnellcd-sim
 # Screenshots are kept in build-windows-x86_64/end-to-end/.
 set -euo pipefail
+# Say where an unchecked command stopped the test, not only its exit status.
+trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
 zip=$1
 simulator=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -154,7 +156,7 @@ cmp -s <(printf '[Config]\r\nComPort=COM5\r\n') "$(dirname "$folder")/zażółć
 # Three frames from the command line, three from the window, with their
 # pauses (a gap may be longer on a busy machine, never shorter).
 # (scan and find come after them, with reply requests of their own)
-grep '"dir":"rx"' "$shots/sim.log" | head -n6 | cut -d'"' -f10 | cut -c1-5 >"$shots/writes.txt"
+grep -m6 '"dir":"rx"' "$shots/sim.log" | cut -d'"' -f10 | cut -c1-5 >"$shots/writes.txt"
 [ "$(tr '\n' ' ' <"$shots/writes.txt")" = "00 7F 00 7E 01 04 00 7F 00 7E 01 04 " ] ||
   fail "expected the two writes' frames first on the line: $(cat "$shots/sim.log")"
 grep '"dir":"rx"' "$shots/sim.log" | sed -n 4,6p | sed 's/.*"t_ms":\([0-9.]*\).*"hex":"\([^"]*\)".*/\1 \2/' \
