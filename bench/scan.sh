@@ -17,7 +17,7 @@ for _ in $(seq 50); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
 port=$(head -n1 "$work/sim.out")
 [ -n "$port" ] || { echo "bench/scan: the simulator printed no port within 5 s" >&2; exit 1; }
 
-for window in 50 30; do
+for window in 55 30; do
   start=$(date +%s%N)
   found=$(build/tarnellcd-cli scan --port "$port" --reply-window "$window" 2>/dev/null | tr '\n' ' ')
   end=$(date +%s%N)

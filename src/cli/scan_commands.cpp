@@ -166,8 +166,8 @@ void addWindowOption(CLI::App& command, int& windowMs)
         .add_option("--reply-window", windowMs,
                     "Milliseconds to wait for each address's reply. The default is the line's "
                     "own: the request's 8 bytes at 9600 baud (8.3 ms), a controller's turnaround "
-                    "of up to 20 ms, the reply's first 6 bytes (6.3 ms) and a USB adapter's "
-                    "16 ms latency timer")
+                    "of up to 20 ms, the reply's first 6 bytes (6.3 ms), a USB adapter's "
+                    "16 ms latency timer and a few ms for a busy PC")
         ->check(CLI::Range(5, 5000))
         ->capture_default_str();
 }

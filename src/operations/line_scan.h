@@ -14,8 +14,9 @@ namespace tarnellcd {
 // request's 8 bytes cross the wire (8.3 ms at 9600 baud), the controller
 // turns round (up to 20 ms), the first 6 bytes of its reply cross back
 // (6.3 ms), and a USB adapter holds received bytes for its latency timer
-// (16 ms on the common chips) before the PC sees them: 50 ms.
-inline constexpr int kDefaultReplyWindowMs = 50;
+// (16 ms on the common chips) before the PC sees them: 50.6 ms, and a few
+// ms for a busy PC to hand the request on and wake up: 55 ms.
+inline constexpr int kDefaultReplyWindowMs = 55;
 
 // An address that answered, in address order.
 struct ScanFinding {
