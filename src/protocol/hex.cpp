@@ -2,6 +2,17 @@
 
 namespace tarnellcd {
 
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 std::string toHex(std::span<const std::uint8_t> bytes)
 {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -18,15 +29,7 @@ std::string toHex(std::span<const std::uint8_t> bytes)
 
 std::optional<std::vector<std::uint8_t>> fromHex(std::string_view text)
 {
-    const auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
+    const auto digit = hexDigitValue;
     std::vector<std::uint8_t> bytes;
     for (std::size_t at = 0; at < text.size();) {
         if (text[at] == ' ') {

@@ -9,6 +9,9 @@
 
 namespace tarnellcd {
 
+// The value of one hex digit in either case; -1 for any other character.
+int hexDigitValue(char c);
+
 // "00 7F 01": upper-case byte pairs separated by single spaces.
 std::string toHex(std::span<const std::uint8_t> bytes);
 

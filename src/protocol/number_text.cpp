@@ -1,6 +1,7 @@
 #include "protocol/number_text.h"
 
 #include "protocol/errors.h"
+#include "protocol/hex.h"
 
 #include <charconv>
 #include <cmath>
@@ -13,17 +14,6 @@ namespace tarnellcd {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int hexValue(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::size_t skipSpaces(std::string_view text, std::size_t pos)
 {
@@ -38,7 +28,7 @@ std::optional<std::int32_t> parseHex(std::string_view digits)
         return std::nullopt;
     std::uint64_t value = 0;
     for (const char c : digits) {
-        const int v = hexValue(c);
+        const int v = hexDigitValue(c);
         if (v < 0)
             return std::nullopt;
         value = value << 4 | static_cast<unsigned>(v);
