@@ -75,11 +75,6 @@ class LinePrinter {
     FrameReader m_reader;
 };
 
-// The link's status texts ("Port otwarty"), for people, on stderr.
-struct StderrStatus : StatusSink {
-    void showStatus(const std::string& text) override { std::cerr << text << std::endl; }
-};
-
 struct DecodeOptions {
     std::vector<std::string> hex;
     bool json = false;
@@ -124,7 +119,7 @@ int runMonitor(const MonitorOptions& options)
     }
     printer.flush();
     if (!link.isOpen()) {
-        std::cerr << "port " << options.port << " went away (adapter unplugged?)" << std::endl;
+        sayPortWentAway(options.port);
         return kExitPort;
     }
     link.close();

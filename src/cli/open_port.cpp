@@ -6,12 +6,19 @@
 
 namespace tarnellcd::cli {
 
+void StderrStatus::showStatus(const std::string& text) { std::cerr << text << std::endl; }
+
 bool openOrExplain(SerialLink& link, const std::string& port, StatusSink& status)
 {
     if (link.open(port, status))
         return true;
     std::cerr << explainOpenFailure(port) << std::endl;
     return false;
+}
+
+void sayPortWentAway(const std::string& port)
+{
+    std::cerr << "port " << port << " went away (adapter unplugged?)" << std::endl;
 }
 
 } // namespace tarnellcd::cli

@@ -5,6 +5,7 @@
 #include "cli/interrupt.h"
 #include "cli/open_port.h"
 #include "link/port_list.h"
+#include "protocol/field_rules.h"
 #include "protocol/frame_log.h"
 #include "protocol/hex.h"
 
@@ -19,12 +20,15 @@
 namespace tarnellcd::cli {
 namespace {
 
-constexpr int kLastAddress = 246;
+// The addresses a controller can have, as the address field takes them.
+constexpr int kLastAddress =
+    static_cast<int>(kFieldRules[static_cast<std::size_t>(Field::Address)].max);
 
-// The link's status texts ("Port otwarty"), for people, on stderr.
-struct StderrStatus : StatusSink {
-    void showStatus(const std::string& text) override { std::cerr << text << std::endl; }
-};
+// What a garbled answer says of its address.
+std::string garbledNote(int address)
+{
+    return "address " + std::to_string(address) + ": garbled answer, two controllers may share it";
+}
 
 struct ScanOptions {
     std::string port;
@@ -54,8 +58,7 @@ void printScan(const ScanOptions& options, const ScanResult& result, double elap
                 std::cout << static_cast<int>(finding.address) << std::endl;
         } else {
             garbled.push_back(entry);
-            std::cerr << "address " << static_cast<int>(finding.address)
-                      << ": garbled answer, two controllers may share it" << std::endl;
+            std::cerr << garbledNote(finding.address) << std::endl;
         }
     }
     if (result.windowWanted)
@@ -100,7 +103,7 @@ int runScan(const ScanOptions& options)
     if (result.stopped)
         std::cerr << "stopped: what was found so far" << std::endl;
     if (result.portLost) {
-        std::cerr << "port " << options.port << " went away (adapter unplugged?)" << std::endl;
+        sayPortWentAway(options.port);
         return kExitPort;
     }
     return result.findings.empty() ? kExitNoReply : kExitDone;
@@ -150,8 +153,8 @@ int runFind(const FindOptions& options)
                 std::cout << ports[i] << ' ' << controller.at("address").get<int>() << std::endl;
         }
         for (const auto& controller : result.at("garbled"))
-            std::cerr << ports[i] << ": address " << controller.at("address").get<int>()
-                      << ": garbled answer, two controllers may share it" << std::endl;
+            std::cerr << ports[i] << ": " << garbledNote(controller.at("address").get<int>())
+                      << std::endl;
     }
     if (options.json)
         std::cout << nlohmann::json{{"command", "find"}, {"found", found}}.dump() << std::endl;

@@ -1,6 +1,7 @@
 #include "operations/scan_answer.h"
 
 #include "operations/reply_counter.h"
+#include "operations/verify_countdown.h"
 #include "protocol/command_frame.h"
 #include "protocol/frame_reader.h"
 
@@ -10,7 +11,8 @@ namespace tarnellcd {
 namespace {
 
 constexpr std::uint8_t kReplyCode = static_cast<std::uint8_t>(CommandCode::ReplyRequest);
-constexpr std::size_t kReplyBytes = 6; // what the window's own check asks of a controller
+// What the window's own check asks of a controller.
+constexpr std::size_t kReplyBytes = VerifyCountdown::kReplyBytes;
 
 bool startsReplyFrom(std::span<const std::uint8_t> bytes, std::uint8_t address)
 {
