@@ -105,8 +105,9 @@ int runWrite(const CommonOptions& options)
     SerialLink link;
     if (!openOrExplain(link, port, report))
         return kExitPort;
-    if (options.one && !atMostOneController(link, port, options.windowMs))
-        return kExitSeveral;
+    if (options.one)
+        if (const auto refused = checkOneController(link, port, options.windowMs))
+            return *refused;
     std::vector<std::uint8_t> sent;
     const bool written = sendSettingsFrames(link, report, settings, ".", [&](auto frame) {
         sent.insert(sent.end(), frame.begin(), frame.end());
@@ -193,7 +194,8 @@ void addWriteCommand(CLI::App& app, int& exitCode)
                   "Write the values and the port used to the settings file");
     cmd->add_flag("--one", options->one,
                   "Scan the line first and send nothing (exit 6) when more than one controller "
-                  "answers: the settings go to address 0, so every controller takes them");
+                  "answers: the settings go to address 0, so every controller takes them. "
+                  "Ctrl-C during the scan stops it with nothing sent (exit 130)");
     addWindowOption(*cmd, options->windowMs);
     cmd->callback([options, &exitCode] { exitCode = runWrite(*options); });
 }

@@ -37,21 +37,25 @@ class LinePrinter {
 
     void feed(std::span<const std::uint8_t> bytes)
     {
-        m_reader.feed(
-            bytes,
-            [this](const FrameReader::Frame& frame) {
-                if (frame.crcOk)
-                    print(frame.bytes, frameMeaning(frame.bytes, m_separator), true);
-            },
-            [this](std::span<const std::uint8_t> run) { printNoFrame(run); });
+        m_reader.feed(bytes, frameSink(), dropSink());
     }
 
-    void flush()
-    {
-        m_reader.flush([this](std::span<const std::uint8_t> run) { printNoFrame(run); });
-    }
+    void flush() { m_reader.flush(frameSink(), dropSink()); }
 
   private:
+    FrameReader::Sink frameSink()
+    {
+        return [this](const FrameReader::Frame& frame) {
+            if (frame.crcOk)
+                print(frame.bytes, frameMeaning(frame.bytes, m_separator), true);
+        };
+    }
+
+    FrameReader::Dropped dropSink()
+    {
+        return [this](std::span<const std::uint8_t> run) { printNoFrame(run); };
+    }
+
     void printNoFrame(std::span<const std::uint8_t> run)
     {
         print(run, std::string(kNoFrameMeaning), false);

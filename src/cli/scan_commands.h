@@ -3,6 +3,7 @@
 #include "link/serial_link.h"
 #include "operations/line_scan.h"
 
+#include <optional>
 #include <string>
 
 namespace CLI {
@@ -15,10 +16,11 @@ namespace tarnellcd::cli {
 void addScanCommands(CLI::App& app, int& exitCode);
 
 // Before a settings write that must reach one controller (write --one): scans
-// the line on `link`, open, with a reply window of `windowMs`. False, with
-// the addresses said on stderr, when more than one controller answers (or
-// the scan was stopped).
-bool atMostOneController(SerialLink& link, const std::string& port, int windowMs);
+// the line on `link`, open, with a reply window of `windowMs`, and lets the
+// line go quiet. nullopt when the write may go ahead; otherwise the exit
+// code, said on stderr: more than one controller answers (kExitSeveral),
+// Ctrl-C (kExitStopped), a busy line or a port gone (kExitPort).
+std::optional<int> checkOneController(SerialLink& link, const std::string& port, int windowMs);
 
 // The --reply-window option of scan, find and write --one.
 void addWindowOption(CLI::App& command, int& windowMs);

@@ -1,78 +1,298 @@
 #include "operations/line_scan.h"
 
+#include "operations/line_listener.h"
 #include "protocol/command_frame.h"
-#include "protocol/frame_log.h"
+#include "protocol/field_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace tarnellcd {
 namespace {
 
-// The scan's own clock and what it has asked when.
-class Scanner {
+// An address asked again has the countdown's ten ticks to answer.
+constexpr int kCheckLimitMs = 1000;
+// Asked again this many times, so that colliding answers show by differing.
+constexpr int kAsksToCompare = 3;
+constexpr int kLastAddress =
+    static_cast<int>(kFieldRules[static_cast<std::size_t>(Field::Address)].max);
+
+std::vector<std::uint8_t> requestTo(std::uint8_t address)
+{
+    const CommandFrame frame = buildCommandFrame(address, CommandCode::ReplyRequest, {0, 0, 0, 0});
+    return {frame.begin(), frame.end()};
+}
+
+// The window that takes in a reply whose 6th byte came `ms` after the
+// request: rounded up to 10 ms, and 10 ms more.
+int windowFor(double ms) { return static_cast<int>(std::ceil(ms / 10.0)) * 10 + 10; }
+
+struct FirstAsk {
+    Heard heard;
+    double askedAt = 0;
+};
+
+class LineScan {
   public:
-    Scanner(SerialLink& link, int windowMs) : m_link(link), m_windowMs(windowMs) {}
-
-    // Drains what waits (outside every window), asks `address` and sorts
-    // what its window brings; nullopt when the port refused the request.
-    std::optional<ScanAnswer> ask(std::uint8_t address)
+    LineScan(SerialLink& link, int from, int to, int windowMs,
+             const std::function<void(const ScanProgress&)>& progress,
+             const std::function<bool()>& stop)
+        : m_listener(link, stop), m_from(from), m_to(to), m_windowMs(windowMs), m_progress(progress)
     {
-        noteLate(m_link.readAll(), {});
-        const CommandFrame request =
-            buildCommandFrame(address, CommandCode::ReplyRequest, {0, 0, 0, 0});
-        const double askedAt = monotonicMs();
-        if (!m_link.write(request))
-            return std::nullopt;
-        m_askedAt[address] = askedAt;
-        m_lastAsked = address;
-        std::vector<std::uint8_t> received;
-        for (double left = m_windowMs; left > 0 && m_link.isOpen();
-             left = askedAt + m_windowMs - monotonicMs()) {
-            if (m_link.waitForBytes(static_cast<int>(std::ceil(left)))) {
-                const auto chunk = m_link.readAll();
-                received.insert(received.end(), chunk.begin(), chunk.end());
-            }
-        }
-        ScanAnswer answer = classifyAnswer(address, request, received);
-        noteLate({}, answer.lateFrom);
-        return answer;
     }
 
-    // Waits until the line has been quiet for a window.
-    void waitQuiet()
+    ScanResult run()
     {
-        while (m_link.isOpen() && m_link.waitForBytes(m_windowMs))
-            noteLate(m_link.readAll(), {});
+        if (quiet() && firstPass() && learnEcho())
+            checkAgain();
+        finish();
+        return std::move(m_result);
     }
-
-    std::optional<int> windowWanted() const { return m_windowWanted; }
 
   private:
-    // Late bytes: replies of `from`, or (outside every window) of the last
-    // address asked. The window that would have caught them: from that
-    // request to now, rounded up to 10 ms, and 10 ms more.
-    void noteLate(const std::vector<std::uint8_t>& outside, const std::vector<std::uint8_t>& from)
+    bool quiet()
     {
-        std::vector<std::uint8_t> senders = from;
-        if (!outside.empty() && m_lastAsked)
-            senders.push_back(*m_lastAsked);
-        for (const std::uint8_t sender : senders) {
-            const auto asked = m_askedAt.find(sender);
-            if (asked == m_askedAt.end())
+        using Quiet = LineListener::Quiet;
+        switch (m_listener.waitQuiet(kQuietLineMs, kBusyLineLimitMs)) {
+        case Quiet::Yes:
+            return true;
+        case Quiet::Busy:
+            m_result.busy = true;
+            return false;
+        case Quiet::Stopped:
+            m_result.stopped = true;
+            return false;
+        case Quiet::Lost:
+            m_result.portLost = true;
+            return false;
+        }
+        return false;
+    }
+
+    // A request that did not go out or whose window was cut short.
+    bool ended()
+    {
+        (m_listener.stopped() ? m_result.stopped : m_result.portLost) = true;
+        return false;
+    }
+
+    bool echoes() const { return m_echo.echoes(); }
+
+    std::span<const std::uint8_t> firstReply(std::uint8_t address) const
+    {
+        const auto asked = m_first.find(address);
+        if (asked == m_first.end())
+            return {};
+        return replyPart(requestTo(address), asked->second.heard.bytes, echoes());
+    }
+
+    void report(ScanProgress progress) const
+    {
+        if (m_progress)
+            m_progress(progress);
+    }
+
+    std::size_t answeredOnce() const
+    {
+        return static_cast<std::size_t>(
+            std::count_if(m_first.begin(), m_first.end(), [this](const auto& asked) {
+                return firstReply(asked.first).size() >= kReplyBytes;
+            }));
+    }
+
+    std::size_t answeredAgain() const
+    {
+        return static_cast<std::size_t>(
+            std::count_if(m_checked.begin(), m_checked.end(), [](const auto& checked) {
+                return checked.second && checked.second->kind != ScanFinding::Kind::Short;
+            }));
+    }
+
+    bool firstPass()
+    {
+        const int total = m_to - m_from + 1;
+        std::optional<std::uint8_t> lastAsked;
+        for (int address = m_from; address <= m_to; ++address) {
+            const auto request = requestTo(static_cast<std::uint8_t>(address));
+            std::vector<std::uint8_t> outside;
+            const auto heard = m_listener.ask(request, m_windowMs, outside);
+            // Bytes between two windows: the reply of the one before, late.
+            if (!outside.empty() && lastAsked)
+                m_cameAfterWindow.insert(*lastAsked);
+            if (!heard)
+                return ended();
+            lastAsked = static_cast<std::uint8_t>(address);
+            m_first[*lastAsked] = {*heard, m_listener.askedAt()};
+            m_echo.add(request, heard->bytes);
+            report({address, address - m_from + 1, total, answeredOnce(),
+                    static_cast<double>(m_to - address) * m_windowMs, false});
+        }
+        return true;
+    }
+
+    // A short range may not tell an echo from controllers that answer with
+    // a copy of the request: a few addresses past it do.
+    bool learnEcho()
+    {
+        std::vector<int> past;
+        for (int address = m_to + 1; address <= kLastAddress; ++address)
+            past.push_back(address);
+        for (int address = m_from - 1; address >= 1; --address)
+            past.push_back(address);
+        for (auto next = past.begin();
+             m_echo.echo() == EchoEvidence::Echo::Unknown && next != past.end(); ++next) {
+            if (next == past.begin() && !quiet())
+                return false;
+            const auto request = requestTo(static_cast<std::uint8_t>(*next));
+            std::vector<std::uint8_t> outside;
+            const auto heard = m_listener.ask(request, m_windowMs, outside);
+            if (!heard)
+                return ended();
+            m_echo.add(request, heard->bytes);
+        }
+        return true;
+    }
+
+    void checkAgain()
+    {
+        std::set<std::uint8_t> suspects(m_cameAfterWindow.begin(), m_cameAfterWindow.end());
+        for (const auto& [address, asked] : m_first)
+            if (!firstReply(address).empty())
+                suspects.insert(address);
+        int done = 0;
+        for (const std::uint8_t address : suspects) {
+            report({address, ++done, static_cast<int>(suspects.size()), answeredAgain(),
+                    static_cast<double>(suspects.size() - static_cast<std::size_t>(done)) *
+                        kAsksToCompare * 2 * kQuietLineMs,
+                    true});
+            if (!check(address))
+                return;
+            if (cameAgain(address))
                 continue;
-            const int wanted =
-                static_cast<int>(std::ceil((monotonicMs() - asked->second) / 10.0)) * 10 + 10;
-            if (!m_windowWanted || wanted > *m_windowWanted)
-                m_windowWanted = wanted;
+            // Not (all) its own: the address before may have answered late.
+            const auto before = static_cast<std::uint8_t>(address - 1);
+            if (address > m_from && !m_checked.contains(before) && !check(before))
+                return;
+            account(address, before);
         }
     }
 
-    SerialLink& m_link;
+    // Asks `address` again until its answers differ or kAsksToCompare came
+    // alike; false when the scan must end.
+    bool check(std::uint8_t address)
+    {
+        const auto request = requestTo(address);
+        const std::size_t echo = echoes() ? request.size() : 0;
+        ScanFinding finding{address, ScanFinding::Kind::Reply, {}, true, std::nullopt};
+        for (int asked = 0; asked < kAsksToCompare; ++asked) {
+            if (!quiet())
+                return false;
+            const auto heard = m_listener.askAndListen(request, kCheckLimitMs,
+                                                       std::max(m_windowMs, kQuietLineMs), echo);
+            if (!heard)
+                return ended();
+            const auto reply = replyPart(request, heard->bytes, echoes());
+            if (asked == 0) {
+                finding.bytes.assign(reply.begin(), reply.end());
+                finding.replyMs = replyByteAt(*heard, request, echoes(), kReplyBytes);
+                if (reply.size() < kReplyBytes)
+                    break;
+            } else if (!std::ranges::equal(reply, finding.bytes)) {
+                finding.kind = ScanFinding::Kind::Garbled;
+                break;
+            }
+        }
+        if (finding.bytes.empty()) {
+            m_checked[address] = std::nullopt;
+            return true;
+        }
+        if (finding.bytes.size() < kReplyBytes)
+            finding.kind = ScanFinding::Kind::Short;
+        m_checked[address] = finding;
+        if (finding.replyMs && *finding.replyMs > m_windowMs)
+            wantWindow(windowFor(*finding.replyMs));
+        return true;
+    }
+
+    // Whether what `address`'s window held came again when it was asked:
+    // the same answer, or its start (the window ended inside the reply).
+    bool cameAgain(std::uint8_t address) const
+    {
+        const auto first = firstReply(address);
+        const auto& again = m_checked.at(address);
+        if (first.empty())
+            return true;
+        if (!again)
+            return false;
+        return again->kind == ScanFinding::Kind::Garbled ||
+               (first.size() <= again->bytes.size() &&
+                std::equal(first.begin(), first.end(), again->bytes.begin()));
+    }
+
+    // `address`'s window held bytes that are not its own answer. They are
+    // a late reply (or its tail) when an address asked less than the
+    // countdown's second before answered again but its own window did not
+    // hold all of that answer.
+    void account(std::uint8_t address, std::uint8_t before)
+    {
+        const double windowAt = m_first.at(address).askedAt;
+        for (const auto& [earlier, checked] : m_checked) {
+            const auto asked = m_first.find(earlier);
+            if (earlier < address && checked && asked != m_first.end() &&
+                windowAt - asked->second.askedAt <= kCheckLimitMs &&
+                !std::ranges::equal(firstReply(earlier), checked->bytes))
+                return;
+        }
+        m_result.unexplained.push_back(address);
+        // A late reply of the address before would have wanted its window
+        // to reach these bytes.
+        const auto asked = m_first.find(before);
+        const FirstAsk& mine = m_first.at(address);
+        const auto at = replyByteAt(mine.heard, requestTo(address), echoes(),
+                                    std::min(kReplyBytes, firstReply(address).size()));
+        if (asked != m_first.end() && at)
+            wantWindow(windowFor(mine.askedAt + *at - asked->second.askedAt));
+    }
+
+    void wantWindow(int ms)
+    {
+        if (!m_result.windowWanted || ms > *m_result.windowWanted)
+            m_result.windowWanted = ms;
+    }
+
+    void finish()
+    {
+        for (const auto& [address, finding] : m_checked)
+            if (finding)
+                m_result.findings.push_back(*finding);
+        // Stopped or cut off: what answered once stands, unconfirmed. A busy
+        // line's bytes were another sender's.
+        if (!m_result.busy)
+            for (const auto& [address, asked] : m_first) {
+                const auto reply = firstReply(address);
+                if (!m_checked.contains(address) && reply.size() >= kReplyBytes)
+                    m_result.findings.push_back({address, ScanFinding::Kind::Reply,
+                                                 std::vector(reply.begin(), reply.end()), false,
+                                                 std::nullopt});
+            }
+        std::ranges::sort(m_result.findings, {}, &ScanFinding::address);
+        std::ranges::sort(m_result.unexplained);
+        m_result.echo = echoes();
+    }
+
+    LineListener m_listener;
+    int m_from;
+    int m_to;
     int m_windowMs;
-    std::map<std::uint8_t, double> m_askedAt;
-    std::optional<std::uint8_t> m_lastAsked;
-    std::optional<int> m_windowWanted;
+    const std::function<void(const ScanProgress&)>& m_progress;
+    EchoEvidence m_echo;
+    std::map<std::uint8_t, FirstAsk> m_first;
+    std::set<std::uint8_t> m_cameAfterWindow;
+    // Asked again: what answered, or nullopt for silence.
+    std::map<std::uint8_t, std::optional<ScanFinding>> m_checked;
+    ScanResult m_result;
 };
 
 } // namespace
@@ -81,49 +301,13 @@ ScanResult scanLine(SerialLink& link, int from, int to, int windowMs,
                     const std::function<void(const ScanProgress&)>& progress,
                     const std::function<bool()>& stop)
 {
-    Scanner scanner(link, windowMs);
-    ScanResult result;
-    std::vector<ScanFinding> candidates;
-    const int total = to - from + 1;
-    for (int address = from; address <= to; ++address) {
-        if (stop && stop()) {
-            result.stopped = true;
-            break;
-        }
-        const auto answer = scanner.ask(static_cast<std::uint8_t>(address));
-        if (!answer || !link.isOpen()) {
-            result.portLost = true;
-            break;
-        }
-        if (answer->kind != ScanAnswer::Kind::None)
-            candidates.push_back({static_cast<std::uint8_t>(address), answer->kind, answer->bytes});
-        if (progress)
-            progress({address, address - from + 1, total, candidates.size(),
-                      static_cast<double>(to - address) * windowMs});
-    }
-    // A second request on a quiet line: an answer that was someone else's
-    // late reply, or noise, does not come twice.
-    for (ScanFinding& candidate : candidates) {
-        if (result.portLost || result.stopped || (stop && stop())) {
-            // Stopped: what was found so far, unconfirmed.
-            result.stopped = !result.portLost;
-            result.findings.push_back(candidate);
-            continue;
-        }
-        scanner.waitQuiet();
-        const auto again = scanner.ask(candidate.address);
-        if (!again) {
-            result.portLost = true;
-            break;
-        }
-        if (again->kind == ScanAnswer::Kind::None)
-            continue;
-        if (again->kind == ScanAnswer::Kind::Garbled)
-            candidate = {candidate.address, ScanAnswer::Kind::Garbled, again->bytes};
-        result.findings.push_back(candidate);
-    }
-    result.windowWanted = scanner.windowWanted();
-    return result;
+    return LineScan(link, from, to, windowMs, progress, stop).run();
+}
+
+bool drainLine(SerialLink& link, const std::function<bool()>& stop)
+{
+    LineListener listener(link, stop);
+    return listener.waitQuiet(kQuietLineMs, kBusyLineLimitMs) == LineListener::Quiet::Yes;
 }
 
 } // namespace tarnellcd

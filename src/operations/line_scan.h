@@ -1,7 +1,6 @@
 #pragma once
 
 #include "link/serial_link.h"
-#include "operations/scan_answer.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,20 +17,36 @@ namespace tarnellcd {
 // ms for a busy PC to hand the request on and wake up: 55 ms.
 inline constexpr int kDefaultReplyWindowMs = 55;
 
-// An address that answered, in address order.
+// An address that answered its own request, in address order.
 struct ScanFinding {
+    enum class Kind {
+        Reply,   // at least 6 bytes, the same each time asked
+        Garbled, // at least 6 bytes that differed from one asking to the next,
+                 // as two controllers answering at once leave them
+        Short,   // fewer than 6 bytes: "Blad weryfikacji" in the window
+    };
     std::uint8_t address = 0;
-    ScanAnswer::Kind kind = ScanAnswer::Kind::Reply; // Reply or Garbled
-    std::vector<std::uint8_t> bytes;
+    Kind kind = Kind::Reply;
+    std::vector<std::uint8_t> bytes; // the answer, an adapter's echo left out
+    bool confirmed = true;           // false: heard once, the scan stopped first
+    // When its 6th byte came, ms after the request, as asked with time to
+    // spare; nullopt when unconfirmed or short.
+    std::optional<double> replyMs;
 };
 
 struct ScanResult {
     std::vector<ScanFinding> findings;
-    // Bytes came outside every window (late replies): the window that would
-    // have caught them, in ms.
+    bool echo = false; // the line gives each request back (an adapter's echo)
+    // Replies came after their window: the window that would take them in
+    // the first time, in ms.
     std::optional<int> windowWanted;
-    bool stopped = false;  // stopped on request before the last address
+    // Addresses whose window held bytes that did not come again when asked
+    // and that no controller asked again accounts for: a late reply from
+    // further back, or another sender.
+    std::vector<std::uint8_t> unexplained;
+    bool stopped = false;  // stopped on request; findings so far, some unconfirmed
     bool portLost = false; // the port refused a request or went away
+    bool busy = false;     // another sender never left the line quiet
 };
 
 struct ScanProgress {
@@ -40,15 +55,29 @@ struct ScanProgress {
     int total = 0;
     std::size_t found = 0;
     double leftMs = 0;
+    bool checking = false; // asking again those that answered
 };
 
+// How quiet the line must be before a request (ms), and how long the scan
+// waits for that before it calls the line busy.
+inline constexpr int kQuietLineMs = 60;
+inline constexpr int kBusyLineLimitMs = 3000;
+
 // Asks each address from `from` to `to` for a reply on `link` (open), one
-// request at a time, each with its own window of `windowMs`; then asks every
-// address that answered once more on a quiet line, and keeps it only if it
-// answers again. `progress` hears of each address; `stop` is asked before
-// each request, and a stopped scan keeps what it found, unconfirmed.
+// request at a time, each with its own window of `windowMs`, and counts an
+// address by the window's rule: at least 6 bytes besides the echo, whatever
+// they hold. Whether the line echoes is learnt from the windows (and, for a
+// short range, from a few addresses past it). Every address whose window
+// held bytes is then asked again on a quiet line with the countdown's
+// second to answer, and so is the address before it when those bytes do
+// not come again: a late reply is never the next address's. `progress`
+// hears of each step; `stop` ends the scan with what it found so far.
 ScanResult scanLine(SerialLink& link, int from, int to, int windowMs,
                     const std::function<void(const ScanProgress&)>& progress = {},
                     const std::function<bool()>& stop = {});
+
+// Waits for the line to go quiet (kQuietLineMs), up to kBusyLineLimitMs,
+// dropping what comes; false when it did not.
+bool drainLine(SerialLink& link, const std::function<bool()>& stop = {});
 
 } // namespace tarnellcd

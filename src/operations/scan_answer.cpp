@@ -1,70 +1,75 @@
 #include "operations/scan_answer.h"
 
-#include "operations/reply_counter.h"
-#include "operations/verify_countdown.h"
 #include "protocol/command_frame.h"
-#include "protocol/frame_reader.h"
+#include "protocol/crc16.h"
 
 #include <algorithm>
 
 namespace tarnellcd {
 namespace {
 
-constexpr std::uint8_t kReplyCode = static_cast<std::uint8_t>(CommandCode::ReplyRequest);
-// What the window's own check asks of a controller.
-constexpr std::size_t kReplyBytes = VerifyCountdown::kReplyBytes;
-
-bool startsReplyFrom(std::span<const std::uint8_t> bytes, std::uint8_t address)
+// How much of `heard` is (the start of) the echo of `request`.
+std::size_t echoLength(std::span<const std::uint8_t> request, std::span<const std::uint8_t> heard)
 {
-    return bytes.size() >= 2 && bytes[0] == address && bytes[1] == kReplyCode;
+    const std::size_t n = std::min(request.size(), heard.size());
+    return std::equal(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(n),
+                      request.begin())
+               ? n
+               : 0;
 }
 
 } // namespace
 
-ScanAnswer classifyAnswer(std::uint8_t address, std::span<const std::uint8_t> request,
-                          std::span<const std::uint8_t> received)
+void Heard::add(std::span<const std::uint8_t> chunk, double at)
 {
-    ReplyCounter counter({request.begin(), request.end()});
-    counter.add(received);
-    ScanAnswer answer;
-    answer.bytes.assign(counter.reply().begin(), counter.reply().end());
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    atMs.insert(atMs.end(), chunk.size(), at);
+}
 
-    int replies = 0;         // whole, checked replies from this address
-    std::size_t stray = 0;   // bytes no reply accounts for
-    bool shortReply = false; // this address's reply, cut short
-    const auto late = [&](std::uint8_t from) {
-        if (std::find(answer.lateFrom.begin(), answer.lateFrom.end(), from) ==
-            answer.lateFrom.end())
-            answer.lateFrom.push_back(from);
-    };
-    const auto dropped = [&](std::span<const std::uint8_t> run) {
-        if (startsReplyFrom(run, address) && run.size() < 8 && replies == 0)
-            shortReply = run.size() >= kReplyBytes;
-        else if (run.size() >= 2 && run[1] == kReplyCode && run[0] != address)
-            late(run[0]); // another controller's reply, begun here
-        else
-            stray += run.size();
-    };
-    FrameReader reader;
-    reader.feed(
-        answer.bytes,
-        [&](const FrameReader::Frame& frame) {
-            if (!frame.crcOk || frame.bytes[1] != kReplyCode)
-                return;
-            if (frame.bytes[0] == address)
-                ++replies;
-            else
-                late(frame.bytes[0]);
-        },
-        dropped);
-    reader.flush(dropped);
+void EchoEvidence::add(std::span<const std::uint8_t> request, std::span<const std::uint8_t> heard)
+{
+    if (echoLength(request, heard) == 0)
+        ++m_without; // silence included: an echo would have come
+    else
+        ++m_withEcho;
+}
 
-    if (replies >= 2 || (replies == 1 && stray >= kReplyBytes) ||
-        (replies == 0 && !shortReply && stray >= kReplyBytes))
-        answer.kind = ScanAnswer::Kind::Garbled;
-    else if (replies == 1 || shortReply)
-        answer.kind = ScanAnswer::Kind::Reply;
-    return answer;
+EchoEvidence::Echo EchoEvidence::echo() const
+{
+    if (m_withEcho == 0 && m_without > 0)
+        return Echo::No;
+    if (m_withEcho + m_without < kWindowsToTell)
+        return Echo::Unknown;
+    return m_withEcho > m_without ? Echo::Yes : Echo::No;
+}
+
+std::span<const std::uint8_t> replyPart(std::span<const std::uint8_t> request,
+                                        std::span<const std::uint8_t> heard, bool echoes)
+{
+    return heard.subspan(echoes ? echoLength(request, heard) : 0);
+}
+
+std::optional<double> replyByteAt(const Heard& heard, std::span<const std::uint8_t> request,
+                                  bool echoes, std::size_t n)
+{
+    const std::size_t index = (echoes ? echoLength(request, heard.bytes) : 0) + n - 1;
+    if (n == 0 || index >= heard.atMs.size())
+        return std::nullopt;
+    return heard.atMs[index];
+}
+
+std::string_view replyForm(std::uint8_t address, std::span<const std::uint8_t> request,
+                           std::span<const std::uint8_t> reply)
+{
+    if (std::ranges::equal(reply, request))
+        return "request_copy";
+    constexpr auto kReplyCode = static_cast<std::uint8_t>(CommandCode::ReplyRequest);
+    if (reply.size() == 8 && reply[0] == address && reply[1] == kReplyCode) {
+        const std::uint16_t crc = Crc16(reply.data(), 6);
+        if (reply[6] == (crc >> 8) && reply[7] == (crc & 0xFF))
+            return "reply_frame";
+    }
+    return "other";
 }
 
 } // namespace tarnellcd

@@ -15,6 +15,10 @@ namespace tarnellcd {
 // a valid frame behind garbage is still found. Silence plays no part.
 class FrameReader {
   public:
+    // Bytes given up are handed on in runs of at most this many, so that a
+    // line that carries no valid frame holds no more than this.
+    static constexpr std::size_t kLongestRun = 256;
+
     struct Frame {
         std::vector<std::uint8_t> bytes;
         bool crcOk = true;
@@ -30,13 +34,18 @@ class FrameReader {
     // `dropped` first, as one run.
     void feed(std::span<const std::uint8_t> bytes, const Sink& sink, const Dropped& dropped = {});
 
-    // Gives up everything held (the end of the input, or a silence longer
-    // than any frame takes): to `dropped`, as one run.
-    void flush(const Dropped& dropped);
+    // The end of the input, or a silence longer than any frame takes: what
+    // waits for the rest of a frame gets no more, so its first byte was no
+    // frame's start. That byte is given up and the rest looked at again,
+    // until nothing is held: frames behind a false start go to `sink`, the
+    // rest to `dropped`.
+    void flush(const Sink& sink, const Dropped& dropped);
 
     std::size_t pending() const { return m_buffer.size(); }
 
   private:
+    void handOnDropped(const Dropped& dropped);
+
     std::vector<std::uint8_t> m_buffer;
     std::vector<std::uint8_t> m_dropped; // given up since the last frame
 };

@@ -37,8 +37,12 @@ Reaction Controller::apply(std::span<const std::uint8_t> frame)
     return Reaction::None;
 }
 
-std::vector<std::uint8_t> Controller::reply() const
+std::vector<std::uint8_t> Controller::reply(std::span<const std::uint8_t> request) const
 {
+    if (m_rules.copyRequest)
+        return {request.begin(), request.end()};
+    if (!m_rules.givenReply.empty())
+        return m_rules.givenReply;
     const CommandFrame frame = buildCommandFrame(
         m_state.address, CommandCode::ReplyRequest,
         {m_state.gateTimeout, m_state.alarmTime, m_state.delay, m_state.openTime});

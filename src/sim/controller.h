@@ -24,6 +24,10 @@ struct ControllerState {
 struct ReplyRules {
     std::size_t replyBytes = 8; // how many bytes of the reply frame go out
     bool silent = false;        // never answer
+    // Another controller's reply form: these bytes whatever was asked, or a
+    // copy of the request itself. The reply frame when neither is set.
+    std::vector<std::uint8_t> givenReply;
+    bool copyRequest = false;
 };
 
 enum class Reaction { None, SettingsChanged, DisplayChanged, ReplyDue };
@@ -40,10 +44,10 @@ class Controller {
     // lines, 0x04 for this address asks for a reply.
     Reaction apply(std::span<const std::uint8_t> frame);
 
-    // The reply to a reply request: address, 0x04, gate timeout, alarm,
-    // delay, open time, Crc16 high byte first; cut or padded with zeros to
-    // the configured length.
-    std::vector<std::uint8_t> reply() const;
+    // The reply to `request`: by default address, 0x04, gate timeout,
+    // alarm, delay, open time, Crc16 high byte first, cut or padded with
+    // zeros to the configured length; or the reply form the rules give.
+    std::vector<std::uint8_t> reply(std::span<const std::uint8_t> request) const;
 
     const ControllerState& state() const { return m_state; }
     const ReplyRules& rules() const { return m_rules; }

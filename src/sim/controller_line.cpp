@@ -5,7 +5,9 @@
 namespace tarnellcd::sim {
 
 ControllerLine::ControllerLine(const std::vector<std::uint8_t>& addresses,
-                               const ControllerState& state, const ReplyRules& rules)
+                               const ControllerState& state, const ReplyRules& rules,
+                               std::uint32_t seed)
+    : m_random(seed)
 {
     for (const std::uint8_t address : addresses) {
         ControllerState own = state;
@@ -27,27 +29,60 @@ ControllerLine::Outcome ControllerLine::apply(std::span<const std::uint8_t> fram
             outcome.displayChanged = true;
             break;
         case Reaction::ReplyDue:
-            replies.push_back(controller.reply());
+            replies.push_back(controller.reply(frame));
             break;
         case Reaction::None:
             break;
         }
     }
-    outcome.answer = replies.size() == 1 ? replies.front() : collide(replies);
+    if (replies.size() <= 1) {
+        outcome.answer = replies.empty() ? std::vector<std::uint8_t>{} : replies.front();
+        return outcome;
+    }
+    // Controllers turn round in their own time: each later one starts
+    // somewhere within the first one's reply, not always at the same bit.
+    std::vector<int> offsets{0};
+    const auto firstBits =
+        static_cast<int>(kBitsPerByte * std::max<std::size_t>(replies[0].size(), 1));
+    std::uniform_int_distribution<int> bit(0, firstBits - 1);
+    for (std::size_t i = 1; i < replies.size(); ++i)
+        offsets.push_back(bit(m_random));
+    outcome.answer = collide(replies, offsets);
     return outcome;
 }
 
-std::vector<std::uint8_t> collide(const std::vector<std::vector<std::uint8_t>>& replies)
+std::vector<std::uint8_t> collide(const std::vector<std::vector<std::uint8_t>>& replies,
+                                  const std::vector<int>& offsetBits)
 {
-    std::vector<std::uint8_t> line;
-    std::size_t longest = 0;
-    for (const auto& reply : replies)
-        longest = std::max(longest, reply.size());
-    for (std::size_t i = 0; i < longest; ++i)
-        for (const auto& reply : replies)
-            if (i < reply.size())
-                line.push_back(reply[i]);
-    return line;
+    // The pair's level bit by bit: idle high; a driver sending a 0 wins.
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < replies.size(); ++i)
+        length = std::max(length, static_cast<std::size_t>(offsetBits[i]) +
+                                      kBitsPerByte * replies[i].size());
+    std::vector<bool> level(length + kBitsPerByte, true);
+    for (std::size_t i = 0; i < replies.size(); ++i)
+        for (std::size_t j = 0; j < replies[i].size(); ++j) {
+            const std::size_t start = static_cast<std::size_t>(offsetBits[i]) + kBitsPerByte * j;
+            level[start] = false; // start bit
+            for (int bit = 0; bit < 8; ++bit)
+                if (!((replies[i][j] >> bit) & 1))
+                    level[start + 1 + static_cast<std::size_t>(bit)] = false;
+        }
+    // The receiving UART: a start bit, eight data bits (low first), and
+    // whatever the stop bit holds.
+    std::vector<std::uint8_t> received;
+    for (std::size_t t = 0; t + kBitsPerByte <= level.size();) {
+        if (level[t]) {
+            ++t;
+            continue;
+        }
+        std::uint8_t byte = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            byte |= static_cast<std::uint8_t>(level[t + 1 + static_cast<std::size_t>(bit)]) << bit;
+        received.push_back(byte);
+        t += kBitsPerByte;
+    }
+    return received;
 }
 
 } // namespace tarnellcd::sim

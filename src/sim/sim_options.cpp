@@ -27,6 +27,17 @@ void addSimOptions(CLI::App& app, SimOptions& options)
         ->check(CLI::Range(0, 1000))
         ->capture_default_str();
     app.add_flag("--silent", options.rules.silent, "Never answer");
+    app.add_option_function<std::string>(
+        "--reply-hex",
+        [&options](const std::string& text) {
+            const auto bytes = fromHex(text);
+            if (!bytes || bytes->empty())
+                throw CLI::ValidationError("--reply-hex", "'" + text + "' is not hex bytes");
+            options.rules.givenReply = *bytes;
+        },
+        "Answer a reply request with these bytes (hex), a reply of another form");
+    app.add_flag("--reply-copy", options.rules.copyRequest,
+                 "Answer a reply request with a copy of it, as many controllers do");
     app.add_flag("--echo", options.echo,
                  "Send back every byte received, as an echoing adapter does");
     app.add_option("--log", options.logPath, "One JSON line per frame to FILE (default stderr)");
@@ -49,6 +60,9 @@ void addSimOptions(CLI::App& app, SimOptions& options)
             options.play = *bytes;
         },
         "Put these bytes (hex) on the line at each SIGUSR1, as another sender would");
+    app.add_option("--play-every", options.playEveryMs,
+                   "Also put the --play bytes on the line every MS milliseconds (a busy line)")
+        ->check(CLI::Range(1, 60000));
     app.footer("Two controllers answering one request garble each other, as on a real line. "
                "Each received frame's log line holds the line settings the program set "
                "(\"line\"). SIGINT or SIGTERM end it.");

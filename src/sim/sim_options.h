@@ -25,6 +25,7 @@ struct SimOptions {
     bool stall = false;                     // the device end takes no bytes
     bool wire = false;                      // send at 9600 baud's pace
     std::vector<std::uint8_t> play;         // put on the line at each SIGUSR1
+    int playEveryMs = 0;                    // and every so many ms (0: never)
     std::optional<std::size_t> vanishAfter; // close the line after this many bytes
 };
 

@@ -30,7 +30,10 @@ Simulator::Simulator(const SimOptions& options, int lineFd, std::FILE* log, std:
 void Simulator::run(const std::atomic<bool>& stop, std::atomic<bool>& play)
 {
     while (!stop) {
-        if (play.exchange(false) && !m_options.play.empty())
+        const bool playDue = m_options.playEveryMs > 0 && monotonicMs() >= m_nextPlayMs;
+        if (playDue)
+            m_nextPlayMs = monotonicMs() + m_options.playEveryMs;
+        if ((play.exchange(false) || playDue) && !m_options.play.empty())
             sendLogged(m_options.play);
         if (m_options.vanishAfter && m_received >= *m_options.vanishAfter)
             return;
@@ -53,17 +56,19 @@ int Simulator::pollTimeoutMs() const
 {
     // Wake for the next reply; otherwise now and then to see the stop flag.
     constexpr int kIdleMs = 100;
-    if (m_replies.empty())
-        return kIdleMs;
-    const double wait = m_replies.front().atMs - monotonicMs();
-    return std::clamp(static_cast<int>(std::ceil(wait)), 0, kIdleMs);
+    double next = monotonicMs() + kIdleMs;
+    if (!m_replies.empty())
+        next = std::min(next, m_replies.front().atMs);
+    if (m_options.playEveryMs > 0)
+        next = std::min(next, m_nextPlayMs);
+    return std::clamp(static_cast<int>(std::ceil(next - monotonicMs())), 0, kIdleMs);
 }
 
 void Simulator::receive(std::span<const std::uint8_t> bytes)
 {
     m_received += bytes.size();
     if (m_options.echo)
-        send({bytes.begin(), bytes.end()});
+        sendLogged({bytes.begin(), bytes.end()}, "echo");
     m_reader.feed(bytes, [this](const FrameReader::Frame& frame) { onFrame(frame); });
 }
 
@@ -101,10 +106,10 @@ void Simulator::sendDueReplies()
     }
 }
 
-void Simulator::sendLogged(const std::vector<std::uint8_t>& bytes)
+void Simulator::sendLogged(const std::vector<std::uint8_t>& bytes, std::string_view kind)
 {
     send(bytes);
-    std::fprintf(m_log, "%s\n", frameLogLine(monotonicMs(), "tx", bytes).c_str());
+    std::fprintf(m_log, "%s\n", frameLogLine(monotonicMs(), "tx", bytes, kind).c_str());
     std::fflush(m_log);
 }
 

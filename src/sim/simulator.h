@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <deque>
+#include <string_view>
 #include <vector>
 
 namespace tarnellcd::sim {
@@ -31,7 +32,8 @@ class Simulator {
     void onFrame(const FrameReader::Frame& frame);
     void sendDueReplies();
     void send(const std::vector<std::uint8_t>& bytes);
-    void sendLogged(const std::vector<std::uint8_t>& bytes);
+    // Sends and logs `bytes` as "tx", with `kind` ("echo") where given.
+    void sendLogged(const std::vector<std::uint8_t>& bytes, std::string_view kind = {});
     int pollTimeoutMs() const;
 
     const SimOptions& m_options;
@@ -42,6 +44,7 @@ class Simulator {
     FrameReader m_reader;
     std::deque<DueReply> m_replies;
     std::size_t m_received = 0;
+    double m_nextPlayMs = 0; // --play-every
 };
 
 } // namespace tarnellcd::sim

@@ -32,27 +32,34 @@ int frameReader(const std::uint8_t* data, std::size_t size)
 
     std::vector<std::uint8_t> stream(garbage.begin(), garbage.end());
     stream.insert(stream.end(), frame.begin(), frame.end());
-    // Enough silence-free padding for any pending candidate to be settled.
-    stream.insert(stream.end(), 48, 0x00);
 
     FrameReader reader;
     bool found = false;
     bool otherValid = false;
+    const auto sink = [&](const FrameReader::Frame& seen) {
+        if (seen.crcOk && seen.bytes == frame)
+            found = true;
+        else if (seen.crcOk)
+            otherValid = true;
+    };
+    const auto dropped = [](std::span<const std::uint8_t> run) {
+        if (run.size() > FrameReader::kLongestRun)
+            broken("a run of bytes given up is longer than the reader may hold");
+    };
     for (std::size_t at = 0; at < stream.size(); at += chunk) {
         const std::size_t n = std::min(chunk, stream.size() - at);
-        reader.feed({stream.data() + at, n}, [&](const FrameReader::Frame& seen) {
-            if (seen.crcOk && seen.bytes == frame)
-                found = true;
-            else if (seen.crcOk)
-                otherValid = true;
-        });
+        reader.feed({stream.data() + at, n}, sink, dropped);
+        if (reader.pending() >= 48)
+            broken("the recogniser holds more than one frame's worth of bytes");
     }
+    // The input ends with our frame: nothing stays waiting for more.
+    reader.flush(sink, dropped);
+    if (reader.pending() != 0)
+        broken("bytes are held after the input's end");
     // A valid frame made of garbage may take some of our bytes; otherwise
     // ours must be found.
     if (!found && !otherValid)
         broken("a valid frame after garbage was not found");
-    if (reader.pending() >= 48)
-        broken("the recogniser holds more than one frame's worth of bytes");
     return 0;
 }
 

@@ -1,7 +1,8 @@
+#include "protocol/command_frame.h"
 #include "protocol/device_settings.h"
+#include "protocol/frame_reader.h"
 #include "protocol/hex.h"
 #include "protocol/text_frame.h"
-#include "protocol/frame_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,25 @@ template <std::size_t N> Bytes bytesOf(const std::array<std::uint8_t, N>& frame)
     return {frame.begin(), frame.end()};
 }
 
+// Everything the reader makes of `stream`, the input's end included.
+std::vector<std::string> readWhole(const Bytes& stream, std::size_t chunk)
+{
+    FrameReader reader;
+    std::vector<std::string> seen;
+    const auto frames = [&](const FrameReader::Frame& frame) {
+        if (frame.crcOk)
+            seen.push_back(toHex(frame.bytes));
+    };
+    const auto dropped = [&](std::span<const std::uint8_t> run) {
+        seen.push_back("no frame: " + toHex(run));
+    };
+    for (std::size_t at = 0; at < stream.size(); at += chunk)
+        reader.feed({stream.data() + at, std::min(chunk, stream.size() - at)}, frames, dropped);
+    reader.flush(frames, dropped);
+    EXPECT_EQ(reader.pending(), 0U);
+    return seen;
+}
+
 TEST(FrameReader, FindsFramesBehindGarbageInAnyChunking)
 {
     const DeviceSettings defaults;
@@ -64,30 +84,52 @@ TEST(FrameReader, FindsFramesBehindGarbageInAnyChunking)
     EXPECT_EQ(later.good.back(), toHex(request));
 }
 
+TEST(FrameReader, AFalseStartAtTheEndHidesNoFrameBehindIt)
+{
+    // FF 10 looks like the start of a 48-byte display frame; the input ends
+    // before it could be one, so the request behind it is found.
+    const Bytes request = bytesOf(buildCommandFrame(0x10, CommandCode::ReplyRequest, {0, 0, 0, 0}));
+    for (const std::size_t chunk : {1U, 9U}) {
+        EXPECT_EQ(readWhole(Bytes{0xFF} + request, chunk),
+                  (std::vector<std::string>{"no frame: FF", toHex(request)}))
+            << chunk;
+        EXPECT_EQ(readWhole(Bytes{0xFF} + request + Bytes{0x01, 0x10, 0x00}, chunk),
+                  (std::vector<std::string>{"no frame: FF", toHex(request), "no frame: 01 10 00"}))
+            << chunk;
+    }
+}
+
+TEST(FrameReader, HoldsLittleOnALineWithNoFrame)
+{
+    // Noise that keeps starting display frames that never check out.
+    Bytes noise;
+    for (int i = 0; i < 5000; ++i)
+        noise.insert(noise.end(), {0x01, 0x10, 0xAA});
+    FrameReader reader;
+    std::size_t longest = 0;
+    std::size_t handedOn = 0;
+    const auto dropped = [&](std::span<const std::uint8_t> run) {
+        longest = std::max(longest, run.size());
+        handedOn += run.size();
+    };
+    for (std::size_t at = 0; at < noise.size(); at += 7)
+        reader.feed(
+            {noise.data() + at, std::min<std::size_t>(7, noise.size() - at)},
+            [](const FrameReader::Frame&) {}, dropped);
+    EXPECT_LE(longest, FrameReader::kLongestRun);
+    EXPECT_LT(reader.pending(), 48U);
+    EXPECT_GT(handedOn, noise.size() - FrameReader::kLongestRun - 48);
+}
+
 TEST(FrameReader, GarbageIsHandedOnAsRunsInFrontOfFramesAndAtTheEnd)
 {
     const Bytes request = bytesOf(replyRequestFrame(DeviceSettings{}));
     const Bytes garbage{0xFF, 0x04, 0x00, 0x13};
-    for (const std::size_t chunk : {1U, 5U, 100U}) {
-        FrameReader reader;
-        std::vector<std::string> seen;
-        const auto frames = [&](const FrameReader::Frame& frame) {
-            if (frame.crcOk)
-                seen.push_back(toHex(frame.bytes));
-        };
-        const auto dropped = [&](std::span<const std::uint8_t> run) {
-            seen.push_back("no frame: " + toHex(run));
-        };
-        const Bytes stream = garbage + request + Bytes{0x42, 0x10, 0x00};
-        for (std::size_t at = 0; at < stream.size(); at += chunk)
-            reader.feed({stream.data() + at, std::min(chunk, stream.size() - at)}, frames,
-                        dropped);
-        reader.flush(dropped);
-        EXPECT_EQ(seen, (std::vector<std::string>{"no frame: FF 04 00 13", toHex(request),
-                                                  "no frame: 42 10 00"}))
+    for (const std::size_t chunk : {1U, 5U, 100U})
+        EXPECT_EQ(readWhole(garbage + request + Bytes{0x42, 0x10, 0x00}, chunk),
+                  (std::vector<std::string>{"no frame: FF 04 00 13", toHex(request),
+                                            "no frame: 42 10 00"}))
             << chunk;
-        EXPECT_EQ(reader.pending(), 0U);
-    }
 }
 
 TEST(FrameReader, BadChecksumIsReportedAndSkipped)

@@ -1,12 +1,14 @@
 #include "protocol/command_frame.h"
 #include "protocol/device_settings.h"
-#include "protocol/frame_reader.h"
 #include "protocol/hex.h"
 #include "protocol/text_frame.h"
 #include "sim/controller.h"
 #include "sim/controller_line.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <set>
 
 namespace tarnellcd::sim {
 namespace {
@@ -26,19 +28,25 @@ TEST(Controller, BroadcastSettingsChangeAddressAndReplyFollowsTheNewAddress)
     DeviceSettings oldAddress;
     EXPECT_EQ(controller.apply(replyRequestFrame(oldAddress)), Reaction::None);
     EXPECT_EQ(controller.apply(replyRequestFrame(settings)), Reaction::ReplyDue);
-    EXPECT_EQ(toHex(controller.reply()).substr(0, 17), "07 04 19 1E 28 05");
+    EXPECT_EQ(toHex(controller.reply(replyRequestFrame(settings))).substr(0, 17),
+              "07 04 19 1E 28 05");
 }
 
-TEST(Controller, ReplyLengthAndSilenceFollowTheRules)
+TEST(Controller, ReplyFormLengthAndSilenceFollowTheRules)
 {
     const DeviceSettings defaults;
-    Controller five({}, ReplyRules{5, false});
-    EXPECT_EQ(five.apply(replyRequestFrame(defaults)), Reaction::ReplyDue);
-    EXPECT_EQ(five.reply().size(), 5U);
-    Controller twelve({}, ReplyRules{12, false});
-    EXPECT_EQ(toHex(twelve.reply()).substr(24), "00 00 00 00");
-    Controller silent({}, ReplyRules{8, true});
-    EXPECT_EQ(silent.apply(replyRequestFrame(defaults)), Reaction::None);
+    const auto request = replyRequestFrame(defaults);
+    Controller five({}, ReplyRules{5, false, {}, false});
+    EXPECT_EQ(five.apply(request), Reaction::ReplyDue);
+    EXPECT_EQ(five.reply(request).size(), 5U);
+    Controller twelve({}, ReplyRules{12, false, {}, false});
+    EXPECT_EQ(toHex(twelve.reply(request)).substr(24), "00 00 00 00");
+    Controller silent({}, ReplyRules{8, true, {}, false});
+    EXPECT_EQ(silent.apply(request), Reaction::None);
+    Controller given({}, ReplyRules{8, false, {0x55, 0xAA, 0x01}, false});
+    EXPECT_EQ(toHex(given.reply(request)), "55 AA 01");
+    Controller copying({}, ReplyRules{8, false, {}, true});
+    EXPECT_EQ(toHex(copying.reply(request)), toHex(request));
 }
 
 TEST(Controller, TextForItsAddressChangesTwoLines)
@@ -53,7 +61,7 @@ TEST(Controller, TextForItsAddressChangesTwoLines)
 
 TEST(ControllerLine, EachAnswersItsOwnAddressAndTwoAtOneAddressGarbleTheLine)
 {
-    ControllerLine line({3, 17, 246}, ControllerState{}, ReplyRules{});
+    ControllerLine line({3, 17, 246}, ControllerState{}, ReplyRules{}, 1);
     const auto request = [](std::uint8_t address) {
         return buildCommandFrame(address, CommandCode::ReplyRequest, {0, 0, 0, 0});
     };
@@ -66,14 +74,47 @@ TEST(ControllerLine, EachAnswersItsOwnAddressAndTwoAtOneAddressGarbleTheLine)
     settings.text(Field::Address) = "9";
     EXPECT_TRUE(line.apply(addressTimingFrame(settings, ",")).settingsChanged);
     EXPECT_TRUE(line.apply(request(17)).answer.empty());
-    // Their three replies at once: the same bytes, interleaved, no frame.
-    const std::vector<std::uint8_t> garbled = line.apply(request(9)).answer;
-    EXPECT_EQ(toHex(garbled).substr(0, 17), "09 09 09 04 04 04");
-    FrameReader reader;
-    int frames = 0;
-    reader.feed(garbled, [&](const FrameReader::Frame& frame) { frames += frame.crcOk; });
-    EXPECT_EQ(frames, 0);
+    // Their three replies at once garble each other, and not the same way
+    // twice: each controller turns round in its own time.
+    std::set<std::string> answers;
+    for (int asked = 0; asked < 5; ++asked)
+        answers.insert(toHex(line.apply(request(9)).answer));
+    EXPECT_GT(answers.size(), 1U);
 }
+
+struct CollisionCase {
+    const char* name;
+    std::vector<std::vector<std::uint8_t>> replies;
+    std::vector<int> offsetBits;
+    std::vector<std::uint8_t> line;
+};
+
+void PrintTo(const CollisionCase& row, std::ostream* out) { *out << row.name; }
+
+class Collisions : public testing::TestWithParam<CollisionCase> {};
+
+TEST_P(Collisions, AreWhatAReceiverReadsOffThePair)
+{
+    EXPECT_EQ(toHex(collide(GetParam().replies, GetParam().offsetBits)), toHex(GetParam().line));
+}
+
+const std::vector<std::uint8_t> kReply{0x11, 0x04, 0x4B, 0x50};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Collisions,
+    testing::Values(CollisionCase{"one_sender", {kReply}, {0}, kReply},
+                    CollisionCase{
+                        "the_same_reply_from_the_same_bit", {kReply, kReply}, {0, 0}, kReply},
+                    CollisionCase{"the_second_after_the_first",
+                                  {kReply, kReply},
+                                  {0, 40},
+                                  {0x11, 0x04, 0x4B, 0x50, 0x11, 0x04, 0x4B, 0x50}},
+                    // 0x11 and 0x04 sent at once: the zeros of both.
+                    CollisionCase{"a_zero_wins", {{0x11}, {0x04}}, {0, 0}, {0x00}},
+                    // One bit later: the second's start bit falls on the first's bit 0,
+                    // and every byte is read wrong.
+                    CollisionCase{"one_bit_apart", {{0xFF}, {0xFF}}, {0, 1}, {0xFE}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tarnellcd::sim

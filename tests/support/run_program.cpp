@@ -5,13 +5,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <stdexcept>
 
 extern char** environ;
 
 namespace tarnellcd::test {
 
-ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args)
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         int limitMs)
 {
     int outPipe[2];
     int errPipe[2];
@@ -40,7 +45,27 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
     int open = 2;
-    while (open > 0 && poll(fds, 2, -1) > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    const auto left = [&] {
+        return static_cast<int>(
+            std::max<long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count()));
+    };
+    while (open > 0) {
+        const int ready = poll(fds, 2, left());
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            for (const pollfd& fd : fds)
+                if (fd.fd >= 0)
+                    close(fd.fd);
+            result.err += "\n[" + program + " did not end within " +
+                          std::to_string(limitMs / 1000) + " s: killed]\n";
+            return result;
+        }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0)
                 continue;

@@ -1,5 +1,7 @@
 #include "sim_process.h"
 
+#include "test_failure.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -81,8 +83,8 @@ void SimProcess::stop()
     ::kill(static_cast<pid_t>(m_pid), SIGTERM);
     if (waitForExit(5000))
         return;
-    std::fprintf(stderr, "tarnellcd-sim (pid %ld) did not end within 5 s of SIGTERM: killed\n",
-                 m_pid);
+    failRunningTest("tarnellcd-sim (pid " + std::to_string(m_pid) +
+                    ") did not end within 5 s of SIGTERM: killed");
     ::kill(static_cast<pid_t>(m_pid), SIGKILL);
     ::waitpid(static_cast<pid_t>(m_pid), nullptr, 0);
     m_pid = -1;
@@ -101,10 +103,12 @@ bool SimProcess::waitForExit(int timeoutMs)
         int status = 0;
         if (::waitpid(static_cast<pid_t>(m_pid), &status, WNOHANG) == m_pid) {
             // It ends with 0 on SIGTERM and when its line vanishes; anything
-            // else (a sanitizer's abort, a crash) is worth a word here.
+            // else (a sanitizer's abort, a crash) fails the test.
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                std::fprintf(stderr, "tarnellcd-sim (pid %ld) ended with status %d\n", m_pid,
-                             status);
+                failRunningTest("tarnellcd-sim (pid " + std::to_string(m_pid) + ") ended " +
+                                (WIFSIGNALED(status)
+                                     ? "by signal " + std::to_string(WTERMSIG(status))
+                                     : "with exit code " + std::to_string(WEXITSTATUS(status))));
             m_pid = -1;
             return true;
         }

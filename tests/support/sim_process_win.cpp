@@ -3,6 +3,8 @@
 // pseudo-terminal a COM port.
 #include "sim_process.h"
 
+#include "test_failure.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -88,8 +90,8 @@ SimProcess::SimProcess(const std::vector<std::string>& args, const std::string& 
     for (const std::string& arg : args)
         command += " '" + arg + "'";
     // The shell stays to note when the simulator ends by itself.
-    runUnix(command + " > " + base + ".out & echo $! > " + base + ".pid; wait; echo > " + base +
-            ".exited");
+    runUnix(command + " > " + base + ".out & echo $! > " + base + ".pid; wait $!; echo $? > " +
+            base + ".exited");
     if (!pollFor([&] { return !firstLineOf(windowsView(base + ".out")).empty(); }, 5000))
         throw std::runtime_error("tarnellcd-sim printed no device");
     m_pid = std::stol(firstLineOf(windowsView(base + ".pid")));
@@ -109,7 +111,11 @@ void SimProcess::stop()
     if (m_pid <= 0)
         return;
     runUnix("kill " + std::to_string(m_pid));
-    waitForExit(5000);
+    if (!waitForExit(5000)) {
+        failRunningTest("tarnellcd-sim (pid " + std::to_string(m_pid) +
+                        ") did not end within 5 s of SIGTERM: killed");
+        runUnix("kill -9 " + std::to_string(m_pid));
+    }
     m_pid = -1;
 }
 
@@ -124,8 +130,12 @@ bool SimProcess::waitForExit(int timeoutMs)
     if (m_pid <= 0)
         return true;
     const fs::path exited = fs::path(m_logPath).replace_extension(".exited");
-    if (!pollFor([&] { return fs::exists(exited); }, timeoutMs))
+    if (!pollFor([&] { return !firstLineOf(exited).empty(); }, timeoutMs))
         return false;
+    // It ends with 0 on SIGTERM and when its line vanishes.
+    if (const std::string status = firstLineOf(exited); status != "0")
+        failRunningTest("tarnellcd-sim (pid " + std::to_string(m_pid) + ") ended with status " +
+                        status);
     m_pid = -1;
     return true;
 }

@@ -1,0 +1,165 @@
+#include "cli/find_command.h"
+
+#include "cli/exit_codes.h"
+#include "cli/interrupt.h"
+#include "cli/scan_commands.h"
+#include "cli/scan_report.h"
+#include "link/port_list.h"
+#include "protocol/frame_log.h"
+
+#include <CLI/CLI.hpp>
+#include <QCoreApplication>
+#include <QProcess>
+#include <nlohmann/json.hpp>
+
+#include <iostream>
+#include <memory>
+
+namespace tarnellcd::cli {
+namespace {
+
+// After Ctrl-C a scan ends within a window; past this it is ended.
+constexpr int kStopGraceMs = 3000;
+
+struct FindOptions {
+    std::vector<std::string> ports;
+    int windowMs = kDefaultReplyWindowMs;
+    bool json = false;
+};
+
+// What one port's scan gave.
+struct PortScan {
+    std::string port;
+    std::unique_ptr<QProcess> process;
+    std::vector<int> found;
+    std::string failure; // why the port gave no answer, for people
+};
+
+std::unique_ptr<QProcess> startScan(const std::string& port, int windowMs)
+{
+    auto scan = std::make_unique<QProcess>();
+    scan->start(QCoreApplication::applicationFilePath(),
+                {"scan", "--port", QString::fromStdString(port), "--json", "--reply-window",
+                 QString::number(windowMs)});
+    return scan;
+}
+
+// The last line a scan printed, without the line end.
+std::string lastLine(const std::string& text)
+{
+    const auto end = text.find_last_not_of("\r\n");
+    if (end == std::string::npos)
+        return {};
+    const auto start = text.find_last_of('\n', end);
+    return text.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start + 1));
+}
+
+// Reads one finished scan: its exit status, its JSON, its notes.
+void readScan(PortScan& scan)
+{
+    QProcess& process = *scan.process;
+    const std::string errors = process.readAllStandardError().toStdString();
+    const std::string reason = lastLine(errors);
+    if (process.exitStatus() != QProcess::NormalExit) {
+        scan.failure = "the scan crashed" + (reason.empty() ? "" : ": " + reason);
+        return;
+    }
+    const int code = process.exitCode();
+    if (code != kExitDone && code != kExitNoReply) {
+        scan.failure =
+            reason.empty() ? "the scan ended with exit code " + std::to_string(code) : reason;
+        return;
+    }
+    try {
+        const auto result =
+            nlohmann::json::parse(lastLine(process.readAllStandardOutput().toStdString()));
+        for (const auto& controller : result.at("found"))
+            scan.found.push_back(controller.at("address").get<int>());
+        for (const auto& controller : result.at("garbled"))
+            std::cerr << scan.port << ": " << garbledNote(controller.at("address").get<int>())
+                      << std::endl;
+    } catch (const nlohmann::json::exception& e) {
+        scan.failure = std::string("the scan's answer could not be read (") + e.what() + ")";
+    }
+}
+
+// Waits for every scan, up to `limitMs` in all; Ctrl-C (which each scan
+// hears as well) gives them a moment to say what they found. A scan still
+// running then is ended, so that no port stays held.
+void awaitScans(std::vector<PortScan>& scans, int limitMs)
+{
+    const double start = monotonicMs();
+    double stopAt = start + limitMs;
+    for (PortScan& scan : scans) {
+        while (!scan.process->waitForFinished(100)) {
+            if (scan.process->state() == QProcess::NotRunning)
+                break;
+            if (interrupted() && stopAt > monotonicMs() + kStopGraceMs)
+                stopAt = monotonicMs() + kStopGraceMs;
+            if (monotonicMs() >= stopAt) {
+                scan.process->kill();
+                scan.process->waitForFinished(kStopGraceMs);
+                scan.failure = interrupted() ? "stopped" : "the scan did not end: ended";
+                break;
+            }
+        }
+        if (scan.failure.empty())
+            readScan(scan);
+    }
+}
+
+int runFind(const FindOptions& options)
+{
+    catchInterrupt();
+    const std::vector<std::string> ports =
+        options.ports.empty() ? systemPortNames() : options.ports;
+    if (ports.empty()) {
+        std::cerr << "the system lists no serial ports" << std::endl;
+        return kExitNoReply;
+    }
+    std::vector<PortScan> scans;
+    for (const std::string& port : ports)
+        scans.push_back({port, startScan(port, options.windowMs), {}, {}});
+    // A scan's own bound: every address's window, and time to ask again
+    // the controllers it finds and to start.
+    awaitScans(scans, 246 * options.windowMs + 120000);
+    nlohmann::json found = nlohmann::json::array();
+    nlohmann::json failed = nlohmann::json::array();
+    for (const PortScan& scan : scans) {
+        for (const int address : scan.found) {
+            found.push_back({{"port", scan.port}, {"address", address}});
+            if (!options.json)
+                std::cout << scan.port << ' ' << address << std::endl;
+        }
+        if (!scan.failure.empty()) {
+            failed.push_back({{"port", scan.port}, {"reason", scan.failure}});
+            std::cerr << scan.port << ": " << scan.failure << std::endl;
+        }
+    }
+    if (options.json)
+        std::cout
+            << nlohmann::json{{"command", "find"}, {"found", found}, {"failed", failed}}.dump()
+            << std::endl;
+    if (!found.empty())
+        return kExitDone;
+    return failed.empty() ? kExitNoReply : kExitPort;
+}
+
+} // namespace
+
+void addFindCommand(CLI::App& app, int& exitCode)
+{
+    auto find = std::make_shared<FindOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "find", "Scan several lines at once, each by a scan of its own; print PORT ADDRESS. "
+                "Exit 0 when a controller answered (ports that could not be scanned are named "
+                "on stderr), else 4 when a port could not be scanned, else 3");
+    cmd->add_option("--port", find->ports,
+                    "A line to scan; give it once for each (default: every port the system "
+                    "lists)");
+    addWindowOption(*cmd, find->windowMs);
+    cmd->add_flag("--json", find->json, "One JSON object with what answered on stdout");
+    cmd->callback([find, &exitCode] { exitCode = runFind(*find); });
+}
+
+} // namespace tarnellcd::cli

@@ -1,0 +1,259 @@
+// scan, find and write --one against the simulator as a line of
+// controllers, their replies of any form.
+#include "protocol/command_frame.h"
+#include "protocol/device_settings.h"
+#include "protocol/hex.h"
+#include "qt_support.h"
+#include "run_program.h"
+#include "running_program.h"
+#include "sim_process.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <ostream>
+
+namespace tarnellcd::test {
+namespace {
+
+// Another controller's reply form, seen on a site.
+const std::vector<std::string> kOtherForm{"--reply-hex", "55 AA 01 02 03 04 05 06 07 08"};
+
+ProgramResult cli(const std::vector<std::string>& args)
+{
+    std::vector<std::string> all{args.front(), "--settings", "/nonexistent/tarnellcd.ini"};
+    all.insert(all.end(), args.begin() + 1, args.end());
+    return runProgram(TARNELLCD_CLI, args.front() == "write" ? all : args);
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+bool echoed(const SimProcess& line)
+{
+    const auto log = line.log();
+    return std::ranges::any_of(log, [](const LoggedFrame& frame) { return frame.kind == "echo"; });
+}
+
+std::string contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos ? "" : "'" + part + "' not in: " + text;
+}
+
+struct LineCase {
+    const char* name;
+    std::vector<std::string> simulator; // added to each controller's options
+};
+
+void PrintTo(const LineCase& row, std::ostream* out) { *out << row.name; }
+
+// Whatever a controller answers with, an address counts as the window
+// counts it: at least 6 bytes besides the adapter's echo.
+const auto kReplyForms = testing::Values(
+    LineCase{"reply_frame", {}}, LineCase{"another_form", kOtherForm},
+    LineCase{"copy_of_the_request", {"--reply-copy"}},
+    LineCase{"copy_behind_an_echo", {"--reply-copy", "--echo"}},
+    LineCase{"another_form_behind_an_echo", kOtherForm + std::vector<std::string>{"--echo"}});
+
+const auto kRowName = [](const auto& info) { return std::string(info.param.name); };
+
+class ScanOfAWholeLine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ScanOfAWholeLine, FindsExactlyTheControllersOnIt)
+{
+    // A real line's pace, and controllers quick enough for a short window.
+    SimProcess line(
+        std::vector<std::string>{"--address", "3,17,246", "--wire", "--reply-delay", "2"} +
+        GetParam().simulator);
+    const ProgramResult r = cli({"scan", "--port", line.device(), "--reply-window", "25"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "3\n17\n246\n") << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ScanOfAWholeLine, kReplyForms, kRowName);
+
+struct NoControllerCase {
+    const char* name;
+    std::vector<std::string> simulator;
+    std::string err; // what stderr must say
+    int exitCode;
+};
+
+void PrintTo(const NoControllerCase& row, std::ostream* out) { *out << row.name; }
+
+class ScanFindsNoController : public testing::TestWithParam<NoControllerCase> {};
+
+TEST_P(ScanFindsNoController, InSilenceAnEchoShortRepliesOrACollision)
+{
+    const NoControllerCase& row = GetParam();
+    SimProcess line(row.simulator);
+    const ProgramResult r = cli({"scan", "--port", line.device(), "--from", "15", "--to", "19"});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(contains(r.err, row.err), "");
+    EXPECT_EQ(r.exitCode, row.exitCode) << r.err;
+    if (std::ranges::count(row.simulator, "--echo")) {
+        EXPECT_TRUE(echoed(line)) << "the simulator gave no echo";
+    }
+}
+
+const std::string kGarbled = "address 17: garbled answer, two controllers may share it";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ScanFindsNoController,
+    testing::Values(
+        NoControllerCase{"silence", {"--silent"}, "", 3},
+        NoControllerCase{"echo_only", {"--echo", "--silent", "--wire"}, "", 3},
+        NoControllerCase{"five_bytes",
+                         {"--address", "17", "--reply-bytes", "5"},
+                         "address 17: only 5 bytes came back",
+                         3},
+        // Two controllers at one address: their answers differ from one
+        // request to the next, whatever their form.
+        NoControllerCase{"two_at_one_address", {"--address", "17,17", "--wire"}, kGarbled, 0},
+        NoControllerCase{"two_of_another_form_at_one_address",
+                         std::vector<std::string>{"--address", "17,17", "--wire"} + kOtherForm,
+                         kGarbled, 0}),
+    kRowName);
+
+struct AcrossWindowsCase {
+    const char* name;
+    std::vector<std::string> simulator;
+    bool windowNamed; // stderr names the window that takes it in
+};
+
+void PrintTo(const AcrossWindowsCase& row, std::ostream* out) { *out << row.name; }
+
+class ScanOfARepliesAcrossWindows : public testing::TestWithParam<AcrossWindowsCase> {};
+
+TEST_P(ScanOfARepliesAcrossWindows, CreditsItToItsOwnAddressNeverTheNext)
+{
+    SimProcess line(std::vector<std::string>{"--address", "17", "--wire"} + GetParam().simulator);
+    const std::vector<std::string> scan{"scan", "--port", line.device(), "--from",
+                                        "15",   "--to",   "20"};
+    const ProgramResult r = cli(scan + std::vector<std::string>{"--reply-window", "20"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "17\n") << r.err;
+    if (!GetParam().windowNamed)
+        return;
+    // The window it names takes the reply in the first time.
+    const auto at = r.err.find("--reply-window ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string wanted = r.err.substr(at + 15, r.err.find(' ', at + 15) - at - 15);
+    const ProgramResult again = cli(scan + std::vector<std::string>{"--reply-window", wanted});
+    EXPECT_EQ(again.out, "17\n") << again.err;
+    EXPECT_EQ(again.err.find("after their reply window"), std::string::npos) << again.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ScanOfARepliesAcrossWindows,
+                         testing::Values(
+                             // 17 answers 42 ms after its request: in 18's window and 19's.
+                             AcrossWindowsCase{"late", {"--reply-delay", "25"}, true},
+                             // A 20-byte reply begins in 17's window and ends in 18's.
+                             AcrossWindowsCase{
+                                 "cut_by_the_window",
+                                 {"--reply-delay", "2", "--reply-hex",
+                                  "01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14"},
+                                 false}),
+                         kRowName);
+
+TEST(Scan, CtrlCStopsItWithWhatWasFoundSoFar)
+{
+    SimProcess line({"--address", "3", "--reply-delay", "0"});
+    RunningProgram scan({TARNELLCD_CLI, "scan", "--port", line.device()});
+    // Address 3 is asked at once; a whole scan would take 14 s.
+    ASSERT_TRUE(waitUntil([&] { return line.received().size() >= 5; }, 5000))
+        << "the scan asked fewer than 5 addresses within 5 s";
+    EXPECT_EQ(scan.end(SIGINT), 0) << scan.err();
+    EXPECT_EQ(scan.out(), "3\n");
+    EXPECT_EQ(contains(scan.err(), "stopped"), "");
+    EXPECT_LT(line.received().size(), 100U);
+}
+
+TEST(Scan, ABusyLineIsSaidSoAndEnds)
+{
+    // A site's own master polls every 20 ms.
+    SimProcess line({"--silent", "--play", "01 04 00 00 00 00 0A F0", "--play-every", "20"});
+    const ProgramResult r = cli({"scan", "--port", line.device()});
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(contains(r.err, "is busy: another sender"), "");
+    EXPECT_TRUE(line.received().empty()) << "it asked on a busy line";
+}
+
+TEST(Find, ScansTheGivenLinesAtOnceAndNamesThoseItCannot)
+{
+    SimProcess first({"--address", "3", "--reply-delay", "0"});
+    SimProcess second({"--address", "17", "--reply-delay", "0"});
+    const std::string missing = "/dev/tarnellcd-missing";
+    const ProgramResult r =
+        runProgram(TARNELLCD_CLI, {"find", "--reply-window", "10", "--port", first.device(),
+                                   "--port", missing, "--port", second.device()});
+    EXPECT_EQ(r.out, first.device() + " 3\n" + second.device() + " 17\n") << r.err;
+    EXPECT_EQ(contains(r.err, missing + ": port " + missing + " not found"), "");
+    EXPECT_EQ(r.exitCode, 0);
+
+    const ProgramResult none = runProgram(TARNELLCD_CLI, {"find", "--port", missing});
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.exitCode, 4) << none.err;
+}
+
+// The three frames of a settings write to address 17, the rest defaults.
+std::vector<std::string> writeFramesTo17()
+{
+    DeviceSettings settings;
+    settings.text(Field::Address) = "17";
+    return {toHex(addressTimingFrame(settings, ",")), toHex(lockConfirmFrame(settings, ",")),
+            toHex(replyRequestFrame(settings))};
+}
+
+class WriteOne : public testing::TestWithParam<LineCase> {};
+
+TEST_P(WriteOne, WritesToTheOneControllerWhateverItsReplysForm)
+{
+    SimProcess one(std::vector<std::string>{"--address", "17", "--reply-delay", "0"} +
+                   GetParam().simulator);
+    const ProgramResult written =
+        cli({"write", "--one", "--reply-window", "10", "--address", "17", "--port", one.device()});
+    EXPECT_EQ(written.exitCode, 0) << written.err;
+    // After the scan's requests, the write's three frames, once.
+    const std::vector<std::string> received = one.received();
+    ASSERT_GE(received.size(), 3U);
+    EXPECT_EQ(std::vector(received.end() - 3, received.end()), writeFramesTo17());
+    EXPECT_EQ(std::ranges::count(received, writeFramesTo17()[0]), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, WriteOne, kReplyForms, kRowName);
+
+TEST(WriteOneRefuses, ALineWithTwoControllersAndSendsNothing)
+{
+    for (const auto& simulator : {std::vector<std::string>{"--address", "3,17"},
+                                  std::vector<std::string>{"--address", "17,17"}}) {
+        SimProcess two(simulator + std::vector<std::string>{"--reply-delay", "0"});
+        const ProgramResult refused =
+            cli({"write", "--one", "--reply-window", "10", "--port", two.device()});
+        EXPECT_EQ(refused.exitCode, 6) << refused.err;
+        EXPECT_EQ(contains(refused.err, "more than one controller answers"), "");
+        for (const std::string& frame : two.received())
+            EXPECT_EQ(frame.substr(3, 2), "04") << "a settings frame went out: " << frame;
+    }
+}
+
+TEST(WriteOneRefuses, WhenCtrlCStopsItsScanAndSendsNothing)
+{
+    SimProcess one({"--address", "17", "--reply-delay", "0"});
+    RunningProgram write({TARNELLCD_CLI, "write", "--settings", "/nonexistent/tarnellcd.ini",
+                          "--one", "--port", one.device()});
+    ASSERT_TRUE(waitUntil([&] { return one.received().size() >= 5; }, 5000))
+        << "the scan asked fewer than 5 addresses within 5 s";
+    EXPECT_EQ(write.end(SIGINT), 130) << write.err();
+    EXPECT_EQ(contains(write.err(), "stopped during the scan: nothing was sent"), "");
+    for (const std::string& frame : one.received())
+        EXPECT_EQ(frame.substr(3, 2), "04") << "a settings frame went out: " << frame;
+}
+
+} // namespace
+} // namespace tarnellcd::test
