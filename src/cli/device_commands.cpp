@@ -90,7 +90,7 @@ void saveUsedValues(const SettingsPlace& place, DeviceSettings settings, const s
             text.replace(point, 1, separator);
     }
     DeviceSettingsTexts texts(settings);
-    SettingsFile file(place.file, place.createsFolder);
+    SettingsFile file(place);
     file.saveValues(texts, separator);
     file.savePort(port);
 }
@@ -99,7 +99,7 @@ int runWrite(const CommonOptions& options)
 {
     const SettingsPlace place = settingsLocation(options.values.settings);
     std::string port;
-    const DeviceSettings settings = resolveValues(options.values, place.file, port, true);
+    const DeviceSettings settings = resolveValues(options.values, place, port, true);
     CliReport report(options.json, options.logPath, options.verbose);
     const double start = monotonicMs();
     SerialLink link;
@@ -148,7 +148,7 @@ int runText(const TextOptions& options)
 {
     const SettingsPlace place = settingsLocation(options.common.values.settings);
     std::string port;
-    const DeviceSettings settings = resolveValues(options.common.values, place.file, port, false);
+    const DeviceSettings settings = resolveValues(options.common.values, place, port, false);
     CliReport report(options.common.json, options.common.logPath, options.common.verbose);
     SerialLink link;
     if (!openOrExplain(link, port, report))

@@ -24,7 +24,7 @@ void addSavePortCommand(CLI::App& app)
     cmd->add_option("--settings", options->settings, settingsOptionHelp("Settings file"));
     cmd->callback([options] {
         const SettingsPlace place = settingsLocation(options->settings);
-        SettingsFile(place.file, place.createsFolder).savePort(options->port);
+        SettingsFile(place).savePort(options->port);
         std::cout << "ComPort=" << options->port << " saved in " << utf8FromPath(place.file)
                   << '\n';
     });

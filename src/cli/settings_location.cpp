@@ -9,7 +9,7 @@ namespace tarnellcd::cli {
 SettingsPlace settingsLocation(const std::string& explicitPath)
 {
     if (!explicitPath.empty())
-        return {pathFromUtf8(explicitPath), false};
+        return {pathFromUtf8(explicitPath), false, {}};
     return settingsPlaceFor(pathFromUtf8(QCoreApplication::applicationDirPath().toStdString()) /
                             "tarnellcd.ini");
 }

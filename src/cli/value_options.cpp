@@ -92,15 +92,15 @@ void addConfirmOption(CLI::App& command, std::string& caption)
         ->capture_default_str();
 }
 
-DeviceSettings resolveValues(const ValueOptions& options, const std::filesystem::path& settingsPath,
+DeviceSettings resolveValues(const ValueOptions& options, const SettingsPlace& place,
                              std::string& port, bool allValues)
 {
     DeviceSettings settings;
-    port = std::string(kDefaultPortName);
-    if (std::filesystem::exists(settingsPath)) {
-        DeviceSettingsTexts texts(settings);
-        SettingsFile(settingsPath).load(texts, port, ".", ",");
-    }
+    // A missing file gives the defaults, as in the window.
+    const SettingsFile file(place);
+    DeviceSettingsTexts texts(settings);
+    file.load(texts, port, ".", ",");
+    const std::string source = utf8FromPath(file.readsFrom());
     if (!options.port.empty())
         port = options.port;
     for (const ValueOption& option : kValueOptions) {
@@ -112,7 +112,7 @@ DeviceSettings resolveValues(const ValueOptions& options, const std::filesystem:
             text = given;
         if (ruleOf(option.field).kind == FieldKind::Decimal)
             text = withPoint(text);
-        checkRange(option, text, given.empty() ? " (from " + utf8FromPath(settingsPath) + ")" : "");
+        checkRange(option, text, given.empty() ? " (from " + source + ")" : "");
     }
     if (!options.confirm.empty())
         settings.confirmation = confirmationIndex(options.confirm);

@@ -2,6 +2,7 @@
 
 #include "protocol/device_settings.h"
 #include "settings/field_texts.h"
+#include "settings/settings_location.h"
 
 #include <filesystem>
 #include <string>
@@ -34,7 +35,7 @@ void addConfirmOption(CLI::App& command, std::string& caption);
 // Decimal texts accept ',' or '.' and come out with '.'. Each value (the
 // address alone unless `allValues`) is checked against its field's range;
 // throws std::invalid_argument naming the option, the value and the range.
-DeviceSettings resolveValues(const ValueOptions& options, const std::filesystem::path& settingsPath,
+DeviceSettings resolveValues(const ValueOptions& options, const SettingsPlace& place,
                              std::string& port, bool allValues);
 
 } // namespace tarnellcd::cli

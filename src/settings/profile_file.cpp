@@ -22,9 +22,17 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path)
     return content;
 }
 
+std::filesystem::path ProfileFile::readsFrom() const
+{
+    std::error_code error;
+    if (m_seed.empty() || std::filesystem::exists(m_path, error) || error)
+        return m_path;
+    return m_seed;
+}
+
 std::optional<std::string> ProfileFile::read(std::string_view section, std::string_view key) const
 {
-    const auto content = readWholeFile(m_path);
+    const auto content = readWholeFile(readsFrom());
     if (!content)
         return std::nullopt;
     return iniRead(*content, section, key);
@@ -40,7 +48,8 @@ void ProfileFile::write(std::string_view section, std::string_view key, std::str
     const std::optional<std::string> old = readWholeFile(target);
     if (!old && std::filesystem::exists(target, error))
         throw FileWriteError(m_path); // a directory or an unreadable file: keep it
-    const std::string content = old.value_or("");
+    const std::string content =
+        old ? *old : (m_seed.empty() ? std::nullopt : readWholeFile(m_seed)).value_or("");
     const std::string updated = iniWrite(content, section, key, value, nativeNewline());
     if (old && updated == content)
         return;

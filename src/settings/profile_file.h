@@ -22,15 +22,20 @@ class FileWriteError : public UserError {
 // An INI file read and written key by key (see ini_text.h). Nothing is
 // cached: every call goes to the file. A file that is missing or cannot be
 // read reads as empty. With `createsFolder`, a missing folder is made on the
-// first write; otherwise it fails the write.
+// first write; otherwise it fails the write. With a `seed`, a file that does
+// not exist reads as the seed, and its first write starts from the seed's
+// whole text; the seed itself is never written.
 class ProfileFile {
   public:
-    explicit ProfileFile(std::filesystem::path path, bool createsFolder = false)
-        : m_path(std::move(path)), m_createsFolder(createsFolder)
+    explicit ProfileFile(std::filesystem::path path, bool createsFolder = false,
+                         std::filesystem::path seed = {})
+        : m_path(std::move(path)), m_createsFolder(createsFolder), m_seed(std::move(seed))
     {
     }
 
     const std::filesystem::path& path() const { return m_path; }
+    // The file reads come from at this moment: the file, or its seed.
+    std::filesystem::path readsFrom() const;
 
     std::optional<std::string> read(std::string_view section, std::string_view key) const;
 
@@ -43,6 +48,7 @@ class ProfileFile {
   private:
     std::filesystem::path m_path;
     bool m_createsFolder;
+    std::filesystem::path m_seed;
 };
 
 // The bytes of a whole file, or nullopt when it cannot be read.

@@ -2,6 +2,7 @@
 
 #include "settings/field_texts.h"
 #include "settings/profile_file.h"
+#include "settings/settings_location.h"
 
 #include <filesystem>
 #include <string>
@@ -18,8 +19,15 @@ class SettingsFile {
         : m_file(std::move(path), createsFolder)
     {
     }
+    explicit SettingsFile(const SettingsPlace& place)
+        : m_file(place.file, place.createsFolder, place.seed)
+    {
+    }
 
     const std::filesystem::path& path() const { return m_file.path(); }
+    // Where the values are read from now: the file, or the one it starts
+    // from until its first write.
+    std::filesystem::path readsFrom() const { return m_file.readsFrom(); }
 
     // Fills the fields (no range check) and the port name, with the defaults
     // for what is missing or unreadable. Decimals are read with `separator`,

@@ -8,10 +8,12 @@ namespace tarnellcd {
 SettingsPlace chooseSettingsPlace(const std::filesystem::path& beside,
                                   const SettingsPlaceFacts& facts)
 {
-    const bool portable = !facts.installed && (facts.besideExists || facts.programFolderWritable);
+    const bool portable = !facts.installed && facts.programFolderWritable;
     if (portable || facts.userConfigFolder.empty())
-        return {beside, false};
-    return {facts.userConfigFolder / "tarnellcd" / "tarnellcd.ini", true};
+        return {beside, false, {}};
+    const bool copiedFolder = !facts.installed && facts.besideExists;
+    return {facts.userConfigFolder / "tarnellcd" / "tarnellcd.ini", true,
+            copiedFolder ? beside : std::filesystem::path()};
 }
 
 std::filesystem::path xdgConfigFolder(const std::optional<std::string>& xdgConfigHome,

@@ -10,6 +10,9 @@ namespace tarnellcd {
 struct SettingsPlace {
     std::filesystem::path file;
     bool createsFolder = false;
+    // Read in the file's place while the file does not exist, and copied
+    // whole by its first write; empty for none.
+    std::filesystem::path seed;
 };
 
 // The facts the choice rests on, gathered by settingsPlaceFor.
@@ -29,11 +32,13 @@ struct SettingsPlaceFacts {
 // itself: a folder shared by every user is no place for one user's settings,
 // and root could write one there that every other user then cannot. A
 // program run from where it was built or unpacked keeps the file beside
-// itself when one stands there or its folder can be written (a portable
-// folder); otherwise it too uses the user's folder. The file in the user's
-// folder is tarnellcd/tarnellcd.ini, its folder made on the first write.
-// Without a user folder, the file beside the program, whose writes fail
-// with a clear message.
+// itself when its folder can be written (a portable folder); otherwise it
+// too uses the user's folder, which starts from the file beside the program
+// when one stands there (a used folder copied under C:\Program Files\ keeps
+// its values, as Windows kept them for the 32-bit original). The file in
+// the user's folder is tarnellcd/tarnellcd.ini, its folder made on the
+// first write. Without a user folder, the file beside the program, whose
+// writes fail with a clear message.
 SettingsPlace chooseSettingsPlace(const std::filesystem::path& beside,
                                   const SettingsPlaceFacts& facts);
 

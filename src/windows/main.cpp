@@ -21,10 +21,8 @@ int main(int argc, char** argv)
         ProgramState state;
         // Desktops match the window to its menu entry and icon by this name.
         QGuiApplication::setDesktopFileName(TARNELLCD_APP_ID);
-        const SettingsPlace place = settingsPlaceFor(
+        state.settingsPlace = settingsPlaceFor(
             settingsPathFor(pathFromUtf8(QCoreApplication::applicationFilePath().toStdString())));
-        state.settingsPath = place.file;
-        state.settingsFolderMayBeMade = place.createsFolder;
         TForm1 form1(state);
         TForm2 form2(state, &form1, systemPortNames);
         form1.setPortWindow(&form2);

@@ -14,15 +14,14 @@ struct ProgramState {
     std::string PortName;
     // Bound when the main window is first shown.
     std::optional<SettingsFile> settingsFile;
-    // Where the settings file lives (beside the program, or for an installed
-    // program the user's configuration folder, made on the first write).
-    std::filesystem::path settingsPath;
-    bool settingsFolderMayBeMade = false;
+    // Where the settings file lives (beside the program, or the user's
+    // configuration folder, made on the first write).
+    SettingsPlace settingsPlace;
 
     SettingsFile& settings()
     {
         if (!settingsFile)
-            settingsFile.emplace(settingsPath, settingsFolderMayBeMade);
+            settingsFile.emplace(settingsPlace);
         return *settingsFile;
     }
 };

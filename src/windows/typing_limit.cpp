@@ -7,11 +7,10 @@
 namespace tarnellcd {
 
 TypingLimit::TypingLimit(QLineEdit* edit, int limit)
-    : QValidator(edit), m_limit(limit), m_length(edit->text().size())
+    : QValidator(edit), m_limit(limit), m_before(edit->text())
 {
     // Every accepted change, typed or set, comes through here.
-    connect(edit, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_length = text.size(); });
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_before = text; });
     edit->setValidator(this);
 }
 
@@ -19,14 +18,21 @@ QValidator::State TypingLimit::validate(QString& input, int& position) const
 {
     if (m_programSets)
         return Acceptable;
-    const qsizetype excess = input.size() - std::max<qsizetype>(m_limit, m_length);
+    const qsizetype excess = input.size() - std::max<qsizetype>(m_limit, m_before.size());
     if (excess <= 0)
         return Acceptable;
     // What was typed or pasted ends at the cursor: keep its first characters
     // that fit and drop the rest, as an edit control with a limit does.
     if (position < excess)
         return Invalid;
-    input.remove(position - excess, excess);
+    QString cut = input;
+    cut.remove(position - excess, excess);
+    // Nothing of it fits (a key pressed at the limit): refused whole, which
+    // leaves the field's undo steps as they were; a text changed here would
+    // be set anew and lose them.
+    if (cut == m_before)
+        return Invalid;
+    input = cut;
     position -= static_cast<int>(excess);
     return Acceptable;
 }

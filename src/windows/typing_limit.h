@@ -22,7 +22,7 @@ class TypingLimit : public QValidator {
     friend void setWholeText(QLineEdit& edit, const QString& text);
 
     int m_limit;
-    qsizetype m_length = 0;             // of the text before the change being validated
+    QString m_before;                   // the text before the change being validated
     mutable bool m_programSets = false; // set around the program's own setText
 };
 

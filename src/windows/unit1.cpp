@@ -144,10 +144,10 @@ bool TForm1::FormCloseQuery()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     if (m_quitting) {
-        // The session's end closes the window after its save, or without
+        // A quit closes the window after the session end's save, or without
         // one when it came without asking: save once, never refuse.
         if (!m_savedAtSessionEnd)
-            saveAtSessionEnd();
+            saveQuietly();
     } else if (!FormCloseQuery()) {
         event->ignore();
         return;
@@ -157,20 +157,32 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TForm1::onCommitDataRequest(QSessionManager&)
+void TForm1::onCommitDataRequest(QSessionManager& manager)
 {
-    saveAtSessionEnd();
-    m_savedAtSessionEnd = true;
+    // Asking lets the box take input while Windows waits for the answer.
+    if (!sessionEndQuery(manager.allowsInteraction()))
+        manager.cancel();
 }
 
-void TForm1::saveAtSessionEnd()
+bool TForm1::sessionEndQuery(bool mayAsk)
 {
-    // Save like a close, but never hold the session up: a box here is, on
-    // Windows, the screen that says this program is preventing sign-out.
-    // What fails keeps the keys before it written, as a close would.
+    if (!mayAsk) {
+        saveQuietly();
+        m_savedAtSessionEnd = true;
+        return true;
+    }
+    // Refused, Windows shows its own screen: the technician goes back and
+    // mends the field, the values kept, or signs out anyway.
+    m_savedAtSessionEnd = FormCloseQuery();
+    return m_savedAtSessionEnd;
+}
+
+void TForm1::saveQuietly()
+{
     try {
         saveFieldValues();
     } catch (const std::exception&) {
+        // The keys before the failure stay written, as a close leaves them.
     }
 }
 

@@ -38,9 +38,12 @@ class TForm1 : public QMainWindow, private StatusSink {
     void mnKonfiguracjaClick();
     void Koniec1Click();
 
-    // The values saved as the session ends: no box whatever fails, so that
-    // the log-off never waits on the program.
-    void saveAtSessionEnd();
+    // Windows asks whether the session may end (shutdown or log-off): the
+    // values are saved as a close saves them. A field that does not convert
+    // shows its box and refuses the end, the window staying open, when the
+    // session lets the program ask (`mayAsk`); otherwise the keys before it
+    // stay saved and nothing is shown. True when the end may go ahead.
+    bool sessionEndQuery(bool mayAsk);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -53,6 +56,7 @@ class TForm1 : public QMainWindow, private StatusSink {
     void onCommitDataRequest(QSessionManager& manager);
     DeviceSettings fieldTexts() const;
     void saveFieldValues(); // throws ConversionError, FileWriteError
+    void saveQuietly();     // the keys up to a failure, nothing shown
     void sendPair(int pair, const QLineEdit* first, const QLineEdit* second);
 
     ProgramState& m_state;
@@ -61,9 +65,10 @@ class TForm1 : public QMainWindow, private StatusSink {
     QTimerTicks m_ticks;
     DeviceOperations m_operations;
     bool m_shown = false;
-    // The session is ending or the application quitting: windows close
-    // without a box and without refusing.
+    // The application is quitting (on Windows, after the session end was
+    // agreed): windows close without a box and without refusing.
     bool m_quitting = false;
+    // The session end's query saved: the quit that follows saves nothing.
     bool m_savedAtSessionEnd = false;
     // The control that had the focus when the menu bar took the keyboard.
     QWidget* m_fieldBeforeMenu = nullptr;

@@ -78,7 +78,8 @@ class GuideTexts : public QObject {
     {
         QTemporaryDir folder;
         ProgramState state;
-        state.settingsPath = std::filesystem::path(folder.path().toStdString()) / "tarnellcd.ini";
+        state.settingsPlace.file =
+            std::filesystem::path(folder.path().toStdString()) / "tarnellcd.ini";
         TForm1 form1(state);
         TForm2 form2(state, &form1, [] { return std::vector<std::string>{}; });
         collectShown(form1, m_programTexts);

@@ -23,13 +23,14 @@ fail() {
 user=tarnellcd-test
 work=$(mktemp -d)
 cleanup() {
-  apt-get purge -y -qq tarnellcd >/dev/null 2>&1 || true
+  timeout 300 apt-get purge -y -qq tarnellcd >/dev/null 2>&1 || true
   userdel -r "$user" >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
+DEBIAN_FRONTEND=noninteractive timeout 600 apt-get install -y -qq "$deb" >/dev/null ||
+  fail "apt-get install $deb failed or took over 600 s (exit $?)"
 dpkg -L tarnellcd >"$work/files"
 desktop-file-validate /usr/share/applications/pl.orvend.tarnellcd.desktop ||
   fail "the desktop entry does not validate"
@@ -88,7 +89,8 @@ grep -q '^Adress=1$' "$ini" && grep -q '^Delay=210$' "$ini" || fail "$ini: $(cat
 [ "$(stat -c %U "$ini")" = "$user" ] || fail "$ini is not the user's"
 [ ! -e /usr/bin/tarnellcd.ini ] || fail "a settings file appeared in /usr/bin"
 
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq tarnellcd >/dev/null
+DEBIAN_FRONTEND=noninteractive timeout 300 apt-get purge -y -qq tarnellcd >/dev/null ||
+  fail "apt-get purge tarnellcd failed or took over 300 s (exit $?)"
 left=$(while read -r path; do [ -f "$path" ] && echo "$path"; done <"$work/files" || true)
 [ -z "$left" ] || fail "left behind after purge: $left"
 echo "deb install test: installed, ran as $user with its settings in ~/.config/tarnellcd, purged clean"

@@ -41,7 +41,7 @@ struct Program {
 
     explicit Program(std::vector<std::string> ports = {})
     {
-        state.settingsPath = pathFromUtf8(folder.path().toStdString()) / "tarnellcd.ini";
+        state.settingsPlace.file = pathFromUtf8(folder.path().toStdString()) / "tarnellcd.ini";
         form1 = std::make_unique<TForm1>(state);
         form2 = std::make_unique<TForm2>(state, form1.get(), [ports] { return ports; });
         form1->setPortWindow(form2.get());
@@ -52,7 +52,7 @@ struct Program {
     // With the system's line ends read as "\n".
     std::string settingsText() const
     {
-        std::string text = readWholeFile(state.settingsPath).value_or("<none>");
+        std::string text = readWholeFile(state.settingsPlace.file).value_or("<none>");
         const std::string_view newline = nativeNewline();
         for (auto at = text.find(newline); at != std::string::npos; at = text.find(newline, at + 1))
             text.replace(at, newline.size(), "\n");
@@ -404,7 +404,8 @@ class WindowsTest : public QObject {
     void closingWithAnUnwritableFileSaysSoOnceAndCloses()
     {
         Program program;
-        program.state.settingsPath = pathFromUtf8(program.folder.path().toStdString()); // a folder
+        program.state.settingsPlace.file =
+            pathFromUtf8(program.folder.path().toStdString()); // a folder
         program.showActive();
         const QString text = errorBoxTextOf([&] { program.form1->close(); });
         QCOMPARE(text, "Unable to write to " + program.folder.path() + ".");
@@ -414,7 +415,7 @@ class WindowsTest : public QObject {
     void aFileWrittenUnderTheOtherSeparatorKeepsItsValues()
     {
         Program program;
-        QVERIFY(replaceFileAtomically(program.state.settingsPath,
+        QVERIFY(replaceFileAtomically(program.state.settingsPlace.file,
                                       "[Values]\nTimeout=12.5\nAlarmTime=3.5\nOpenTime=0.5\n"));
         program.showActive(); // the user's separator here is ","
         QCOMPARE(program.ui().Edit2->text(), QString("12,5"));
@@ -424,20 +425,52 @@ class WindowsTest : public QObject {
                                                      "OpenTime=0,5\nAdress=1\nDelay=210\n"));
     }
 
-    void sessionEndSavesWithoutABoxAndNeverRefuses()
+    void sessionEndRefusedOverAFieldThatDoesNotConvertThenAgreedOnce()
     {
         Program program;
         program.showActive();
-        program.ui().Edit1->setText("12");
-        program.form1->saveAtSessionEnd();
-        QVERIFY(program.settingsText().find("Adress=12\n") != std::string::npos);
+        program.ui().Edit2->setText("abc");
+        bool agreed = true;
+        QCOMPARE(errorBoxTextOf([&] { agreed = program.form1->sessionEndQuery(true); }),
+                 QString("'abc' is not a valid floating point value."));
+        QVERIFY(!agreed);
+        QVERIFY(program.form1->isVisible());
+        QCOMPARE(program.settingsText(), std::string("[Values]\nAdress=1\n"));
 
-        // A file that cannot be written: no box, the session goes on.
+        // Mended, the next session end is agreed without a box, and the quit
+        // that follows saves nothing more (the 99 stays unsaved).
+        program.ui().Edit2->setText("8");
+        QCOMPARE(errorBoxTextOf([&] { agreed = program.form1->sessionEndQuery(true); }), QString());
+        QVERIFY(agreed);
+        program.ui().Edit1->setText("99");
+        QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
+        QCOMPARE(errorBoxTextOf([&] { program.form1->close(); }), QString());
+        QVERIFY(!program.form1->isVisible());
+        QCOMPARE(program.settingsText(), std::string("[Values]\nAdress=1\nTimeout=8\n"
+                                                     "AlarmTime=8\nDelay=210\nOpenTime=1\n"));
+    }
+
+    void sessionEndOverAnUnwritableFileSaysSoOnceAndGoesAhead()
+    {
         Program unwritable;
-        unwritable.state.settingsPath = pathFromUtf8(unwritable.folder.path().toStdString());
-        QCOMPARE(errorBoxTextOf([&] { unwritable.form1->saveAtSessionEnd(); }), QString());
+        unwritable.state.settingsPlace.file = pathFromUtf8(unwritable.folder.path().toStdString());
+        unwritable.showActive();
+        bool agreed = false;
+        QCOMPARE(errorBoxTextOf([&] { agreed = unwritable.form1->sessionEndQuery(true); }),
+                 "Unable to write to " + unwritable.folder.path() + ".");
+        QVERIFY(agreed);
+        // A session that lets nothing be asked: no box, no refusal.
+        Program silent;
+        silent.showActive();
+        silent.ui().Edit2->setText("abc");
+        QCOMPARE(errorBoxTextOf([&] { agreed = silent.form1->sessionEndQuery(false); }), QString());
+        QVERIFY(agreed);
+        QCOMPARE(silent.settingsText(), std::string("[Values]\nAdress=1\n"));
+    }
 
-        // On Windows the session's end then quits, which closes every
+    void quitWithoutASessionEndSavesWithoutABoxAndNeverRefuses()
+    {
+        // A quit that came without the session's asking closes every
         // window: a field that does not convert neither shows its box nor
         // keeps the window open; the keys before it are saved.
         Program ending;
@@ -452,7 +485,7 @@ class WindowsTest : public QObject {
     void valuesLongerThanTheFieldsLoadWholeAndTypingStaysLimited()
     {
         Program program;
-        QVERIFY(replaceFileAtomically(program.state.settingsPath,
+        QVERIFY(replaceFileAtomically(program.state.settingsPlace.file,
                                       "[Values]\nAdress=1000\nTimeout=12,25\n"));
         program.showActive();
         const Unit1Controls& ui = program.ui();
@@ -472,6 +505,9 @@ class WindowsTest : public QObject {
         fresh.ui().Edit1->selectAll();
         QTest::keyClicks(fresh.ui().Edit1, "12345");
         QCOMPARE(fresh.ui().Edit1->text(), QString("123"));
+        // The keys refused at the limit leave the typing undoable.
+        QTest::keyClick(fresh.ui().Edit1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(fresh.ui().Edit1->text(), QString("1"));
     }
 
     void aPasteLongerThanTheLineIsCutToItAndTheUpperSendTakesIt()
@@ -538,7 +574,8 @@ class WindowsTest : public QObject {
     void portWindowKeepsItsTextWhenTheFileCannotBeWritten()
     {
         Program program;
-        program.state.settingsPath = pathFromUtf8(program.folder.path().toStdString()); // a folder
+        program.state.settingsPlace.file =
+            pathFromUtf8(program.folder.path().toStdString()); // a folder
         program.form1->mnKonfiguracjaClick();
         program.form2->ComboBox1()->setEditText("COM5");
         const QString text = errorBoxTextOf(

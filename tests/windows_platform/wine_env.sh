@@ -14,9 +14,19 @@ wine_prefix_ready() {
     mkdir -p "$(dirname "$WINEPREFIX")"
     # A display, if any, must be the one later windows use, or the first
     # window goes nowhere; the server ends before anything else starts.
-    "$WINE64" wineboot --init >/dev/null 2>&1 || true
-    "$WINESERVER" -w
+    timeout 300 "$WINE64" wineboot --init >/dev/null 2>&1 ||
+      echo "wineboot --init: exit $? (124: no end within 300 s); going on" >&2
+    wine_server_wait
   fi
+}
+
+# wine_server_wait: waits (up to 120 s) for the Wine server to end, as it
+# does once its programs have; one that does not is ended.
+wine_server_wait() {
+  timeout 120 "$WINESERVER" -w || {
+    echo "the Wine server did not end within 120 s of its programs: ended" >&2
+    "$WINESERVER" -k 2>/dev/null || true
+  }
 }
 
 # winepath_of PATH: a Linux path as Windows programs see it, through Z:.
@@ -28,6 +38,6 @@ winepath_of() {
 # user, for every Windows program it starts. Wine hands Linux variables
 # named QT_* to no Windows program, so Qt's must go this way.
 wine_user_environment() {
-  "$WINE64" reg add 'HKCU\Environment' /v "$1" /d "$2" /f >/dev/null
-  "$WINESERVER" -w
+  timeout 60 "$WINE64" reg add 'HKCU\Environment' /v "$1" /d "$2" /f >/dev/null
+  wine_server_wait
 }
