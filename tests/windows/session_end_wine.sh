@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The session ends (wineboot --end-session) while tarnellcd.exe from the zip
-# holds a field that does not convert ("abc" in the gate timeout, the focus
-# left there), and once more with a settings file that cannot be written (a
-# folder in its place): each time no box appears, the program ends within
-# seconds, wineboot returns, and the file holds what the session end's save
-# writes (the keys before the field that failed).
+# holds "abc" in the gate timeout, the focus left there: the error box comes
+# up, the session end is refused and the program keeps running, with Adress
+# written and Timeout not. With the field mended, the next session end ends
+# the program within seconds, with no box, and the file holds all five
+# values. Then with a settings file that cannot be written (a folder in its
+# place): the box says so once and the session ends.
 # Usage: session_end_wine.sh ZIP
 set -euo pipefail
 # Say where an unchecked command stopped the test, not only its exit status.
@@ -26,57 +27,95 @@ fail() {
   echo "session end under Wine: $*" >&2
   exit 1
 }
+ini="$folder/tarnellcd/tarnellcd.ini"
 
-# end_session_with_abc NAME: one run, its findings in $shots/NAME.*
-end_session_with_abc() {
-  export name=$1 shots WINE64 WINESERVER
-  timeout 180 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+# session NAME STEPS: the program under Xvfb, then STEPS (a bash snippet
+# with the helpers below); findings in $shots/NAME.*, failures in
+# $shots/NAME.fail.
+session() {
+  export name=$1 steps=$2 shots ini WINE64 WINESERVER
+  timeout 300 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
     set -euo pipefail
+    note() { echo "$*" >>"$shots/$name.fail"; }
+    first() { awk "NR == 1"; } # reads it all: a head would end the pipe early
+    # end_session LOG: wineboot --end-session in the background.
+    end_session() { timeout 120 "$WINE64" wineboot --end-session >"$shots/$name.$1" 2>&1 & }
+    # press_ok_on_the_box SHOT: waits up to 30 s for the error box, keeps a
+    # picture of it and presses Enter on its OK.
+    press_ok_on_the_box() {
+      local box
+      box=$(timeout 30 xdotool search --sync --onlyvisible --name "^Orvend Tarnel v1.0\$" | first) ||
+        { note "no error box within 30 s of the session end"; return 1; }
+      sleep 0.5
+      import -window root "$shots/$name.$1.png"
+      xdotool windowactivate "$box" 2>/dev/null || true
+      xdotool key Return
+      for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "^Orvend Tarnel v1.0\$" >/dev/null || return 0
+        sleep 0.2
+      done
+      note "the error box was still up 10 s after Enter"
+      return 1
+    }
+    # running_after SECONDS: whether the program still runs after so long.
+    running_after() {
+      for _ in $(seq $(( $1 * 10 ))); do kill -0 $app 2>/dev/null || return 1; sleep 0.1; done
+      return 0
+    }
+    set_gate_timeout() {
+      xdotool mousemove $(( X + 164 )) $(( Y + menu + 42 )) click 1
+      xdotool key ctrl+a
+      xdotool type "$1"
+      sleep 0.5
+    }
     "$WINESERVER" -p # one server, with this display, for every step
     "$WINE64" "C:\\Tarnel-session\\tarnellcd\\tarnellcd.exe" &
     app=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name "Orvend TarnelLCD v1.0" | head -n1) ||
-      { echo "the window did not appear within 60 s" >&2; exit 1; }
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "Orvend TarnelLCD v1.0" | first) ||
+      { note "the window did not appear within 60 s"; exit 0; }
     sleep 1
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    menu=$(( HEIGHT - 362 ))
-    # The gate timeout field sits at 144,32 in the client area.
-    xdotool mousemove $(( X + 164 )) $(( Y + menu + 42 )) click 1
-    xdotool key ctrl+a
-    xdotool type abc
-    sleep 0.5
-    # Any window titled as the error box, while the session ends.
-    ( while :; do
-        xdotool search --onlyvisible --name "^Orvend Tarnel v1.0\$" >>"$shots/$name.boxes" 2>/dev/null || true
-        sleep 0.2
-      done ) &
-    watcher=$!
-    started=$(date +%s)
-    timeout 90 "$WINE64" wineboot --end-session || echo "wineboot exit $?" >>"$shots/$name.wineboot"
-    echo "$(( $(date +%s) - started ))" >"$shots/$name.seconds"
-    for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
-    kill $watcher
-    import -window root "$shots/$name.png"
+    menu=$(( HEIGHT - 362 )) # the gate timeout field sits at 144,32 in the client area
+    eval "$steps" || true
     if kill -0 $app 2>/dev/null; then
-      echo running >"$shots/$name.still"
+      note "tarnellcd.exe was still running at the end: killed"
       kill $app
     fi
     "$WINESERVER" -k || true
-  ' || fail "$name: the session under Xvfb failed or did not end within 180 s"
-  [ ! -s "$shots/$name.boxes" ] || fail "$name: a box appeared as the session ended (see $shots/$name.png)"
-  [ ! -e "$shots/$name.still" ] || fail "$name: tarnellcd.exe was still running 5 s after the session ended"
-  [ ! -e "$shots/$name.wineboot" ] || fail "$name: $(cat "$shots/$name.wineboot") after $(cat "$shots/$name.seconds") s"
+  ' || fail "$name: the session under Xvfb failed or did not end within 300 s"
+  [ ! -s "$shots/$name.fail" ] || fail "$name: $(cat "$shots/$name.fail") (pictures in $shots)"
 }
 
-ini="$folder/tarnellcd/tarnellcd.ini"
 rm -rf "$ini"
-end_session_with_abc abc
-printf '[Values]\r\nAdress=1\r\n' | cmp -s - "$ini" ||
-  fail "abc: the file beside the exe holds: $(od -c "$ini" 2>&1 | head)"
+session abc '
+  set_gate_timeout abc
+  end_session refused.log
+  press_ok_on_the_box box
+  wait $! || echo "wineboot: exit $?" >>"$shots/$name.refused.log"
+  running_after 3 || note "the program ended although the session end was refused"
+  cp "$ini" "$shots/$name.after-refusal.ini" || true
+  set_gate_timeout 8
+  started=$(date +%s)
+  end_session agreed.log
+  ! running_after 10 || note "the program was still running 10 s after the mended session end"
+  echo $(( $(date +%s) - started )) >"$shots/$name.seconds"
+  wait $! || note "wineboot --end-session failed after the field was mended: exit $?"
+  ! xdotool search --onlyvisible --name "^Orvend Tarnel v1.0\$" >/dev/null ||
+    note "a box was up when the mended session ended"
+'
+printf '[Values]\r\nAdress=1\r\n' | cmp -s - "$shots/abc.after-refusal.ini" ||
+  fail "abc: after the refusal the file held: $(od -c "$shots/abc.after-refusal.ini" 2>&1 | awk 'NR <= 6')"
+printf '[Values]\r\nAdress=1\r\nTimeout=8\r\nAlarmTime=8\r\nDelay=210\r\nOpenTime=1\r\n' |
+  cmp -s - "$ini" || fail "abc: after the session ended the file held: $(od -c "$ini" 2>&1 | awk 'NR <= 8')"
 
 # A folder where the file should be: nothing can be written.
 rm -rf "$ini"
 mkdir "$ini"
-end_session_with_abc unwritable
+session unwritable '
+  end_session agreed.log
+  press_ok_on_the_box box
+  ! running_after 10 || note "the program was still running 10 s after the box"
+  wait $! || note "wineboot --end-session failed: exit $?"
+'
 [ -d "$ini" ] && [ -z "$(ls -A "$ini")" ] || fail "unwritable: the folder in the file's place changed"
-echo "session end under Wine: no box, the program ended and wineboot returned (abc: $(cat "$shots/abc.seconds") s, unwritable: $(cat "$shots/unwritable.seconds") s); Adress saved"
+echo "session end under Wine: refused over \"abc\" with its box (Adress saved, the program running); once mended, ended in $(cat "$shots/abc.seconds") s with all five values saved; an unwritable file said once, then the session ended"
