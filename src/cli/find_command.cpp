@@ -58,6 +58,10 @@ std::string lastLine(const std::string& text)
 void readScan(PortScan& scan)
 {
     QProcess& process = *scan.process;
+    if (process.error() == QProcess::FailedToStart) {
+        scan.failure = "the scan could not start: " + process.errorString().toStdString();
+        return;
+    }
     const std::string errors = process.readAllStandardError().toStdString();
     const std::string reason = lastLine(errors);
     if (process.exitStatus() != QProcess::NormalExit) {
