@@ -199,7 +199,9 @@ class LineScan {
                 finding.replyMs = replyByteAt(*heard, request, echoes(), kReplyBytes);
                 if (reply.size() < kReplyBytes)
                     break;
-            } else if (!std::ranges::equal(reply, finding.bytes)) {
+            } else if (!reply.empty() && !std::ranges::equal(reply, finding.bytes)) {
+                // A missed answer says nothing; a different one is a second
+                // sender's.
                 finding.kind = ScanFinding::Kind::Garbled;
                 break;
             }
