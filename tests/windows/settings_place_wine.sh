@@ -79,6 +79,7 @@ mkdir -p "$shots"
 # Plik -> Koniec, under Xvfb.
 start_and_close() {
   export name=$1 shots WINE64 WINESERVER
+  "$WINESERVER" -k 2>/dev/null || true # the one started without the display
   timeout 180 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
     set -euo pipefail
     "$WINESERVER" -p
@@ -92,10 +93,10 @@ start_and_close() {
     sleep 0.5
     xdotool key c
     for _ in $(seq 50); do
-      xdotool search --onlyvisible --name "Orvend TarnelLCD v1.0" >/dev/null || break
+      xdotool search --onlyvisible --name "Orvend TarnelLCD v1.0" >/dev/null 2>&1 || break
       sleep 0.2
     done
-    ! xdotool search --onlyvisible --name "Orvend TarnelLCD v1.0" >/dev/null ||
+    ! xdotool search --onlyvisible --name "Orvend TarnelLCD v1.0" >/dev/null 2>&1 ||
       { echo "the window did not close within 10 s of Plik -> Koniec" >&2; exit 1; }
     "$WINESERVER" -k || true
   ' || fail "$name: the window under Xvfb failed (pictures in $shots)"
