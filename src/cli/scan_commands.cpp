@@ -105,7 +105,7 @@ std::optional<int> checkOneController(SerialLink& link, const std::string& port,
         link, 1, kLastAddress, windowMs,
         [&progress](const ScanProgress& step) { progress.draw(step); }, interrupted);
     progress.clear();
-    printScan(port, windowMs, false, result, 0);
+    printScanNotes(result); // stdout is the write's
     if (result.stopped || result.busy || result.portLost)
         return lineTrouble(port, result.stopped, result.busy);
     std::size_t controllers = 0;

@@ -34,7 +34,9 @@ std::string addressList(const std::vector<std::uint8_t>& addresses)
     return list;
 }
 
-void printNotes(const ScanResult& result)
+} // namespace
+
+void printScanNotes(const ScanResult& result)
 {
     for (const ScanFinding& finding : result.findings) {
         if (finding.kind == ScanFinding::Kind::Garbled)
@@ -54,8 +56,6 @@ void printNotes(const ScanResult& result)
                      "controller here; --reply-window "
                   << *result.windowWanted << " would catch it" << std::endl;
 }
-
-} // namespace
 
 std::string garbledNote(int address)
 {
@@ -90,7 +90,7 @@ void printScan(const std::string& port, int windowMs, bool json, const ScanResul
             break;
         }
     }
-    printNotes(result);
+    printScanNotes(result);
     if (json)
         std::cout << nlohmann::json{{"command", "scan"},
                                     {"port", port},

@@ -12,6 +12,10 @@ namespace tarnellcd::cli {
 void printScan(const std::string& port, int windowMs, bool json, const ScanResult& result,
                double elapsedMs);
 
+// What a scan found that people should hear of, on stderr alone: garbled
+// and short answers, bytes no address accounts for, a window too short.
+void printScanNotes(const ScanResult& result);
+
 // Said on stderr of a line that another sender keeps talking on.
 std::string busyNote(const std::string& port);
 

@@ -9,6 +9,7 @@
 #include "sim_process.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <signal.h>
 
@@ -216,9 +217,12 @@ TEST_P(WriteOne, WritesToTheOneControllerWhateverItsReplysForm)
 {
     SimProcess one(std::vector<std::string>{"--address", "17", "--reply-delay", "0"} +
                    GetParam().simulator);
-    const ProgramResult written =
-        cli({"write", "--one", "--reply-window", "10", "--address", "17", "--port", one.device()});
+    const ProgramResult written = cli({"write", "--one", "--reply-window", "10", "--address", "17",
+                                       "--port", one.device(), "--json"});
     EXPECT_EQ(written.exitCode, 0) << written.err;
+    // stdout is the write's one JSON object, the scan's findings on stderr.
+    EXPECT_EQ(nlohmann::json::parse(written.out, nullptr, false).value("verdict", ""), "OK!")
+        << written.out;
     // After the scan's requests, the write's three frames, once.
     const std::vector<std::string> received = one.received();
     ASSERT_GE(received.size(), 3U);
