@@ -125,7 +125,7 @@ std::optional<int> checkOneController(SerialLink& link, const std::string& port,
         return kExitSeveral;
     }
     // A late reply still on its way would be taken for the write's.
-    if (!drainLine(link, interrupted))
+    if (!drainLine(link, interrupted)) // a port still open did not go quiet
         return lineTrouble(port, interrupted(), link.isOpen());
     return std::nullopt;
 }
