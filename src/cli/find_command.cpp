@@ -126,7 +126,7 @@ int runFind(const FindOptions& options)
         scans.push_back({port, startScan(port, options.windowMs), {}, {}});
     // A scan's own bound: every address's window, and time to ask again
     // the controllers it finds and to start.
-    awaitScans(scans, 246 * options.windowMs + 120000);
+    awaitScans(scans, kLastAddress * options.windowMs + 120000);
     nlohmann::json found = nlohmann::json::array();
     nlohmann::json failed = nlohmann::json::array();
     for (const PortScan& scan : scans) {

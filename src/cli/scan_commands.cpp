@@ -5,7 +5,6 @@
 #include "cli/interrupt.h"
 #include "cli/open_port.h"
 #include "cli/scan_report.h"
-#include "protocol/field_rules.h"
 #include "protocol/frame_log.h"
 
 #include <CLI/CLI.hpp>
@@ -16,10 +15,6 @@
 
 namespace tarnellcd::cli {
 namespace {
-
-// The addresses a controller can have, as the address field takes them.
-constexpr int kLastAddress =
-    static_cast<int>(kFieldRules[static_cast<std::size_t>(Field::Address)].max);
 
 struct ScanOptions {
     std::string port;

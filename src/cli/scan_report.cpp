@@ -15,12 +15,11 @@ namespace {
 
 nlohmann::json findingJson(const ScanFinding& finding)
 {
-    const CommandFrame request =
-        buildCommandFrame(finding.address, CommandCode::ReplyRequest, {0, 0, 0, 0});
-    nlohmann::json entry{{"address", finding.address},
-                         {"answer", toHex(finding.bytes)},
-                         {"form", replyForm(finding.address, request, finding.bytes)},
-                         {"confirmed", finding.confirmed}};
+    nlohmann::json entry{
+        {"address", finding.address},
+        {"answer", toHex(finding.bytes)},
+        {"form", replyForm(finding.address, replyRequestTo(finding.address), finding.bytes)},
+        {"confirmed", finding.confirmed}};
     if (finding.replyMs)
         entry["reply_ms"] = static_cast<int>(*finding.replyMs + 0.5);
     return entry;

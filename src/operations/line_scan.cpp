@@ -2,7 +2,6 @@
 
 #include "operations/line_listener.h"
 #include "protocol/command_frame.h"
-#include "protocol/field_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,14 +15,6 @@ namespace {
 constexpr int kCheckLimitMs = 1000;
 // Asked again this many times, so that colliding answers show by differing.
 constexpr int kAsksToCompare = 3;
-constexpr int kLastAddress =
-    static_cast<int>(kFieldRules[static_cast<std::size_t>(Field::Address)].max);
-
-std::vector<std::uint8_t> requestTo(std::uint8_t address)
-{
-    const CommandFrame frame = buildCommandFrame(address, CommandCode::ReplyRequest, {0, 0, 0, 0});
-    return {frame.begin(), frame.end()};
-}
 
 // The window that takes in a reply whose 6th byte came `ms` after the
 // request: rounded up to 10 ms, and 10 ms more.
@@ -85,7 +76,7 @@ class LineScan {
         const auto asked = m_first.find(address);
         if (asked == m_first.end())
             return {};
-        return replyPart(requestTo(address), asked->second.heard.bytes, echoes());
+        return replyPart(replyRequestTo(address), asked->second.heard.bytes, echoes());
     }
 
     void report(ScanProgress progress) const
@@ -115,7 +106,7 @@ class LineScan {
         const int total = m_to - m_from + 1;
         std::optional<std::uint8_t> lastAsked;
         for (int address = m_from; address <= m_to; ++address) {
-            const auto request = requestTo(static_cast<std::uint8_t>(address));
+            const auto request = replyRequestTo(static_cast<std::uint8_t>(address));
             std::vector<std::uint8_t> outside;
             const auto heard = m_listener.ask(request, m_windowMs, outside);
             // Bytes between two windows: the reply of the one before, late.
@@ -145,7 +136,7 @@ class LineScan {
              m_echo.echo() == EchoEvidence::Echo::Unknown && next != past.end(); ++next) {
             if (next == past.begin() && !quiet())
                 return false;
-            const auto request = requestTo(static_cast<std::uint8_t>(*next));
+            const auto request = replyRequestTo(static_cast<std::uint8_t>(*next));
             std::vector<std::uint8_t> outside;
             const auto heard = m_listener.ask(request, m_windowMs, outside);
             if (!heard)
@@ -183,7 +174,7 @@ class LineScan {
     // alike; false when the scan must end.
     bool check(std::uint8_t address)
     {
-        const auto request = requestTo(address);
+        const auto request = replyRequestTo(address);
         const std::size_t echo = echoes() ? request.size() : 0;
         ScanFinding finding{address, ScanFinding::Kind::Reply, {}, true, std::nullopt};
         for (int asked = 0; asked < kAsksToCompare; ++asked) {
@@ -252,7 +243,7 @@ class LineScan {
         // to reach these bytes.
         const auto asked = m_first.find(before);
         const FirstAsk& mine = m_first.at(address);
-        const auto at = replyByteAt(mine.heard, requestTo(address), echoes(),
+        const auto at = replyByteAt(mine.heard, replyRequestTo(address), echoes(),
                                     std::min(kReplyBytes, firstReply(address).size()));
         if (asked != m_first.end() && at)
             wantWindow(windowFor(mine.askedAt + *at - asked->second.askedAt));

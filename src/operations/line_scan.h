@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/serial_link.h"
+#include "protocol/field_rules.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,10 @@ namespace tarnellcd {
 // (16 ms on the common chips) before the PC sees them: 50.6 ms, and a few
 // ms for a busy PC to hand the request on and wake up: 55 ms.
 inline constexpr int kDefaultReplyWindowMs = 55;
+
+// The last address a controller can have, as the address field takes it.
+inline constexpr int kLastAddress =
+    static_cast<int>(kFieldRules[static_cast<std::size_t>(Field::Address)].max);
 
 // An address that answered its own request, in address order.
 struct ScanFinding {

@@ -9,15 +9,13 @@ void ReplyCounter::add(std::span<const std::uint8_t> received)
     m_received.insert(m_received.end(), received.begin(), received.end());
 }
 
-std::size_t ReplyCounter::echoLength() const
+std::size_t echoLength(std::span<const std::uint8_t> sent, std::span<const std::uint8_t> received)
 {
-    // The echo counts only while what came back matches what was sent, byte
-    // for byte, from the first byte on.
-    const std::size_t n = std::min(m_sent.size(), m_received.size());
-    if (n == 0 ||
-        !std::equal(m_received.begin(), m_received.begin() + static_cast<long>(n), m_sent.begin()))
-        return 0;
-    return n;
+    const std::size_t n = std::min(sent.size(), received.size());
+    return std::equal(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(n),
+                      sent.begin())
+               ? n
+               : 0;
 }
 
 std::size_t ReplyCounter::replyBytes() const { return m_received.size() - echoLength(); }

@@ -1,24 +1,12 @@
 #include "operations/scan_answer.h"
 
+#include "operations/reply_counter.h"
 #include "protocol/command_frame.h"
 #include "protocol/crc16.h"
 
 #include <algorithm>
 
 namespace tarnellcd {
-namespace {
-
-// How much of `heard` is (the start of) the echo of `request`.
-std::size_t echoLength(std::span<const std::uint8_t> request, std::span<const std::uint8_t> heard)
-{
-    const std::size_t n = std::min(request.size(), heard.size());
-    return std::equal(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(n),
-                      request.begin())
-               ? n
-               : 0;
-}
-
-} // namespace
 
 void Heard::add(std::span<const std::uint8_t> chunk, double at)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "operations/verify_countdown.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,7 +22,7 @@ struct Heard {
 };
 
 // The least a reply is: what the window's own check asks of a controller.
-inline constexpr std::size_t kReplyBytes = 6;
+inline constexpr std::size_t kReplyBytes = VerifyCountdown::kReplyBytes;
 
 // Whether the line gives each request back, as an adapter with its echo on
 // does. An echoing adapter echoes every request, answered or not, so most

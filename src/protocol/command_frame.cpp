@@ -23,4 +23,9 @@ CommandFrame buildCommandFrame(std::uint8_t destination, CommandCode code,
     return frame;
 }
 
+CommandFrame replyRequestTo(std::uint8_t address)
+{
+    return buildCommandFrame(address, CommandCode::ReplyRequest, {0, 0, 0, 0});
+}
+
 } // namespace tarnellcd

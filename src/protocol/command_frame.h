@@ -21,6 +21,9 @@ inline constexpr std::uint8_t kBroadcastAddress = 0x00;
 CommandFrame buildCommandFrame(std::uint8_t destination, CommandCode code,
                                std::array<std::uint8_t, 4> parameters);
 
+// The reply request to `address`: no parameters.
+CommandFrame replyRequestTo(std::uint8_t address);
+
 // Stores the Crc16 of the first `count` bytes into the two bytes after them,
 // high byte first.
 void sealFrame(std::uint8_t* frame, std::uint8_t count);

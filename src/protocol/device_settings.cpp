@@ -63,7 +63,7 @@ CommandFrame lockConfirmFrame(const DeviceSettings& settings, std::string_view s
 
 CommandFrame replyRequestFrame(const DeviceSettings& settings)
 {
-    return buildCommandFrame(addressByte(settings), CommandCode::ReplyRequest, {0, 0, 0, 0});
+    return replyRequestTo(addressByte(settings));
 }
 
 } // namespace tarnellcd
