@@ -1,6 +1,12 @@
+#include "cli/scan_report.h"
 #include "link/serial_link.h"
 #include "operations/status_texts.h"
+#include "protocol/errors.h"
 #include "protocol/field_rules.h"
+#include "protocol/number_text.h"
+#include "run_program.h"
+#include "settings/profile_file.h"
+#include "windows/error_report.h"
 #include "windows/unit1.h"
 #include "windows/unit2.h"
 
@@ -16,6 +22,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 
 using namespace tarnellcd;
 
@@ -66,6 +73,95 @@ QSet<QString> statusTexts()
     return texts;
 }
 
+// The `backticked` spans of the guide, and the lines of its indented code
+// blocks, each with runs of blanks made one space.
+QStringList codeSpans(const QString& guide)
+{
+    QStringList spans;
+    QRegularExpression span(QStringLiteral("`([^`]+)`"));
+    for (auto it = span.globalMatch(guide); it.hasNext();)
+        spans << it.next().captured(1).simplified();
+    QRegularExpression block(QStringLiteral("^    (\\S.*)$"), QRegularExpression::MultilineOption);
+    for (auto it = block.globalMatch(guide); it.hasNext();)
+        spans << it.next().captured(1).simplified();
+    return spans;
+}
+
+std::string conversionMessage(const std::function<void()>& convert)
+{
+    try {
+        convert();
+    } catch (const ConversionError& error) {
+        return reportText(error.what());
+    }
+    return "(converts without a message)";
+}
+
+// A message of the program that the guide quotes: what marks a quote as
+// one, and the program's own text for the quote's example value (the
+// capture of `marks`). A quote must be the whole text, or, `prefix`, its
+// start.
+struct QuotedMessage {
+    const char* marks;
+    std::function<std::string(const QString& example)> programText;
+    bool prefix = false;
+};
+
+const QuotedMessage kQuotedMessages[] = {
+    {"^'(.*)' is not a valid integer",
+     [](const QString& text) { return conversionMessage([&] { toWhole(text.toStdString()); }); }},
+    {"^'(.*)' is not a valid floating point",
+     [](const QString& text) {
+         return conversionMessage([&] { toDecimal(text.toStdString(), ","); });
+     }},
+    {"^address (\\d+): garbled",
+     [](const QString& address) { return cli::garbledNote(address.toInt()); }},
+    {"^Unable to",
+     [](const QString&) {
+         return std::string(FileWriteError(std::filesystem::path("tarnellcd.ini")).what());
+     },
+     true},
+};
+
+// Runs tarnellcd-cli with `args`; its stdout, or a failure naming what did
+// not come.
+QString cliOutput(const std::vector<std::string>& args, QString& failure)
+{
+    const test::ProgramResult result = test::runProgram(TARNELLCD_CLI, args, 30000);
+    if (result.exitCode != 0)
+        failure = QString("tarnellcd-cli %1: exit %2, %3")
+                      .arg(QString::fromStdString(args.front()))
+                      .arg(result.exitCode)
+                      .arg(QString::fromStdString(result.err));
+    return QString::fromStdString(result.out);
+}
+
+// The subcommands that `tarnellcd-cli --help` lists.
+QStringList subcommands(const QString& help)
+{
+    QStringList names;
+    const QString listed = help.section(QStringLiteral("Subcommands:"), 1);
+    QRegularExpression name(QStringLiteral("^  (\\S+) "), QRegularExpression::MultilineOption);
+    for (auto it = name.globalMatch(listed); it.hasNext();)
+        names << it.next().captured(1);
+    return names;
+}
+
+// The words of a command the guide names, `.\` and `.exe` dropped, and
+// quotes taken off their words.
+QStringList commandWords(const QString& span)
+{
+    QStringList words = span.split(' ', Qt::SkipEmptyParts);
+    for (QString& word : words) {
+        word.remove('"');
+        if (word.startsWith(".\\"))
+            word.remove(0, 2);
+        if (word.endsWith(".exe"))
+            word.chop(4);
+    }
+    return words;
+}
+
 } // namespace
 
 class GuideTexts : public QObject {
@@ -111,6 +207,70 @@ class GuideTexts : public QObject {
               "Orvend TarnelLCD v1.0", "Konfiguracja", "Zapisz", "Plik"})
             QVERIFY2(quoted.contains(QString::fromUtf8(needed)),
                      qPrintable(QString("the guide never quotes „%1”").arg(needed)));
+    }
+
+    // The program's messages the guide quotes in backticks (the error box's,
+    // the scan's, the settings file's) are the program's own, word for word.
+    void quotesProgramMessagesExactly()
+    {
+        for (const QString& span : codeSpans(guideText()))
+            for (const QuotedMessage& message : kQuotedMessages) {
+                const auto found = QRegularExpression(message.marks).match(span);
+                if (!found.hasMatch())
+                    continue;
+                const QString program =
+                    QString::fromStdString(message.programText(found.captured(1)));
+                const bool same = message.prefix ? program.startsWith(span) : program == span;
+                QVERIFY2(same, qPrintable("the guide quotes `" + span + "`; the program says `" +
+                                          program + "`"));
+            }
+    }
+
+    // Every command and option of tarnellcd-cli the guide names is in its
+    // --help: a subcommand after the program's name, or a span that starts
+    // with one (`write --one`); options there, or alone (`--settings`), are
+    // options of that subcommand, or of any.
+    void namesCommandsTheCliHas()
+    {
+        QString failure;
+        const QStringList names = subcommands(cliOutput({"--help"}, failure));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(names.contains("write"), "tarnellcd-cli --help lists no write");
+        QHash<QString, QString> helps;
+        for (const QString& name : names) {
+            helps[name] = cliOutput({name.toStdString(), "--help"}, failure);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        }
+        const auto isOption = [](const QString& word) {
+            return QRegularExpression(QStringLiteral("^--?[a-z]")).match(word).hasMatch();
+        };
+        const auto inHelp = [](const QString& help, const QString& option) {
+            return QRegularExpression("(^|[ ,])" + QRegularExpression::escape(option) + "[ ,\\n]",
+                                      QRegularExpression::MultilineOption)
+                .match(help)
+                .hasMatch();
+        };
+        for (const QString& span : codeSpans(guideText())) {
+            QStringList words = commandWords(span);
+            if (words.value(0) == "tarnellcd-cli")
+                words.removeFirst();
+            else if (!names.contains(words.value(0)) && !isOption(words.value(0)))
+                continue; // not a command of ours: `groups`, `cmd`
+            const bool named = !words.isEmpty() && !isOption(words.front());
+            if (named)
+                QVERIFY2(names.contains(words.front()),
+                         qPrintable("the guide names `" + span + "`: no such subcommand"));
+            for (const QString& word : words) {
+                if (!isOption(word))
+                    continue;
+                const bool known =
+                    named ? inHelp(helps[words.front()], word)
+                          : std::any_of(helps.cbegin(), helps.cend(),
+                                        [&](const QString& help) { return inHelp(help, word); });
+                QVERIFY2(known, qPrintable("the guide names `" + span + "`: " + word +
+                                           " is in no --help"));
+            }
+        }
     }
 
     // A picture the guide shows is in docs/img.
