@@ -21,4 +21,7 @@ class Utf8Console {
 // drawing there), not a file or a pipe.
 bool stderrIsTerminal();
 
+// Whether stdout is a terminal, not a file a program will open.
+bool stdoutIsTerminal();
+
 } // namespace tarnellcd::cli

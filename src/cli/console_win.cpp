@@ -46,5 +46,6 @@ Utf8Console::~Utf8Console()
 }
 
 bool stderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+bool stdoutIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
 
 } // namespace tarnellcd::cli

@@ -5,6 +5,7 @@
 #include "cli/line_reading.h"
 #include "cli/save_port_command.h"
 #include "cli/scan_commands.h"
+#include "cli/site_commands.h"
 #include "protocol/errors.h"
 #include "settings/profile_file.h"
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     addSavePortCommand(app);
     addLineReadingCommands(app, exitCode);
     addScanCommands(app, exitCode);
+    addSiteCommands(app, exitCode);
     // Every error ends here, as one message and an exit code.
     try {
         app.parse(utf8Arguments());

@@ -111,4 +111,31 @@ std::string decodeCp1250(std::string_view bytes)
     return out;
 }
 
+bool isUtf8(std::string_view text)
+{
+    for (std::size_t pos = 0; pos < text.size();)
+        if (nextCodePoint(text, pos) == kInvalid)
+            return false;
+    return true;
+}
+
+std::size_t characterCount(std::string_view utf8)
+{
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < utf8.size(); ++count)
+        nextCodePoint(utf8, pos);
+    return count;
+}
+
+std::string firstCharacterOutsideCp1250(std::string_view utf8)
+{
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t start = pos;
+        const char32_t cp = nextCodePoint(utf8, pos);
+        if (cp == kInvalid || (cp != '?' && toCp1250(cp) == '?'))
+            return std::string(utf8.substr(start, pos - start));
+    }
+    return {};
+}
+
 } // namespace tarnellcd

@@ -21,4 +21,8 @@ int settingsFile(const std::uint8_t* data, std::size_t size);
 // is found.
 int frameReader(const std::uint8_t* data, std::size_t size);
 
+// Random plan files never crash the plan reader: each fault has a text, and
+// a clean plan's rows build their frames and fit their display lines.
+int sitePlan(const std::uint8_t* data, std::size_t size);
+
 } // namespace tarnellcd::fuzz

@@ -34,6 +34,7 @@ void replay(const char* folder, Harness harness)
 TEST(FuzzRegressions, NumberText) { replay("number_text", numberText); }
 TEST(FuzzRegressions, SettingsFile) { replay("settings_file", settingsFile); }
 TEST(FuzzRegressions, FrameReader) { replay("frame_reader", frameReader); }
+TEST(FuzzRegressions, SitePlan) { replay("site_plan", sitePlan); }
 
 } // namespace
 } // namespace tarnellcd::fuzz

@@ -1,0 +1,287 @@
+#include "site/site_plan.h"
+
+#include "protocol/cp1250.h"
+#include "protocol/field_rules.h"
+#include "site/csv_table.h"
+#include "site/plan_columns.h"
+#include "site/plan_text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+namespace tarnellcd {
+namespace {
+
+// Where each plan column stands in the file, by its header.
+struct ColumnPlace {
+    std::size_t index = 0;
+    std::string label; // "C (bramka)"
+};
+
+using ColumnPlaces = std::array<std::optional<ColumnPlace>, kPlanColumnCount>;
+
+std::string columnLetters(std::size_t index)
+{
+    std::string letters;
+    for (std::size_t n = index + 1; n > 0; n = (n - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return letters;
+}
+
+std::string columnLabel(std::size_t index, const std::string& header)
+{
+    return columnLetters(index) + " (" + header + ")";
+}
+
+std::string trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+std::string knownColumns()
+{
+    std::string names;
+    for (const std::string_view name : kPlanColumnNames)
+        names += (names.empty() ? "" : ", ") + std::string(name);
+    return names;
+}
+
+ColumnPlaces placeColumns(const std::vector<std::string>& header, std::vector<PlanFault>& faults)
+{
+    ColumnPlaces places;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        const std::string name = trimmed(header[i]);
+        if (name.empty())
+            continue;
+        const std::optional<PlanColumn> column = columnNamed(name);
+        if (!column) {
+            faults.push_back(
+                {1, columnLabel(i, name), "nieznana kolumna; znane: " + knownColumns()});
+            continue;
+        }
+        auto& place = places[static_cast<std::size_t>(*column)];
+        if (place) {
+            faults.push_back({1, columnLabel(i, name), "ta sama kolumna co " + place->label});
+            continue;
+        }
+        place = ColumnPlace{i, columnLabel(i, name)};
+    }
+    if (!places[static_cast<std::size_t>(PlanColumn::Address)])
+        faults.push_back({1, "", "brak kolumny adresu (adres)"});
+    return places;
+}
+
+std::string decimalText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    std::string out = text;
+    std::replace(out.begin(), out.end(), '.', ',');
+    return out;
+}
+
+std::string rangeText(const FieldRule& rule)
+{
+    if (rule.kind == FieldKind::Whole)
+        return std::to_string(static_cast<int>(rule.min)) + "–" +
+               std::to_string(static_cast<int>(rule.max));
+    return decimalText(rule.min) + "–" + decimalText(rule.max);
+}
+
+struct ValueColumn {
+    PlanColumn column;
+    Field field;
+};
+
+constexpr ValueColumn kValueColumns[] = {
+    {PlanColumn::Address, Field::Address}, {PlanColumn::Gate, Field::GateTimeout},
+    {PlanColumn::Alarm, Field::AlarmTime}, {PlanColumn::Delay, Field::Delay},
+    {PlanColumn::Lock, Field::OpenTime},
+};
+
+// Reads one row's cells into `row`, naming each fault of it.
+class RowReader {
+  public:
+    RowReader(const CsvRecord& record, const ColumnPlaces& places, std::vector<PlanFault>& faults)
+        : m_record(record), m_places(places), m_faults(faults)
+    {
+    }
+
+    PlanRow read()
+    {
+        PlanRow row;
+        row.row = m_record.row;
+        row.name = trimmed(cell(PlanColumn::Name));
+        for (const ValueColumn& value : kValueColumns)
+            readValue(value, row.settings.text(value.field));
+        readConfirmation(row.settings.confirmation);
+        for (std::size_t line = 0; line < row.lines.size(); ++line)
+            row.lines[line] =
+                readLine(static_cast<PlanColumn>(static_cast<int>(PlanColumn::Line1) + line));
+        return row;
+    }
+
+  private:
+    std::string cell(PlanColumn column) const
+    {
+        const auto& place = m_places[static_cast<std::size_t>(column)];
+        if (!place || place->index >= m_record.cells.size())
+            return {};
+        return m_record.cells[place->index];
+    }
+
+    void fault(PlanColumn column, std::string message)
+    {
+        m_faults.push_back(
+            {m_record.row, m_places[static_cast<std::size_t>(column)]->label, std::move(message)});
+    }
+
+    void readValue(const ValueColumn& value, std::string& text)
+    {
+        std::string given = trimmed(cell(value.column));
+        if (given.empty())
+            given = text; // the window's initial value
+        // Both separators are unambiguous here, whatever the spreadsheet's.
+        std::replace(given.begin(), given.end(), ',', '.');
+        const FieldRule& rule = ruleOf(value.field);
+        if (!inRange(value.field, given, ".")) {
+            std::string shown = trimmed(cell(value.column));
+            fault(value.column,
+                  "'" + shown + "' " +
+                      (convertsAt(value.field, given) ? "poza zakresem "
+                                                      : "nie jest liczbą z zakresu ") +
+                      rangeText(rule));
+        }
+        text = given;
+    }
+
+    static bool convertsAt(Field field, const std::string& text)
+    {
+        try {
+            convertField(field, text, ".");
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+
+    void readConfirmation(int& confirmation)
+    {
+        const std::string given = trimmed(cell(PlanColumn::Confirm));
+        if (given.empty())
+            return;
+        const int index = confirmationIndex(given);
+        if (index < 0)
+            fault(PlanColumn::Confirm,
+                  "'" + given + "': typ potwierdzenia to 0->1, 1->0, 0 albo 1");
+        else
+            confirmation = index;
+    }
+
+    std::string readLine(PlanColumn column)
+    {
+        std::string line = cell(column);
+        const std::size_t length = characterCount(line);
+        if (length > kDisplayLineLength)
+            fault(column, std::to_string(length) + " znaków, wiersz wyświetlacza ma najwyżej " +
+                              std::to_string(kDisplayLineLength));
+        const std::string missing = firstCharacterOutsideCp1250(line);
+        if (!missing.empty())
+            fault(column, "znaku „" + missing +
+                              "” nie ma w Windows-1250, w którym tekst idzie na wyświetlacz");
+        return line;
+    }
+
+    const CsvRecord& m_record;
+    const ColumnPlaces& m_places;
+    std::vector<PlanFault>& m_faults;
+};
+
+void faultOverflow(const CsvRecord& record, std::size_t headerSize, std::vector<PlanFault>& faults)
+{
+    for (std::size_t i = headerSize; i < record.cells.size(); ++i)
+        if (!trimmed(record.cells[i]).empty())
+            faults.push_back({record.row, columnLetters(i), "komórka poza kolumnami nagłówka"});
+}
+
+// An address used twice: the later row is named, with the row that has it.
+void faultRepeatedAddresses(const std::vector<PlanRow>& rows, const ColumnPlaces& places,
+                            std::vector<PlanFault>& faults)
+{
+    const auto& address = places[static_cast<std::size_t>(PlanColumn::Address)];
+    std::map<std::uint8_t, const PlanRow*> seen;
+    for (const PlanRow& row : rows) {
+        if (!inRange(Field::Address, row.settings.text(Field::Address), "."))
+            continue;
+        const auto [first, added] = seen.emplace(addressByte(row.settings), &row);
+        if (!added)
+            faults.push_back({row.row, address->label,
+                              "adres " + std::to_string(first->first) + " ma już wiersz " +
+                                  std::to_string(first->second->row) + " (" +
+                                  rowName(*first->second) + ")"});
+    }
+}
+
+} // namespace
+
+SitePlan readPlan(std::string_view bytes)
+{
+    const CsvTable table = readCsv(planUtf8(bytes));
+    SitePlan plan;
+    const ColumnPlaces places = placeColumns(table.header, plan.faults);
+    if (!places[static_cast<std::size_t>(PlanColumn::Address)])
+        return plan;
+    for (const CsvRecord& record : table.records) {
+        faultOverflow(record, table.header.size(), plan.faults);
+        plan.rows.push_back(RowReader(record, places, plan.faults).read());
+    }
+    faultRepeatedAddresses(plan.rows, places, plan.faults);
+    if (plan.rows.empty())
+        plan.faults.push_back({0, "", "plan nie ma ani jednego sterownika"});
+    std::stable_sort(plan.faults.begin(), plan.faults.end(),
+                     [](const PlanFault& a, const PlanFault& b) { return a.row < b.row; });
+    return plan;
+}
+
+std::string faultText(const PlanFault& fault)
+{
+    std::string where = fault.row > 0 ? "wiersz " + std::to_string(fault.row) : "plan";
+    if (!fault.column.empty())
+        where += ", kolumna " + fault.column;
+    return where + ": " + fault.message;
+}
+
+std::string rowSettingsText(const PlanRow& row)
+{
+    const CommandFrame timing = addressTimingFrame(row.settings, ".");
+    const CommandFrame lock = lockConfirmFrame(row.settings, ".");
+    const auto seconds = [](std::uint8_t tenths) {
+        return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " s";
+    };
+    return "adres " + std::to_string(timing[2]) + ", bramka " + seconds(timing[3]) + ", alarm " +
+           seconds(timing[4]) + ", opóźnienie " + std::to_string(timing[5]) + ", zamek " +
+           seconds(lock[2]) + ", potwierdzenie " +
+           std::string(kConfirmationItems[static_cast<std::size_t>(lock[3] - 1)]);
+}
+
+std::string rowName(const PlanRow& row)
+{
+    return row.name.empty() ? "wiersz " + std::to_string(row.row) : row.name;
+}
+
+std::string planTemplate(bool byteOrderMark)
+{
+    std::string text = byteOrderMark ? "\xEF\xBB\xBF" : "";
+    for (const std::string_view name : kPlanColumnNames)
+        text += std::string(name) + (name == kPlanColumnNames.back() ? "\n" : ";");
+    text += "Brama wjazdowa;3;7,5;8;210;1;0->1;Witamy;Brama wjazdowa;Proszę czekać;"
+            "na otwarcie\n";
+    return text;
+}
+
+} // namespace tarnellcd

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "protocol/device_settings.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnellcd {
+
+// A fault of a plan, where the spreadsheet shows it: its row (0: the plan
+// as a whole) and its column ("C (bramka)"; empty: the whole row).
+struct PlanFault {
+    int row = 0;
+    std::string column;
+    std::string message;
+};
+
+// One controller of a plan, checked by the window's rules: decimals with a
+// point, so its frames are built with the separator ".".
+struct PlanRow {
+    int row = 0;
+    std::string name;
+    DeviceSettings settings;
+    std::array<std::string, 4> lines; // UTF-8, each at most 20 characters of Windows-1250
+};
+
+struct SitePlan {
+    std::vector<PlanRow> rows;
+    std::vector<PlanFault> faults;
+
+    bool clean() const { return faults.empty(); }
+};
+
+// Reads a plan file's bytes (see plan_text.h and csv_table.h) and checks
+// every value as the window's fields do, every address once, every display
+// line; a plan with faults names them all. An empty value cell takes the
+// window's initial value; an empty display line goes out blank. Throws
+// CsvError for text that is no table.
+SitePlan readPlan(std::string_view bytes);
+
+// "wiersz 3, kolumna C (bramka): ..."
+std::string faultText(const PlanFault& fault);
+
+// What a row will put on the line, in the window's terms: "adres 3, bramka
+// 7,5 s, alarm 8,0 s, opóźnienie 210, zamek 1,0 s, potwierdzenie 0->1".
+std::string rowSettingsText(const PlanRow& row);
+
+// How a plan names its row to people: its name, else "wiersz N".
+std::string rowName(const PlanRow& row);
+
+// A header and one example row, as a Polish spreadsheet saves them (LF line
+// ends, which a Windows console makes CRLF), with a byte order mark (for a
+// file a spreadsheet opens, so that it reads UTF-8) or without.
+std::string planTemplate(bool byteOrderMark);
+
+} // namespace tarnellcd

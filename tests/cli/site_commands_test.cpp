@@ -1,0 +1,62 @@
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace tarnellcd::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+ProgramResult cli(const std::vector<std::string>& args) { return runProgram(TARNELLCD_CLI, args); }
+
+fs::path planFile(const std::string& name, const std::string& bytes)
+{
+    const fs::path path = fs::temp_directory_path() / ("tarnellcd-site-" + name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+// The template, saved as a file (a spreadsheet's UTF-8 with its mark),
+// checks clean and says what its row would send.
+TEST(SiteCommands, TheTemplateChecksCleanAndShowsWhatItSends)
+{
+    const ProgramResult made = cli({"site", "template"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_EQ(made.out.substr(0, 3), "\xEF\xBB\xBF") << "a file for a spreadsheet carries its mark";
+    const ProgramResult checked = cli({"site", "check", planFile("template.csv", made.out)});
+    EXPECT_EQ(checked.exitCode, 0) << checked.err;
+    EXPECT_EQ(checked.out, "wiersz 2: Brama wjazdowa: adres 3, bramka 7,5 s, alarm 8,0 s, "
+                           "opóźnienie 210, zamek 1,0 s, potwierdzenie 0->1\n"
+                           "  wyświetlacz: „Witamy” „Brama wjazdowa” „Proszę czekać” "
+                           "„na otwarcie”\n");
+}
+
+TEST(SiteCommands, APlanWithFaultsNamesEachAndPrintsNothingToSend)
+{
+    const fs::path plan =
+        planFile("faults.csv", "nazwa;adres;bramka\r\nBrama;3;30\r\nFurtka;3;7,5\r\n");
+    const ProgramResult r = cli({"site", "check", plan.string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "wiersz 2, kolumna C (bramka): '30' poza zakresem 1,0–25,0\n"
+                     "wiersz 3, kolumna B (adres): adres 3 ma już wiersz 2 (Brama)\n" +
+                         plan.string() + ": błędów w planie: 2; nic nie zostało wysłane\n");
+}
+
+TEST(SiteCommands, ATableThatIsNoneOrNoFileIsABadInput)
+{
+    const ProgramResult open = cli({"site", "check", planFile("open.csv", "adres\n\"3\n")});
+    EXPECT_EQ(open.exitCode, 2);
+    EXPECT_EQ(open.err, "wiersz 2: cudzysłów otwarty i niezamknięty do końca pliku\n");
+    const ProgramResult missing = cli({"site", "check", "/nonexistent/plan.csv"});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.err, "nie można odczytać planu /nonexistent/plan.csv\n");
+}
+
+} // namespace
+} // namespace tarnellcd::test
