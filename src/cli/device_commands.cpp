@@ -9,6 +9,7 @@
 #include "link/port_list.h"
 #include "link/serial_link.h"
 #include "operations/reply_counter.h"
+#include "operations/reply_wait.h"
 #include "operations/settings_frames.h"
 #include "operations/status_texts.h"
 #include "operations/verify_countdown.h"
@@ -26,8 +27,6 @@
 namespace tarnellcd::cli {
 namespace {
 
-// Ten ticks of the window's 100 ms timer.
-constexpr int kReplyWindowMs = 1000;
 constexpr const char* kEchoOnly =
     "received only the echo of the frames sent: check the adapter's echo setting and the wiring";
 
@@ -57,18 +56,8 @@ struct WriteOutcome {
 // six bytes (the echo left out) have come.
 WriteOutcome awaitReply(SerialLink& link, ReplyCounter& counter, CliReport& report)
 {
-    const double deadline = monotonicMs() + kReplyWindowMs;
-    while (counter.replyBytes() < VerifyCountdown::kReplyBytes && link.isOpen()) {
-        const double left = deadline - monotonicMs();
-        if (left <= 0)
-            break;
-        if (link.waitForBytes(static_cast<int>(left) + 1)) {
-            const auto chunk = link.readAll();
-            report.logReceived(chunk);
-            counter.add(chunk);
-        }
-    }
-    if (counter.replyBytes() >= VerifyCountdown::kReplyBytes) {
+    if (waitForReply(link, counter, kCountdownMs,
+                     [&report](auto chunk) { report.logReceived(chunk); })) {
         report.showStatus(kVerifiedStatus);
         return {kVerifiedStatus, kExitDone};
     }

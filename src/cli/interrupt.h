@@ -7,5 +7,8 @@ namespace tarnellcd::cli {
 // only sets the flag that interrupted() reads.
 void catchInterrupt();
 bool interrupted();
+// Ctrl-C ends the program again, as it must while it waits for a person's
+// answer (a read that SIGINT only flags would go on waiting).
+void releaseInterrupt();
 
 } // namespace tarnellcd::cli

@@ -103,16 +103,11 @@ std::optional<int> checkOneController(SerialLink& link, const std::string& port,
     printScanNotes(result); // stdout is the write's
     if (result.stopped || result.busy || result.portLost)
         return lineTrouble(port, result.stopped, result.busy);
-    std::size_t controllers = 0;
     std::string addresses;
-    for (const ScanFinding& finding : result.findings) {
-        if (finding.kind == ScanFinding::Kind::Short)
-            continue;
-        // A garbled answer is two controllers or more at one address.
-        controllers += finding.kind == ScanFinding::Kind::Garbled ? 2 : 1;
-        addresses += " " + std::to_string(finding.address);
-    }
-    if (controllers > 1) {
+    for (const ScanFinding& finding : result.findings)
+        if (finding.kind != ScanFinding::Kind::Short)
+            addresses += " " + std::to_string(finding.address);
+    if (controllerCount(result) > 1) {
         std::cerr << "more than one controller answers on " << port << " (at" << addresses
                   << "): the settings go to address 0, every one of them would take them; "
                      "connect one controller at a time"

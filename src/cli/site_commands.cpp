@@ -1,16 +1,28 @@
 #include "cli/site_commands.h"
 
+#include "cli/cli_report.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
+#include "cli/interrupt.h"
+#include "cli/open_port.h"
+#include "cli/scan_commands.h"
+#include "operations/commission.h"
+#include "protocol/hex.h"
 #include "settings/path_text.h"
+#include "site/journal.h"
 #include "site/site_plan.h"
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 namespace tarnellcd::cli {
@@ -50,6 +62,168 @@ void printPlan(const SitePlan& plan)
     }
 }
 
+struct CommissionCommand {
+    std::string plan;
+    std::string port;
+    std::string journal; // empty: beside the plan
+    int row = 0;         // 0: every row not done, asking before each
+    std::optional<int> factoryAddress;
+    int windowMs = kDefaultReplyWindowMs;
+    std::string logPath;
+    bool verbose = false;
+};
+
+using Verdict = CommissionResult::Verdict;
+
+struct VerdictSaid {
+    Verdict verdict;
+    const char* journal; // the journal's word for it
+    int exitCode;
+};
+
+constexpr VerdictSaid kVerdicts[] = {
+    {Verdict::Done, "OK", kExitDone},
+    {Verdict::NoController, "brak sterownika na linii", kExitNoReply},
+    {Verdict::Several, "więcej niż jeden sterownik na linii", kExitSeveral},
+    {Verdict::NoReply, "brak odpowiedzi pod nowym adresem", kExitNoReply},
+    {Verdict::Port, "port nie przyjął danych albo linia zajęta", kExitPort},
+    {Verdict::Stopped, "przerwano (Ctrl+C)", kExitStopped},
+};
+
+const VerdictSaid& said(Verdict verdict)
+{
+    for (const VerdictSaid& entry : kVerdicts)
+        if (entry.verdict == verdict)
+            return entry;
+    return kVerdicts[0];
+}
+
+// Beside the plan: plan.csv keeps its journal in plan-dziennik.csv.
+std::filesystem::path journalPath(const CommissionCommand& command)
+{
+    if (!command.journal.empty())
+        return pathFromUtf8(command.journal);
+    const std::filesystem::path plan = pathFromUtf8(command.plan);
+    return plan.parent_path() / (plan.stem().string() + "-dziennik.csv");
+}
+
+std::string localTime()
+{
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    std::ostringstream text;
+    text << std::put_time(&local, "%Y-%m-%d %H:%M:%S");
+    return text.str();
+}
+
+void record(const std::filesystem::path& path, const JournalEntry& entry)
+{
+    const bool fresh = !std::filesystem::exists(path) || std::filesystem::file_size(path) == 0;
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (fresh)
+        out << journalHeader();
+    out << journalLine(entry);
+    if (!out.flush())
+        throw std::invalid_argument("nie można zapisać dziennika " + utf8FromPath(path));
+}
+
+JournalEntry entryFor(const CommissionCommand& command, const PlanRow& row)
+{
+    JournalEntry entry{
+        localTime(),          command.port, row.row, row.name, {}, addressByte(row.settings),
+        rowSettingsText(row), row.lines,    {},      {}};
+    return entry;
+}
+
+// The rows to set up now: the one asked for, or those the journal does not
+// record as done with the plan's address.
+std::vector<const PlanRow*> rowsToDo(const SitePlan& plan, const CommissionCommand& command,
+                                     const std::filesystem::path& journal)
+{
+    std::vector<const PlanRow*> rows;
+    if (command.row != 0) {
+        for (const PlanRow& row : plan.rows)
+            if (row.row == command.row)
+                rows.push_back(&row);
+        if (rows.empty())
+            throw std::invalid_argument("w planie nie ma wiersza " + std::to_string(command.row));
+        return rows;
+    }
+    std::ifstream in(journal, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto done = doneRows(text);
+    for (const PlanRow& row : plan.rows)
+        if (!done.count({row.row, addressByte(row.settings)}))
+            rows.push_back(&row);
+    return rows;
+}
+
+enum class Answer { Go, Skip, End };
+
+Answer ask(const PlanRow& row)
+{
+    std::cerr << "Podłącz sam sterownik: " << rowName(row) << " (adres "
+              << static_cast<int>(addressByte(row.settings))
+              << "). Enter: dalej, s: pomiń, q: koniec" << std::endl;
+    std::string answer;
+    if (!std::getline(std::cin, answer) || answer == "q")
+        return Answer::End;
+    return answer == "s" ? Answer::Skip : Answer::Go;
+}
+
+int runCommission(const CommissionCommand& command)
+{
+    int exitCode = kExitDone;
+    const SitePlan plan = checkedPlan(command.plan, exitCode);
+    if (!plan.clean())
+        return exitCode;
+    const std::filesystem::path journal = journalPath(command);
+    const std::vector<const PlanRow*> rows = rowsToDo(plan, command, journal);
+    if (rows.empty()) {
+        std::cerr << "każdy wiersz planu jest już zrobiony (" << utf8FromPath(journal) << ")\n";
+        return kExitDone;
+    }
+    // stdout holds each row's outcome, so the status texts go to stderr.
+    CliReport report(true, command.logPath, command.verbose);
+    SerialLink link;
+    if (!openOrExplain(link, command.port, report))
+        return kExitPort;
+    const CommissionOptions options{command.windowMs, command.factoryAddress};
+    for (const PlanRow* row : rows) {
+        JournalEntry entry = entryFor(command, *row);
+        const Answer answer = command.row != 0 ? Answer::Go : ask(*row);
+        if (answer == Answer::End)
+            break;
+        if (answer == Answer::Skip) {
+            entry.verdict = "pominięty";
+            record(journal, entry);
+            continue;
+        }
+        catchInterrupt();
+        const CommissionResult result = commissionRow(
+            link, *row, options, report, [&report](auto frame) { report.logSent(frame); },
+            interrupted);
+        releaseInterrupt();
+        if (result.seenBefore)
+            entry.seenBefore = std::to_string(*result.seenBefore);
+        entry.verdict = said(result.verdict).journal;
+        entry.reply = toHex(result.reply);
+        record(journal, entry);
+        std::cout << "wiersz " << row->row << ": " << rowName(*row) << ": " << entry.verdict
+                  << std::endl;
+        exitCode = said(result.verdict).exitCode;
+        if (result.verdict != Verdict::Done)
+            break;
+    }
+    link.close();
+    return exitCode;
+}
+
 } // namespace
 
 void addSiteCommands(CLI::App& app, int& exitCode)
@@ -73,6 +247,30 @@ void addSiteCommands(CLI::App& app, int& exitCode)
         if (plan.clean())
             printPlan(plan);
     });
+
+    auto options = std::make_shared<CommissionCommand>();
+    CLI::App* commission = site->add_subcommand(
+        "commission",
+        "Set up the plan's controllers one at a time: for each row not done yet, ask for that "
+        "controller alone on the line (Enter: go on, s: skip, q: end), make sure exactly one "
+        "answers, write the row's settings as \"Zapisz\" does, send its display lines and ask "
+        "its new address once more; each attempt goes into the journal");
+    commission->add_option("PLAN", options->plan, "The plan (CSV)")->required();
+    commission->add_option("--port", options->port, "Serial port of the line")->required();
+    commission->add_option("--row", options->row,
+                           "Set up this row alone (its number in the spreadsheet), without asking");
+    commission->add_option("--journal", options->journal,
+                           "The journal (CSV; default: beside the plan, PLAN-dziennik.csv)");
+    commission
+        ->add_option("--factory-address", options->factoryAddress,
+                     "Where a controller fresh from the factory answers: asked first, the whole "
+                     "line scanned (about 14 s) only when nothing answers there")
+        ->check(CLI::Range(1, kLastAddress));
+    addWindowOption(*commission, options->windowMs);
+    commission->add_option("--log", options->logPath,
+                           "Append one JSON line per frame or chunk to FILE");
+    commission->add_flag("-v,--verbose", options->verbose, "The same lines on stderr");
+    commission->callback([options, &exitCode] { exitCode = runCommission(*options); });
 }
 
 } // namespace tarnellcd::cli

@@ -303,4 +303,13 @@ bool drainLine(SerialLink& link, const std::function<bool()>& stop)
     return listener.waitQuiet(kQuietLineMs, kBusyLineLimitMs) == LineListener::Quiet::Yes;
 }
 
+std::size_t controllerCount(const ScanResult& result)
+{
+    std::size_t controllers = 0;
+    for (const ScanFinding& finding : result.findings)
+        if (finding.kind != ScanFinding::Kind::Short)
+            controllers += finding.kind == ScanFinding::Kind::Garbled ? 2 : 1;
+    return controllers;
+}
+
 } // namespace tarnellcd

@@ -81,6 +81,10 @@ ScanResult scanLine(SerialLink& link, int from, int to, int windowMs,
                     const std::function<void(const ScanProgress&)>& progress = {},
                     const std::function<bool()>& stop = {});
 
+// How many controllers a scan heard: a garbled answer is two or more at one
+// address, a short one none.
+std::size_t controllerCount(const ScanResult& result);
+
 // Waits for the line to go quiet (kQuietLineMs), up to kBusyLineLimitMs,
 // dropping what comes; false when it did not.
 bool drainLine(SerialLink& link, const std::function<bool()>& stop = {});

@@ -17,9 +17,11 @@ namespace {
 
 std::atomic<bool> g_stop{false};
 std::atomic<bool> g_play{false};
+std::atomic<bool> g_swap{false};
 
 void requestStop(int) { g_stop = true; }
 void requestPlay(int) { g_play = true; }
+void requestSwap(int) { g_swap = true; }
 
 void installStopHandlers()
 {
@@ -31,6 +33,8 @@ void installStopHandlers()
     sigaction(SIGTERM, &action, nullptr);
     action.sa_handler = requestPlay;
     sigaction(SIGUSR1, &action, nullptr);
+    action.sa_handler = requestSwap;
+    sigaction(SIGUSR2, &action, nullptr);
     signal(SIGPIPE, SIG_IGN);
 }
 
@@ -50,7 +54,8 @@ int main(int argc, char** argv)
     using namespace tarnellcd::sim;
     SimOptions options;
     CLI::App app{"A simulated controller on a pseudo-terminal; prints the device path on its "
-                 "first line.",
+                 "first line. SIGUSR2 swaps the controllers for one fresh from the factory at "
+                 "the first --address.",
                  "tarnellcd-sim"};
     addSimOptions(app, options);
     try {
@@ -75,7 +80,7 @@ int main(int argc, char** argv)
             makeLink(options.linkPath, line.devicePath());
         std::printf("%s\n", line.devicePath().c_str());
         std::fflush(stdout);
-        Simulator(options, line.masterFd(), log, stdout).run(g_stop, g_play);
+        Simulator(options, line.masterFd(), log, stdout).run(g_stop, g_play, g_swap);
         if (!options.linkPath.empty())
             std::filesystem::remove(options.linkPath);
     } catch (const std::exception& e) {

@@ -27,9 +27,16 @@ Simulator::Simulator(const SimOptions& options, int lineFd, std::FILE* log, std:
 {
 }
 
-void Simulator::run(const std::atomic<bool>& stop, std::atomic<bool>& play)
+void Simulator::run(const std::atomic<bool>& stop, std::atomic<bool>& play, std::atomic<bool>& swap)
 {
     while (!stop) {
+        if (swap.exchange(false)) {
+            m_controllers =
+                ControllerLine({m_options.addresses.front()}, m_options.state, m_options.rules);
+            m_replies.clear();
+            std::fprintf(m_log, "%s\n", frameLogLine(monotonicMs(), "swap", {}, "fresh").c_str());
+            std::fflush(m_log);
+        }
         const bool playDue = m_options.playEveryMs > 0 && monotonicMs() >= m_nextPlayMs;
         if (playDue)
             m_nextPlayMs = monotonicMs() + m_options.playEveryMs;

@@ -19,8 +19,12 @@ class Simulator {
     Simulator(const SimOptions& options, int lineFd, std::FILE* log, std::FILE* screen);
 
     // Runs until `stop` is set or the line is to vanish. Each time `play` is
-    // set, puts the --play bytes on the line and clears it. Returns normally.
-    void run(const std::atomic<bool>& stop, std::atomic<bool>& play);
+    // set, puts the --play bytes on the line and clears it; each time `swap`
+    // is set, takes the controllers off the line and puts one fresh from the
+    // factory in their place (at the first --address, with the initial
+    // settings), as a technician does between two controllers of a site.
+    // Returns normally.
+    void run(const std::atomic<bool>& stop, std::atomic<bool>& play, std::atomic<bool>& swap);
 
   private:
     struct DueReply {

@@ -1,5 +1,6 @@
 #include "run_program.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,7 +17,7 @@ extern char** environ;
 namespace tarnellcd::test {
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         int limitMs)
+                         int limitMs, const std::string& input)
 {
     int outPipe[2];
     int errPipe[2];
@@ -28,6 +29,8 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
     posix_spawn_file_actions_addclose(&actions, outPipe[0]);
     posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+    if (!input.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
 
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& arg : args)

@@ -55,6 +55,9 @@ class SimProcess {
     void stop();
     // Puts its --play bytes on the line (SIGUSR1).
     void play();
+    // Swaps its controllers for one fresh from the factory (SIGUSR2), and
+    // waits (up to 5 s) until its log says so.
+    bool swap();
 
   private:
     long m_pid = -1;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "link/serial_link.h"
+#include "operations/reply_counter.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace tarnellcd {
+
+using ReceivedObserver = std::function<void(std::span<const std::uint8_t>)>;
+
+// Waits on an open link, up to `limitMs`, for what the countdown calls a
+// reply: at least 6 bytes besides the echo. Answers as soon as they have
+// come; `received` sees each chunk. True when they came.
+bool waitForReply(SerialLink& link, ReplyCounter& counter, int limitMs,
+                  const ReceivedObserver& received = {});
+
+// The window's countdown: ten ticks of 100 ms.
+inline constexpr int kCountdownMs = 1000;
+
+} // namespace tarnellcd

@@ -1,0 +1,178 @@
+#include "run_program.h"
+#include "sim_process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tarnellcd::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The factory address of the simulator's fresh controllers.
+const std::string kFactoryRequest = "01 04 00 00 00 00 0A F0";
+
+ProgramResult cli(const std::vector<std::string>& args, const std::string& input = {})
+{
+    return runProgram(TARNELLCD_CLI, args, 120000, input);
+}
+
+// A folder of the test's own for a plan, its journal and its answers.
+struct SiteFolder {
+    fs::path folder;
+
+    explicit SiteFolder(const std::string& name)
+        : folder(fs::temp_directory_path() / ("tarnellcd-site-" + name))
+    {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    ~SiteFolder() { fs::remove_all(folder); }
+
+    std::string file(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+        return (folder / name).string();
+    }
+    std::string journal() const
+    {
+        std::ifstream in(folder / "plan-dziennik.csv", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// What `frames` and `text-frame` say a row sends: its settings write, its
+// two display pairs, and the reply request once more.
+std::vector<std::string> rowFrames(const std::vector<std::string>& values,
+                                   const std::vector<std::string>& display)
+{
+    std::vector<std::string> frames =
+        lines(cli(std::vector<std::string>{"frames", "--decimal-separator", "."} + values).out);
+    for (const std::string pair : {"1", "2"}) {
+        const std::size_t first = pair == "1" ? 0 : 2;
+        const ProgramResult text = cli({"text-frame", "--address", values[1], "--pair", pair,
+                                        display[first], display[first + 1]});
+        frames.push_back(lines(text.out).at(0));
+    }
+    frames.push_back(frames.at(2));
+    return frames;
+}
+
+std::size_t count(const std::string& text, const std::string& part)
+{
+    std::size_t found = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++found;
+    return found;
+}
+
+const std::string kPlan =
+    "nazwa;adres;bramka;alarm;opoznienie;zamek;potwierdzenie;linia1;linia2;linia3;linia4\n"
+    "Brama wjazdowa;3;7,5;8;210;1;0->1;Witamy;Brama wjazdowa;Proszę czekać;\n"
+    "Furtka;17;12,25;2;5;0,1;1;Furtka;ŻÓŁW;;koniec\n"
+    "Szlaban;246;25;25;255;25;1->0;;;;\n";
+
+// Three controllers, each alone on the line in turn (the simulator swaps
+// in a fresh one at the factory address), each set up by its row: the
+// frames on the line are those `frames` and `text-frame` give.
+TEST(SiteCommission, SetsUpAWholePlanOneControllerAtATime)
+{
+    const SiteFolder site("whole");
+    const std::string plan = site.file("plan.csv", kPlan);
+    SimProcess line({"--address", "1", "--reply-delay", "0"});
+    for (const std::string row : {"2", "3", "4"}) {
+        const ProgramResult r = cli({"site", "commission", plan, "--port", line.device(), "--row",
+                                     row, "--factory-address", "1", "--reply-window", "20"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_TRUE(line.swap()) << "the simulator did not swap its controller within 5 s";
+    }
+    std::vector<std::string> received = line.received();
+    std::erase(received, kFactoryRequest); // finding the fresh controller
+    const std::vector<std::string> expected =
+        rowFrames({"--address", "3", "--timeout", "7.5", "--alarm", "8", "--delay", "210",
+                   "--open-time", "1", "--confirm", "0->1"},
+                  {"Witamy", "Brama wjazdowa", "Proszę czekać", ""}) +
+        rowFrames({"--address", "17", "--timeout", "12.25", "--alarm", "2", "--delay", "5",
+                   "--open-time", "0.1", "--confirm", "1"},
+                  {"Furtka", "ŻÓŁW", "", "koniec"}) +
+        rowFrames({"--address", "246", "--timeout", "25", "--alarm", "25", "--delay", "255",
+                   "--open-time", "25", "--confirm", "1->0"},
+                  {"", "", "", ""});
+    EXPECT_EQ(received, expected);
+    EXPECT_EQ(count(site.journal(), ";OK;"), 3U) << site.journal();
+}
+
+// Asked before each controller, the technician sets up one and ends; the
+// next run asks for the next row, and a third finds nothing left to do.
+TEST(SiteCommission, GoesOnFromTheJournal)
+{
+    const SiteFolder site("journal");
+    const std::string plan = site.file("plan.csv", kPlan);
+    SimProcess line({"--address", "1", "--reply-delay", "0"});
+    const std::vector<std::string> commission{"site",   "commission",     plan,
+                                              "--port", line.device(),    "--factory-address",
+                                              "1",      "--reply-window", "20"};
+    const ProgramResult first = cli(commission, site.file("first", "\nq\n"));
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, "wiersz 2: Brama wjazdowa: OK\n");
+    ASSERT_TRUE(line.swap()) << "the simulator did not swap its controller within 5 s";
+    const ProgramResult second = cli(commission, site.file("second", "s\n\n"));
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_NE(second.err.find("Podłącz sam sterownik: Furtka (adres 17)"), std::string::npos)
+        << second.err;
+    EXPECT_EQ(second.err.find("Brama wjazdowa"), std::string::npos) << "row 2 was asked again";
+    EXPECT_EQ(second.out, "wiersz 4: Szlaban: OK\n");
+    ASSERT_TRUE(line.swap()) << "the simulator did not swap its controller within 5 s";
+    const ProgramResult third = cli(commission, site.file("third", "\n\n"));
+    EXPECT_EQ(third.exitCode, 0) << third.err;
+    EXPECT_EQ(third.out, "wiersz 3: Furtka: OK\n");
+    const ProgramResult fourth = cli(commission);
+    EXPECT_EQ(fourth.exitCode, 0) << fourth.err;
+    EXPECT_NE(fourth.err.find("każdy wiersz planu jest już zrobiony"), std::string::npos)
+        << fourth.err;
+    EXPECT_EQ(count(site.journal(), ";OK;"), 3U) << site.journal();
+    EXPECT_EQ(count(site.journal(), ";pominięty;"), 1U) << site.journal();
+}
+
+// Two controllers on the line, at two addresses or at the factory address
+// both: nothing is sent, and the journal says why.
+TEST(SiteCommission, RefusesALineWithTwoControllersBeforeSendingAnything)
+{
+    for (const std::string addresses : {"3,17", "1,1"}) {
+        const SiteFolder site("two");
+        const std::string plan = site.file("plan.csv", kPlan);
+        SimProcess line({"--address", addresses, "--reply-delay", "0"});
+        const ProgramResult r = cli({"site", "commission", plan, "--port", line.device(), "--row",
+                                     "2", "--factory-address", "1", "--reply-window", "20"});
+        EXPECT_EQ(r.exitCode, 6) << addresses << ": " << r.err;
+        for (const std::string& frame : line.received())
+            EXPECT_EQ(frame.substr(3, 2), "04") << addresses << ": a frame went out: " << frame;
+        EXPECT_EQ(count(site.journal(), ";więcej niż jeden sterownik na linii;"), 1U)
+            << site.journal();
+    }
+}
+
+} // namespace
+} // namespace tarnellcd::test
