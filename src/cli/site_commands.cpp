@@ -6,10 +6,12 @@
 #include "cli/interrupt.h"
 #include "cli/open_port.h"
 #include "cli/scan_commands.h"
+#include "cli/scan_report.h"
 #include "operations/commission.h"
 #include "protocol/hex.h"
 #include "settings/path_text.h"
 #include "site/journal.h"
+#include "site/site_audit.h"
 #include "site/site_plan.h"
 
 #include <CLI/CLI.hpp>
@@ -98,12 +100,13 @@ const VerdictSaid& said(Verdict verdict)
     return kVerdicts[0];
 }
 
-// Beside the plan: plan.csv keeps its journal in plan-dziennik.csv.
-std::filesystem::path journalPath(const CommissionCommand& command)
+// Beside the plan unless named: plan.csv keeps its journal in
+// plan-dziennik.csv.
+std::filesystem::path journalPath(const std::string& planPath, const std::string& named)
 {
-    if (!command.journal.empty())
-        return pathFromUtf8(command.journal);
-    const std::filesystem::path plan = pathFromUtf8(command.plan);
+    if (!named.empty())
+        return pathFromUtf8(named);
+    const std::filesystem::path plan = pathFromUtf8(planPath);
     return plan.parent_path() / (plan.stem().string() + "-dziennik.csv");
 }
 
@@ -182,7 +185,7 @@ int runCommission(const CommissionCommand& command)
     const SitePlan plan = checkedPlan(command.plan, exitCode);
     if (!plan.clean())
         return exitCode;
-    const std::filesystem::path journal = journalPath(command);
+    const std::filesystem::path journal = journalPath(command.plan, command.journal);
     const std::vector<const PlanRow*> rows = rowsToDo(plan, command, journal);
     if (rows.empty()) {
         std::cerr << "każdy wiersz planu jest już zrobiony (" << utf8FromPath(journal) << ")\n";
@@ -222,6 +225,70 @@ int runCommission(const CommissionCommand& command)
     }
     link.close();
     return exitCode;
+}
+
+struct AuditCommand {
+    std::string plan;
+    std::string port;
+    std::string journal;
+    int windowMs = kDefaultReplyWindowMs;
+};
+
+std::vector<HeardAddress> heardAddresses(const ScanResult& scan)
+{
+    std::vector<HeardAddress> heard;
+    for (const ScanFinding& finding : scan.findings)
+        if (finding.kind != ScanFinding::Kind::Short)
+            heard.push_back({finding.address, finding.kind == ScanFinding::Kind::Garbled});
+    return heard;
+}
+
+void printAudit(const SiteAudit& audit)
+{
+    std::cout << "adres  wiersz  nazwa: stan\n";
+    for (const AuditLine& line : audit.lines)
+        std::cout << std::setw(5) << line.address << "  " << std::setw(6)
+                  << (line.row ? std::to_string(line.row->row) : "-") << "  "
+                  << (line.row ? rowName(*line.row) : "-") << ": " << stateText(line.state) << '\n';
+    std::cout << "linia " << auditSummary(audit) << std::endl;
+}
+
+int runAudit(const AuditCommand& command)
+{
+    int exitCode = kExitDone;
+    const SitePlan plan = checkedPlan(command.plan, exitCode);
+    if (!plan.clean())
+        return exitCode;
+    CliReport report(true, {}, false);
+    SerialLink link;
+    if (!openOrExplain(link, command.port, report))
+        return kExitPort;
+    catchInterrupt();
+    ProgressLine progress;
+    const ScanResult scan = scanLine(
+        link, 1, kLastAddress, command.windowMs,
+        [&progress](const ScanProgress& step) { progress.draw(step); }, interrupted);
+    progress.clear();
+    link.close();
+    printScanNotes(scan);
+    if (scan.stopped) {
+        std::cerr << "audyt przerwany (Ctrl+C)" << std::endl;
+        return kExitStopped;
+    }
+    if (scan.busy || scan.portLost) {
+        std::cerr << (scan.busy ? busyNote(command.port) : "port " + command.port + " zniknął")
+                  << std::endl;
+        return kExitPort;
+    }
+    const SiteAudit audit = auditPlan(plan, heardAddresses(scan));
+    printAudit(audit);
+    JournalEntry entry;
+    entry.time = localTime();
+    entry.port = command.port;
+    entry.name = "audyt linii";
+    entry.verdict = auditSummary(audit);
+    record(journalPath(command.plan, command.journal), entry);
+    return audit.matches() ? kExitDone : kExitNoReply;
 }
 
 } // namespace
@@ -271,6 +338,18 @@ void addSiteCommands(CLI::App& app, int& exitCode)
                            "Append one JSON line per frame or chunk to FILE");
     commission->add_flag("-v,--verbose", options->verbose, "The same lines on stderr");
     commission->callback([options, &exitCode] { exitCode = runCommission(*options); });
+
+    auto audit = std::make_shared<AuditCommand>();
+    CLI::App* auditCommand = site->add_subcommand(
+        "audit", "Scan the line once its controllers are wired together and compare it with "
+                 "the plan: exit 0 only when every planned address answers, alone, and no "
+                 "other; 3 otherwise. The journal records it");
+    auditCommand->add_option("PLAN", audit->plan, "The plan (CSV)")->required();
+    auditCommand->add_option("--port", audit->port, "Serial port of the line")->required();
+    auditCommand->add_option("--journal", audit->journal,
+                             "The journal (CSV; default: beside the plan, PLAN-dziennik.csv)");
+    addWindowOption(*auditCommand, audit->windowMs);
+    auditCommand->callback([audit, &exitCode] { exitCode = runAudit(*audit); });
 }
 
 } // namespace tarnellcd::cli

@@ -33,11 +33,10 @@ std::string csvLine(const std::vector<std::string>& cells)
     return line + "\n";
 }
 
-int number(const std::vector<std::string>& cells, std::size_t index)
+int number(const std::string& text)
 {
     int value = -1;
-    if (index < cells.size())
-        std::from_chars(cells[index].data(), cells[index].data() + cells[index].size(), value);
+    std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
 }
 
@@ -56,25 +55,46 @@ std::string journalLine(const JournalEntry& entry)
                     entry.lines[2], entry.lines[3], entry.verdict, entry.reply});
 }
 
-std::set<std::pair<int, int>> doneRows(std::string_view journal)
+std::vector<JournalEntry> readJournal(std::string_view journal)
 {
     const CsvTable table = readCsv(planUtf8(journal));
-    const auto column = [&table](std::string_view name) {
+    // Columns by their names, so that a journal a spreadsheet has
+    // rearranged still reads.
+    std::array<std::size_t, kJournalColumns.size()> at{};
+    for (std::size_t column = 0; column < kJournalColumns.size(); ++column) {
+        at[column] = table.header.size();
         for (std::size_t i = 0; i < table.header.size(); ++i)
-            if (foldHeader(table.header[i]) == foldHeader(name))
-                return i;
-        return table.header.size();
-    };
-    const std::size_t row = column("wiersz"), address = column("adres"), verdict = column("wynik");
-    std::map<int, std::pair<int, bool>> last; // row: address, done
-    for (const CsvRecord& record : table.records) {
-        const bool done = verdict < record.cells.size() && record.cells[verdict] == kJournalDone;
-        last[number(record.cells, row)] = {number(record.cells, address), done};
+            if (foldHeader(table.header[i]) == foldHeader(kJournalColumns[column]))
+                at[column] = i;
     }
+    std::vector<JournalEntry> entries;
+    for (const CsvRecord& record : table.records) {
+        const auto text = [&](std::size_t column) {
+            return at[column] < record.cells.size() ? record.cells[at[column]] : std::string();
+        };
+        entries.push_back({text(0),
+                           text(1),
+                           number(text(2)),
+                           text(3),
+                           text(4),
+                           number(text(5)),
+                           text(6),
+                           {text(7), text(8), text(9), text(10)},
+                           text(11),
+                           text(12)});
+    }
+    return entries;
+}
+
+std::set<std::pair<int, int>> doneRows(std::string_view journal)
+{
+    std::map<int, std::pair<int, bool>> last; // row: address, done
+    for (const JournalEntry& entry : readJournal(journal))
+        last[entry.row] = {entry.address, entry.verdict == kJournalDone};
     std::set<std::pair<int, int>> rows;
-    for (const auto& [planRow, outcome] : last)
+    for (const auto& [row, outcome] : last)
         if (outcome.second)
-            rows.insert({planRow, outcome.first});
+            rows.insert({row, outcome.first});
     return rows;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tarnellcd {
 
@@ -31,6 +32,10 @@ std::string journalHeader();
 
 // One entry as a CSV line, cells quoted where they need it.
 std::string journalLine(const JournalEntry& entry);
+
+// A journal's entries, in the order they were made. An audit of the line is
+// an entry of row 0.
+std::vector<JournalEntry> readJournal(std::string_view journal);
 
 // The rows a journal's bytes record as done, each with the address it was
 // given: a row is done when its last entry says so.

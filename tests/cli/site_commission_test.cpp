@@ -174,5 +174,31 @@ TEST(SiteCommission, RefusesALineWithTwoControllersBeforeSendingAnything)
     }
 }
 
+// Once wired together, the line against the plan: a missing and an
+// unplanned controller make it differ; the line as planned matches.
+TEST(SiteAudit, ComparesTheLineWithThePlan)
+{
+    const SiteFolder site("audit");
+    const std::string plan = site.file("plan.csv", kPlan);
+    {
+        SimProcess line({"--address", "3,5,17", "--reply-delay", "0"});
+        const ProgramResult r =
+            cli({"site", "audit", plan, "--port", line.device(), "--reply-window", "20"});
+        EXPECT_EQ(r.exitCode, 3) << r.err;
+        EXPECT_EQ(r.out, "adres  wiersz  nazwa: stan\n"
+                         "    3       2  Brama wjazdowa: odpowiada\n"
+                         "    5       -  -: odpowiada, a nie ma go w planie\n"
+                         "   17       3  Furtka: odpowiada\n"
+                         "  246       4  Szlaban: nie odpowiada\n"
+                         "linia niezgodna z planem: nie odpowiada 246; spoza planu 5\n");
+    }
+    SimProcess line({"--address", "3,17,246", "--reply-delay", "0"});
+    const ProgramResult r =
+        cli({"site", "audit", plan, "--port", line.device(), "--reply-window", "20"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("linia zgodna z planem\n"), std::string::npos) << r.out;
+    EXPECT_EQ(count(site.journal(), ";audyt linii;"), 2U) << site.journal();
+}
+
 } // namespace
 } // namespace tarnellcd::test
