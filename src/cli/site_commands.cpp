@@ -13,6 +13,7 @@
 #include "site/journal.h"
 #include "site/site_audit.h"
 #include "site/site_plan.h"
+#include "site/site_report.h"
 
 #include <CLI/CLI.hpp>
 
@@ -291,6 +292,30 @@ int runAudit(const AuditCommand& command)
     return audit.matches() ? kExitDone : kExitNoReply;
 }
 
+struct ReportCommand {
+    std::string plan;
+    std::string journal;
+    std::string html;
+};
+
+int runReport(const ReportCommand& command)
+{
+    int exitCode = kExitDone;
+    const SitePlan plan = checkedPlan(command.plan, exitCode);
+    if (!plan.clean())
+        return exitCode;
+    std::ifstream in(journalPath(command.plan, command.journal), std::ios::binary);
+    const std::string journal{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const SiteRecord record{pathFromUtf8(command.plan).stem().string(), localTime(), &plan,
+                            readJournal(journal)};
+    std::ofstream out(pathFromUtf8(command.html), std::ios::binary);
+    out << siteRecordHtml(record);
+    if (!out.flush())
+        throw std::invalid_argument("nie można zapisać " + command.html);
+    std::cout << command.html << std::endl;
+    return kExitDone;
+}
+
 } // namespace
 
 void addSiteCommands(CLI::App& app, int& exitCode)
@@ -350,6 +375,17 @@ void addSiteCommands(CLI::App& app, int& exitCode)
                              "The journal (CSV; default: beside the plan, PLAN-dziennik.csv)");
     addWindowOption(*auditCommand, audit->windowMs);
     auditCommand->callback([audit, &exitCode] { exitCode = runAudit(*audit); });
+
+    auto report = std::make_shared<ReportCommand>();
+    CLI::App* reportCommand = site->add_subcommand(
+        "report", "Write the record to hand over, an HTML page in Polish printable on A4: each "
+                  "controller with its settings, display lines, last verdict and time, and "
+                  "the last audit of the line");
+    reportCommand->add_option("PLAN", report->plan, "The plan (CSV)")->required();
+    reportCommand->add_option("--journal", report->journal,
+                              "The journal (CSV; default: beside the plan, PLAN-dziennik.csv)");
+    reportCommand->add_option("--html", report->html, "The page to write")->required();
+    reportCommand->callback([report, &exitCode] { exitCode = runReport(*report); });
 }
 
 } // namespace tarnellcd::cli

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The site's record as a browser draws it: headless Chromium renders the
+# page tarnellcd-cli site report writes, at A4's width less its margins
+# (180 mm, 680 px at 96 dpi). What it drew is read back (OCR): every
+# controller of the plan is there, and a name holding markup is shown as
+# text; the page, measured in the browser, is no wider than A4's.
+# Usage: site_record_chromium.sh TARNELLCD_CLI   (exit 77: no Chromium here)
+set -euo pipefail
+cli=$1
+fail() {
+  echo "site_record_chromium: $*" >&2
+  exit 1
+}
+chromium=$(command -v chromium || command -v chromium-browser || true)
+if [ -z "$chromium" ]; then
+  echo "site_record_chromium: skipped: no Chromium on this machine (scripts/bootstrap --test installs it)"
+  exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+printf '%s\n' \
+  'nazwa;adres;bramka;linia1;linia2;linia3;linia4' \
+  'Brama <b>wjazdowa</b> & "A";3;7,5;Witamy;Brama wjazdowa;Proszę czekać;' \
+  'Furtka od strony bardzo długiej ulicy Przemysłowej;17;12,3;WWWWWWWWWWWWWWWWWWWW;;;' \
+  'Szlaban;246;25;;;;' >"$work/plan.csv"
+printf '%s\n' \
+  'czas;port;wiersz;nazwa;adres przed;adres;ustawienia;linia1;linia2;linia3;linia4;wynik;odpowiedź' \
+  '2026-12-14 10:00:00;COM3;2;x;1;3;;;;;;OK;03 04 4B 50 D2 0A BA 3A' \
+  '2026-12-14 10:05:00;COM3;3;x;1;17;;;;;;brak odpowiedzi pod nowym adresem;' \
+  '2026-12-14 10:30:00;COM3;0;audyt linii;;0;;;;;;niezgodna z planem: nie odpowiada 17;' \
+  >"$work/plan-dziennik.csv"
+"$cli" site report "$work/plan.csv" --html "$work/record.html" >/dev/null ||
+  fail "site report exited $?"
+grep -q '&lt;b&gt;wjazdowa&lt;/b&gt; &amp; &quot;A&quot;' "$work/record.html" ||
+  fail "the name with markup is not escaped in $work/record.html"
+! grep -q '<b>' "$work/record.html" || fail "the plan's <b> reached the page as markup"
+
+browse() {
+  timeout 60 "$chromium" --headless=new --no-sandbox --disable-gpu --hide-scrollbars \
+    --user-data-dir="$work/profile" --window-size=680,1000 "$@" 2>"$work/chromium.err"
+}
+browse --screenshot="$work/record.png" "file://$work/record.html" >/dev/null ||
+  fail "Chromium drew no page within 60 s: $(tail -n 3 "$work/chromium.err")"
+convert "$work/record.png" -resize 200% -colorspace Gray "$work/ocr.png"
+tesseract "$work/ocr.png" "$work/ocr" -l eng >/dev/null 2>&1 || fail "tesseract failed"
+read=$(tr '\n' ' ' <"$work/ocr.txt")
+for shown in '<b>wjazdowa' '</b>' 'Furtka' 'Szlaban' 'nie odpowiada 17'; do
+  grep -qF -- "$shown" <<<"$read" || fail "the page Chromium drew does not read \"$shown\": $read"
+done
+
+# The page's own width against the window's, measured where it was drawn.
+sed 's|</body>|<script>document.body.dataset.overflow = document.documentElement.scrollWidth - document.documentElement.clientWidth;</script></body>|' \
+  "$work/record.html" >"$work/measured.html"
+browse --dump-dom "file://$work/measured.html" >"$work/dom.html" ||
+  fail "Chromium gave no page within 60 s"
+overflow=$(sed -n 's/.*data-overflow="\(-\{0,1\}[0-9]*\)".*/\1/p' "$work/dom.html") &&
+  [ -n "$overflow" ] ||
+  fail "the page measured nothing: $(head -c 300 "$work/dom.html")"
+[ "$overflow" -le 0 ] || fail "the record is $overflow px wider than A4's 180 mm"
+echo "site_record_chromium: the record shows every row, the markup as text, within A4's width"
