@@ -21,11 +21,13 @@
 namespace {
 
 constexpr const char* kFooter =
-    "Exit codes: 0 done (\"OK!\" for write); 2 bad arguments or values; 3 no reply (\"Blad "
-    "weryfikacji\"; scan and find: nothing answered); 4 the port cannot be opened, refused "
-    "the bytes, or its line is busy with another sender; 5 the settings file cannot be "
-    "written; 6 write --one: more than one controller answers; 130 write --one: stopped by "
-    "Ctrl-C before anything was sent.\nMessages for people go to stderr, results to stdout.\n";
+    "Exit codes: 0 done (\"OK!\" for write); 2 bad arguments or values (site: a plan with "
+    "faults); 3 no reply (\"Blad weryfikacji\"; scan and find: nothing answered; site audit: "
+    "the line differs from the plan); 4 the port cannot be opened, refused the bytes, or its "
+    "line is busy with another sender; 5 the settings file cannot be written; 6 write --one, "
+    "site commission: more than one controller answers; 130 write --one, site commission: "
+    "stopped by Ctrl-C before anything was sent.\nMessages for people go to stderr, results "
+    "to stdout.\n";
 
 // The arguments in UTF-8, as everything past here expects: Windows hands
 // argv over in the ANSI code page, Qt takes the system's wide form.

@@ -236,10 +236,16 @@ class GuideTexts : public QObject {
         const QStringList names = subcommands(cliOutput({"--help"}, failure));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY2(names.contains("write"), "tarnellcd-cli --help lists no write");
+        // Each subcommand's help, and its own subcommands' ("site check").
         QHash<QString, QString> helps;
         for (const QString& name : names) {
             helps[name] = cliOutput({name.toStdString(), "--help"}, failure);
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            for (const QString& nested : subcommands(helps[name])) {
+                helps[name + " " + nested] =
+                    cliOutput({name.toStdString(), nested.toStdString(), "--help"}, failure);
+                QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            }
         }
         const auto isOption = [](const QString& word) {
             return QRegularExpression(QStringLiteral("^--?[a-z]")).match(word).hasMatch();
@@ -260,11 +266,13 @@ class GuideTexts : public QObject {
             if (named)
                 QVERIFY2(names.contains(words.front()),
                          qPrintable("the guide names `" + span + "`: no such subcommand"));
+            const QString nested = words.mid(0, 2).join(' ');
+            const QString command = helps.contains(nested) ? nested : words.value(0);
             for (const QString& word : words) {
                 if (!isOption(word))
                     continue;
                 const bool known =
-                    named ? inHelp(helps[words.front()], word)
+                    named ? inHelp(helps[command], word)
                           : std::any_of(helps.cbegin(), helps.cend(),
                                         [&](const QString& help) { return inHelp(help, word); });
                 QVERIFY2(known, qPrintable("the guide names `" + span + "`: " + word +
