@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# tarnellcd-cli.exe sets up a site under Wine: a two-row plan saved as a
+# Polish Windows's spreadsheet saves "CSV" (Windows-1250, CRLF, Polish
+# letters in names and display lines), commissioned row by row through COM8
+# of the prefix, the Linux simulator behind it swapping in a fresh controller
+# between the rows. Each row exits 0; the display frames on the line are
+# byte for byte those the Linux CLI's text-frame gives for the same lines;
+# the journal beside the plan records both rows done.
+# Usage: site_wine.sh ZIP LINUX_BUILD_DIR   (its tarnellcd-sim, tarnellcd-cli)
+set -euo pipefail
+trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
+zip=$1
+linux=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../windows_platform/wine_env.sh
+source "$root/tests/windows_platform/wine_env.sh"
+wine_prefix_ready "$root/build-windows-x86_64/wineprefix"
+fail() {
+  echo "site under Wine: $*" >&2
+  exit 1
+}
+work=$root/build-windows-x86_64/site
+rm -rf "$work"
+mkdir -p "$work"
+folder=$WINEPREFIX/drive_c/Tarnel-obiekt
+rm -rf "$folder"
+mkdir -p "$folder"
+unzip -q "$zip" -d "$folder"
+
+sim_pid=""
+cleanup() {
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
+  "$WINESERVER" -k 2>/dev/null || true
+}
+trap cleanup EXIT
+"$linux/tarnellcd-sim" --address 1 --reply-delay 0 --log "$work/sim.log" \
+  --link "$WINEPREFIX/dosdevices/com8" >"$work/sim.out" 2>/dev/null &
+sim_pid=$!
+for _ in $(seq 50); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
+[ -s "$work/sim.out" ] || fail "the simulator printed no device within 5 s"
+
+printf '%s\r\n' 'Nazwa;Adres;Bramka;Zamek;Linia1;Linia2;Linia3;Linia4' \
+  'Brama Łąkowa;3;7,5;0,5;Zażółć gęślą;jaźń;;' \
+  'Furtka północna;17;12,3;1;Wejście;ŻÓŁW;Ą;koniec' |
+  iconv -f UTF-8 -t CP1250 >"$folder/obiekt.csv"
+
+commission() {
+  timeout 120 "$WINE64" 'C:\Tarnel-obiekt\tarnellcd\tarnellcd-cli.exe' site commission \
+    'C:\Tarnel-obiekt\obiekt.csv' --port COM8 --row "$1" --factory-address 1 \
+    --reply-window 40 >"$work/row-$1.out" 2>"$work/row-$1.err" ||
+    fail "row $1: exit $?: $(tr -d '\r' <"$work/row-$1.err")"
+}
+swaps() { grep -c '"dir":"swap"' "$work/sim.log" || true; }
+commission 2
+kill -USR2 "$sim_pid"
+for _ in $(seq 50); do [ "$(swaps)" -ge 1 ] && break; sleep 0.1; done
+[ "$(swaps)" -ge 1 ] || fail "the simulator did not swap its controller within 5 s"
+commission 3
+
+# The display frames as the Linux CLI builds them from the same lines.
+expected() { "$linux/tarnellcd-cli" text-frame --address "$1" --pair "$2" "$3" "$4"; }
+{
+  expected 3 1 'Zażółć gęślą' 'jaźń'
+  expected 3 2 '' ''
+  expected 17 1 'Wejście' 'ŻÓŁW'
+  expected 17 2 'Ą' 'koniec'
+} >"$work/expected.txt"
+grep '"kind":"text"' "$work/sim.log" | sed 's/.*"hex":"\([^"]*\)".*/\1/' >"$work/received.txt" ||
+  true
+diff "$work/expected.txt" "$work/received.txt" >"$work/frames.diff" ||
+  fail "the display frames differ from text-frame's (< expected, > on the line): $(cat "$work/frames.diff")"
+
+journal=$folder/obiekt-dziennik.csv
+[ -f "$journal" ] || fail "no journal beside the plan"
+done_rows=$(grep -c ';OK;' "$journal" || true)
+[ "$done_rows" -eq 2 ] || fail "the journal records $done_rows rows done, not 2: $(cat "$journal")"
+grep -q 'Furtka północna' "$journal" || fail "the journal lost the Polish letters: $(cat "$journal")"
+echo "site under Wine: two rows from a Windows-1250 plan commissioned, frames and journal as on Linux"
