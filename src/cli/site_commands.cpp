@@ -108,7 +108,9 @@ std::filesystem::path journalPath(const std::string& planPath, const std::string
     if (!named.empty())
         return pathFromUtf8(named);
     const std::filesystem::path plan = pathFromUtf8(planPath);
-    return plan.parent_path() / (plan.stem().string() + "-dziennik.csv");
+    std::filesystem::path journal = plan.stem(); // in the system's own form, Polish letters kept
+    journal += "-dziennik.csv";
+    return plan.parent_path() / journal;
 }
 
 std::string localTime()
@@ -306,7 +308,7 @@ int runReport(const ReportCommand& command)
         return exitCode;
     std::ifstream in(journalPath(command.plan, command.journal), std::ios::binary);
     const std::string journal{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const SiteRecord record{pathFromUtf8(command.plan).stem().string(), localTime(), &plan,
+    const SiteRecord record{utf8FromPath(pathFromUtf8(command.plan).stem()), localTime(), &plan,
                             readJournal(journal)};
     std::ofstream out(pathFromUtf8(command.html), std::ios::binary);
     out << siteRecordHtml(record);
