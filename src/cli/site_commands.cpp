@@ -318,6 +318,14 @@ int runReport(const ReportCommand& command)
     return kExitDone;
 }
 
+// The plan and its journal, as every command past check takes them.
+void addPlanOptions(CLI::App& command, std::string& plan, std::string& journal)
+{
+    command.add_option("PLAN", plan, "The plan (CSV)")->required();
+    command.add_option("--journal", journal,
+                       "The journal (CSV; default: beside the plan, PLAN-dziennik.csv)");
+}
+
 } // namespace
 
 void addSiteCommands(CLI::App& app, int& exitCode)
@@ -349,12 +357,10 @@ void addSiteCommands(CLI::App& app, int& exitCode)
         "controller alone on the line (Enter: go on, s: skip, q: end), make sure exactly one "
         "answers, write the row's settings as \"Zapisz\" does, send its display lines and ask "
         "its new address once more; each attempt goes into the journal");
-    commission->add_option("PLAN", options->plan, "The plan (CSV)")->required();
+    addPlanOptions(*commission, options->plan, options->journal);
     commission->add_option("--port", options->port, "Serial port of the line")->required();
     commission->add_option("--row", options->row,
                            "Set up this row alone (its number in the spreadsheet), without asking");
-    commission->add_option("--journal", options->journal,
-                           "The journal (CSV; default: beside the plan, PLAN-dziennik.csv)");
     commission
         ->add_option("--factory-address", options->factoryAddress,
                      "Where a controller fresh from the factory answers: asked first, the whole "
@@ -371,10 +377,8 @@ void addSiteCommands(CLI::App& app, int& exitCode)
         "audit", "Scan the line once its controllers are wired together and compare it with "
                  "the plan: exit 0 only when every planned address answers, alone, and no "
                  "other; 3 otherwise. The journal records it");
-    auditCommand->add_option("PLAN", audit->plan, "The plan (CSV)")->required();
+    addPlanOptions(*auditCommand, audit->plan, audit->journal);
     auditCommand->add_option("--port", audit->port, "Serial port of the line")->required();
-    auditCommand->add_option("--journal", audit->journal,
-                             "The journal (CSV; default: beside the plan, PLAN-dziennik.csv)");
     addWindowOption(*auditCommand, audit->windowMs);
     auditCommand->callback([audit, &exitCode] { exitCode = runAudit(*audit); });
 
@@ -383,9 +387,7 @@ void addSiteCommands(CLI::App& app, int& exitCode)
         "report", "Write the record to hand over, an HTML page in Polish printable on A4: each "
                   "controller with its settings, display lines, last verdict and time, and "
                   "the last audit of the line");
-    reportCommand->add_option("PLAN", report->plan, "The plan (CSV)")->required();
-    reportCommand->add_option("--journal", report->journal,
-                              "The journal (CSV; default: beside the plan, PLAN-dziennik.csv)");
+    addPlanOptions(*reportCommand, report->plan, report->journal);
     reportCommand->add_option("--html", report->html, "The page to write")->required();
     reportCommand->callback([report, &exitCode] { exitCode = runReport(*report); });
 }

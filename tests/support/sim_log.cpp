@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace tarnellcd::test {
 
@@ -50,6 +53,23 @@ std::string lineFaults(const std::vector<LoggedFrame>& log)
             note("XON/XOFF flow control on");
     }
     return faults;
+}
+
+bool SimProcess::swap()
+{
+    const auto swaps = [this] {
+        const auto entries = log();
+        return std::count_if(entries.begin(), entries.end(),
+                             [](const LoggedFrame& entry) { return entry.direction == "swap"; });
+    };
+    const auto before = swaps();
+    sendSwapSignal();
+    for (int waited = 0; waited < 5000; waited += 20) {
+        if (swaps() > before)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 std::vector<std::string> SimProcess::received() const

@@ -60,6 +60,8 @@ class SimProcess {
     bool swap();
 
   private:
+    void sendSwapSignal();
+
     long m_pid = -1;
     std::filesystem::path m_logPath;
     std::string m_device;

@@ -126,22 +126,10 @@ void SimProcess::play()
         runUnix("kill -USR1 " + std::to_string(m_pid));
 }
 
-bool SimProcess::swap()
+void SimProcess::sendSwapSignal()
 {
-    const auto swaps = [this] {
-        const auto entries = log();
-        return std::count_if(entries.begin(), entries.end(),
-                             [](const LoggedFrame& entry) { return entry.direction == "swap"; });
-    };
-    const auto before = swaps();
     if (m_pid > 0)
         runUnix("kill -USR2 " + std::to_string(m_pid));
-    for (int waited = 0; waited < 5000; waited += 20) {
-        if (swaps() > before)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
 }
 
 bool SimProcess::waitForExit(int timeoutMs)
