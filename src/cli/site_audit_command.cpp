@@ -1,0 +1,76 @@
+#include "cli/site_audit_command.h"
+
+#include "cli/cli_report.h"
+#include "cli/exit_codes.h"
+#include "cli/interrupt.h"
+#include "cli/open_port.h"
+#include "cli/scan_report.h"
+#include "cli/site_files.h"
+#include "site/site_audit.h"
+
+#include <iomanip>
+#include <iostream>
+
+namespace tarnellcd::cli {
+namespace {
+
+std::vector<HeardAddress> heardAddresses(const ScanResult& scan)
+{
+    std::vector<HeardAddress> heard;
+    for (const ScanFinding& finding : scan.findings)
+        if (finding.kind != ScanFinding::Kind::Short)
+            heard.push_back({finding.address, finding.kind == ScanFinding::Kind::Garbled});
+    return heard;
+}
+
+void printAudit(const SiteAudit& audit)
+{
+    std::cout << "adres  wiersz  nazwa: stan\n";
+    for (const AuditLine& line : audit.lines)
+        std::cout << std::setw(5) << line.address << "  " << std::setw(6)
+                  << (line.row ? std::to_string(line.row->row) : "-") << "  "
+                  << (line.row ? rowName(*line.row) : "-") << ": " << stateText(line.state) << '\n';
+    std::cout << "linia " << auditSummary(audit) << std::endl;
+}
+
+} // namespace
+
+int runAudit(const AuditCommand& command)
+{
+    int exitCode = kExitDone;
+    const SitePlan plan = checkedPlan(command.plan, exitCode);
+    if (!plan.clean())
+        return exitCode;
+    CliReport report(true, {}, false);
+    SerialLink link;
+    if (!openOrExplain(link, command.port, report))
+        return kExitPort;
+    catchInterrupt();
+    ProgressLine progress;
+    const ScanResult scan = scanLine(
+        link, 1, kLastAddress, command.windowMs,
+        [&progress](const ScanProgress& step) { progress.draw(step); }, interrupted);
+    progress.clear();
+    link.close();
+    printScanNotes(scan);
+    if (scan.stopped) {
+        std::cerr << "audyt przerwany (Ctrl+C)" << std::endl;
+        return kExitStopped;
+    }
+    if (scan.busy || scan.portLost) {
+        std::cerr << (scan.busy ? busyNote(command.port) : "port " + command.port + " zniknął")
+                  << std::endl;
+        return kExitPort;
+    }
+    const SiteAudit audit = auditPlan(plan, heardAddresses(scan));
+    printAudit(audit);
+    JournalEntry entry;
+    entry.time = localTime();
+    entry.port = command.port;
+    entry.name = "audyt linii";
+    entry.verdict = auditSummary(audit);
+    record(journalPath(command.plan, command.journal), entry);
+    return audit.matches() ? kExitDone : kExitNoReply;
+}
+
+} // namespace tarnellcd::cli

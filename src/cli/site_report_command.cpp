@@ -1,0 +1,30 @@
+#include "cli/site_report_command.h"
+
+#include "cli/exit_codes.h"
+#include "cli/site_files.h"
+#include "settings/path_text.h"
+#include "site/site_report.h"
+
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+namespace tarnellcd::cli {
+
+int runReport(const ReportCommand& command)
+{
+    int exitCode = kExitDone;
+    const SitePlan plan = checkedPlan(command.plan, exitCode);
+    if (!plan.clean())
+        return exitCode;
+    const SiteRecord record{utf8FromPath(pathFromUtf8(command.plan).stem()), localTime(), &plan,
+                            readJournal(journalBytes(journalPath(command.plan, command.journal)))};
+    std::ofstream out(pathFromUtf8(command.html), std::ios::binary);
+    out << siteRecordHtml(record);
+    if (!out.flush())
+        throw std::invalid_argument("nie można zapisać " + command.html);
+    std::cout << command.html << std::endl;
+    return kExitDone;
+}
+
+} // namespace tarnellcd::cli
