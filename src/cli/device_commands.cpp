@@ -8,11 +8,11 @@
 #include "cli/value_options.h"
 #include "link/port_list.h"
 #include "link/serial_link.h"
+#include "operations/display_frames.h"
 #include "operations/reply_counter.h"
 #include "operations/reply_wait.h"
 #include "operations/settings_frames.h"
 #include "operations/status_texts.h"
-#include "operations/verify_countdown.h"
 #include "protocol/frame_log.h"
 #include "protocol/hex.h"
 #include "settings/settings_file.h"
@@ -144,22 +144,15 @@ int runText(const TextOptions& options)
         return kExitPort;
     // --pair N sends one pair; --lines sends pair 1, then pair 2.
     const int firstPair = options.pair != 0 ? options.pair : 1;
-    const std::size_t pairs = options.lines.size() / 2;
     int exitCode = kExitDone;
-    for (std::size_t i = 0; i < pairs && exitCode == kExitDone; ++i) {
-        if (i > 0)
-            SerialLink::pause(100); // give the display time for the first pair
-        const TextFrame frame =
-            displayTextFrame(settings.text(Field::Address), firstPair + static_cast<int>(i),
-                             options.lines[2 * i], options.lines[2 * i + 1]);
-        if (!link.write(frame)) {
-            report.showStatus(kWriteFailedStatus);
-            report.problem("port " + port + " refused the bytes (adapter unplugged?)");
-            exitCode = kExitPort;
-            break;
-        }
-        report.logSent(frame);
-        report.showStatus(kTextSentStatus);
+    if (!sendDisplayPairs(link, settings.text(Field::Address), firstPair, options.lines,
+                          [&report](auto frame) {
+                              report.logSent(frame);
+                              report.showStatus(kTextSentStatus);
+                          })) {
+        report.showStatus(kWriteFailedStatus);
+        report.problem("port " + port + " refused the bytes (adapter unplugged?)");
+        exitCode = kExitPort;
     }
     link.close();
     if (options.common.json)

@@ -5,6 +5,7 @@
 #include "cli/interrupt.h"
 #include "cli/open_port.h"
 #include "cli/scan_report.h"
+#include "operations/one_controller.h"
 #include "protocol/frame_log.h"
 
 #include <CLI/CLI.hpp>
@@ -93,31 +94,36 @@ void addWindowOption(CLI::App& command, int& windowMs)
 
 std::optional<int> checkOneController(SerialLink& link, const std::string& port, int windowMs)
 {
+    using Outcome = OneControllerSearch::Outcome;
     std::cerr << "scanning " << port << " for controllers first (--one)" << std::endl;
     catchInterrupt();
     ProgressLine progress;
-    const ScanResult result = scanLine(
-        link, 1, kLastAddress, windowMs,
+    const OneControllerSearch search = findOneController(
+        link, windowMs, std::nullopt,
         [&progress](const ScanProgress& step) { progress.draw(step); }, interrupted);
     progress.clear();
-    printScanNotes(result); // stdout is the write's
-    if (result.stopped || result.busy || result.portLost)
-        return lineTrouble(port, result.stopped, result.busy);
+    printScanNotes(search.scan); // stdout is the write's
+    switch (search.outcome) {
+    case Outcome::One:
+    case Outcome::None:
+        return std::nullopt;
+    case Outcome::Several:
+        break;
+    case Outcome::Stopped:
+    case Outcome::Busy:
+    case Outcome::PortLost:
+        return lineTrouble(port, search.outcome == Outcome::Stopped,
+                           search.outcome == Outcome::Busy);
+    }
     std::string addresses;
-    for (const ScanFinding& finding : result.findings)
+    for (const ScanFinding& finding : search.scan.findings)
         if (finding.kind != ScanFinding::Kind::Short)
             addresses += " " + std::to_string(finding.address);
-    if (controllerCount(result) > 1) {
-        std::cerr << "more than one controller answers on " << port << " (at" << addresses
-                  << "): the settings go to address 0, every one of them would take them; "
-                     "connect one controller at a time"
-                  << std::endl;
-        return kExitSeveral;
-    }
-    // A late reply still on its way would be taken for the write's.
-    if (!drainLine(link, interrupted)) // a port still open did not go quiet
-        return lineTrouble(port, interrupted(), link.isOpen());
-    return std::nullopt;
+    std::cerr << "more than one controller answers on " << port << " (at" << addresses
+              << "): the settings go to address 0, every one of them would take them; "
+                 "connect one controller at a time"
+              << std::endl;
+    return kExitSeveral;
 }
 
 void addScanCommands(CLI::App& app, int& exitCode)

@@ -1,6 +1,7 @@
 #include "operations/commission.h"
 
-#include "operations/line_scan.h"
+#include "operations/display_frames.h"
+#include "operations/one_controller.h"
 #include "operations/reply_counter.h"
 #include "operations/reply_wait.h"
 
@@ -9,76 +10,40 @@ namespace {
 
 using Verdict = CommissionResult::Verdict;
 
-// The pause the display gets between its two pairs, as the CLI's text.
-constexpr int kDisplayPauseMs = 100;
-
-std::optional<Verdict> lineTrouble(const ScanResult& scan)
-{
-    if (scan.stopped)
-        return Verdict::Stopped;
-    if (scan.busy || scan.portLost)
-        return Verdict::Port;
-    return std::nullopt;
-}
-
 // The one controller on the line: where it answered, or why not.
 std::optional<Verdict> findTheOne(SerialLink& link, const CommissionOptions& options,
                                   const std::function<bool()>& stop, CommissionResult& result)
 {
-    ScanResult scan;
-    if (options.factoryAddress)
-        scan = scanLine(link, *options.factoryAddress, *options.factoryAddress, options.windowMs,
-                        {}, stop);
-    if (!options.factoryAddress || (controllerCount(scan) == 0 && !lineTrouble(scan)))
-        scan = scanLine(link, 1, kLastAddress, options.windowMs, {}, stop);
-    if (const auto trouble = lineTrouble(scan))
-        return trouble;
-    const std::size_t controllers = controllerCount(scan);
-    if (controllers == 0)
+    using Outcome = OneControllerSearch::Outcome;
+    const OneControllerSearch search =
+        findOneController(link, options.windowMs, options.factoryAddress, {}, stop);
+    switch (search.outcome) {
+    case Outcome::One:
+        result.seenBefore = search.address;
+        return std::nullopt;
+    case Outcome::None:
         return Verdict::NoController;
-    if (controllers > 1)
+    case Outcome::Several:
         return Verdict::Several;
-    for (const ScanFinding& finding : scan.findings)
-        if (finding.kind == ScanFinding::Kind::Reply)
-            result.seenBefore = finding.address;
-    // A late reply still on its way would be taken for the write's.
-    if (!drainLine(link, stop))
-        return link.isOpen() ? Verdict::Port : Verdict::Stopped;
-    return std::nullopt;
-}
-
-bool sendFrame(SerialLink& link, std::span<const std::uint8_t> frame, const SentObserver& sent)
-{
-    if (!link.write(frame))
-        return false;
-    if (sent)
-        sent(frame);
-    return true;
-}
-
-bool sendDisplay(SerialLink& link, const PlanRow& row, const SentObserver& sent)
-{
-    const std::string& address = row.settings.text(Field::Address);
-    for (int pair = 1; pair <= 2; ++pair) {
-        if (pair > 1)
-            SerialLink::pause(kDisplayPauseMs);
-        const auto first = static_cast<std::size_t>(2 * (pair - 1));
-        if (!sendFrame(link,
-                       displayTextFrame(address, pair, row.lines[first], row.lines[first + 1]),
-                       sent))
-            return false;
+    case Outcome::Stopped:
+        return Verdict::Stopped;
+    case Outcome::Busy:
+    case Outcome::PortLost:
+        break;
     }
-    return true;
+    return Verdict::Port;
 }
 
 // Asks the new address once more, after the display has had its pause.
 Verdict askAgain(SerialLink& link, const PlanRow& row, const SentObserver& sent,
                  CommissionResult& result)
 {
-    SerialLink::pause(kDisplayPauseMs);
+    SerialLink::pause(kDisplayPairPauseMs);
     const CommandFrame request = replyRequestFrame(row.settings);
-    if (!sendFrame(link, request, sent))
+    if (!link.write(request))
         return Verdict::Port;
+    if (sent)
+        sent(request);
     ReplyCounter counter({request.begin(), request.end()});
     const bool replied = waitForReply(link, counter, kCountdownMs);
     result.reply.assign(counter.reply().begin(), counter.reply().end());
@@ -114,7 +79,7 @@ CommissionResult commissionRow(SerialLink& link, const PlanRow& row,
     }
     // What is left of the reply is let through before the display's frames.
     drainLine(link);
-    if (!sendDisplay(link, row, sent)) {
+    if (!sendDisplayPairs(link, row.settings.text(Field::Address), 1, row.lines, sent)) {
         result.verdict = Verdict::Port;
         return result;
     }

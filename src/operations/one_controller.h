@@ -1,0 +1,36 @@
+#pragma once
+
+#include "link/serial_link.h"
+#include "operations/line_scan.h"
+
+#include <functional>
+#include <optional>
+
+namespace tarnellcd {
+
+// Whether exactly one controller is on a line, as a write to address 0
+// must know before it goes out: every controller on the line takes it.
+struct OneControllerSearch {
+    enum class Outcome {
+        One,      // one answered; the line is quiet again
+        None,     // nothing answered; the line is quiet again
+        Several,  // more than one, or a garbled answer (two at one address)
+        Stopped,  // stopped on request
+        Busy,     // another sender kept the line from going quiet
+        PortLost, // the port refused a request or went away
+    };
+    Outcome outcome = Outcome::None;
+    ScanResult scan;            // what the scan heard, for its notes
+    std::optional<int> address; // the one's (One)
+};
+
+// Scans the line on `link` (open) with reply windows of `windowMs`: the
+// address `askFirst` alone when given, the whole line when nothing answers
+// there or none is given. Then lets what is still on its way go by, so
+// that a late reply is not taken for the write's.
+OneControllerSearch findOneController(SerialLink& link, int windowMs,
+                                      std::optional<int> askFirst = std::nullopt,
+                                      const std::function<void(const ScanProgress&)>& progress = {},
+                                      const std::function<bool()>& stop = {});
+
+} // namespace tarnellcd
