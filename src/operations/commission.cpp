@@ -34,17 +34,22 @@ std::optional<Verdict> findTheOne(SerialLink& link, const CommissionOptions& opt
     return Verdict::Port;
 }
 
-// Asks the new address once more, after the display has had its pause.
-Verdict askAgain(SerialLink& link, const PlanRow& row, const SentObserver& sent,
+// Asks the new address once more, after the display has had its pause and
+// the line has gone quiet (an echoing line gives the display frames back).
+// `echoes`: the line gave the settings frames back, so the request's echo
+// is left out; otherwise a controller answering with a copy is a reply.
+Verdict askAgain(SerialLink& link, const PlanRow& row, bool echoes, const SentObserver& sent,
                  CommissionResult& result)
 {
-    SerialLink::pause(kDisplayPairPauseMs);
+    if (!drainLine(link, {}, kDisplayPairPauseMs))
+        return Verdict::Port;
     const CommandFrame request = replyRequestFrame(row.settings);
     if (!link.write(request))
         return Verdict::Port;
     if (sent)
         sent(request);
-    ReplyCounter counter({request.begin(), request.end()});
+    ReplyCounter counter(echoes ? std::vector<std::uint8_t>(request.begin(), request.end())
+                                : std::vector<std::uint8_t>{});
     const bool replied = waitForReply(link, counter, kCountdownMs);
     result.reply.assign(counter.reply().begin(), counter.reply().end());
     return replied ? Verdict::Done : Verdict::NoReply;
@@ -78,12 +83,13 @@ CommissionResult commissionRow(SerialLink& link, const PlanRow& row,
         return result;
     }
     // What is left of the reply is let through before the display's frames.
-    drainLine(link);
+    drainLine(link, {}, kReplyEndGapMs);
     if (!sendDisplayPairs(link, row.settings.text(Field::Address), 1, row.lines, sent)) {
         result.verdict = Verdict::Port;
         return result;
     }
-    result.verdict = askAgain(link, row, sent, result);
+    const bool echoes = echoLength(written, counter.received()) == written.size();
+    result.verdict = askAgain(link, row, echoes, sent, result);
     return result;
 }
 

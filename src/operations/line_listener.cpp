@@ -76,6 +76,25 @@ std::optional<Heard> LineListener::askAndListen(std::span<const std::uint8_t> re
     return heard;
 }
 
+std::optional<Heard> LineListener::askForAnswer(std::span<const std::uint8_t> request, int windowMs,
+                                                int gapMs, int limitMs)
+{
+    if (!send(request))
+        return std::nullopt;
+    Heard heard;
+    const double end = m_askedAt + limitMs;
+    for (double now = monotonicMs(); now < end; now = monotonicMs()) {
+        const bool answered = answerAfterEcho(request, heard.bytes).size() >= kReplyBytes;
+        const double until =
+            answered ? m_askedAt + heard.atMs.back() + gapMs : m_askedAt + windowMs;
+        if (now >= until)
+            break;
+        if (!listen(heard, std::min(until, end)))
+            return std::nullopt;
+    }
+    return heard;
+}
+
 LineListener::Quiet LineListener::waitQuiet(int quietMs, int limitMs)
 {
     const double start = monotonicMs();

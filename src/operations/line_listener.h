@@ -27,6 +27,12 @@ class LineListener {
     std::optional<Heard> askAndListen(std::span<const std::uint8_t> request, int limitMs, int gapMs,
                                       std::size_t skip);
 
+    // Sends `request` and listens for its answer (answerAfterEcho) until
+    // the answer has kReplyBytes and the line has then been quiet for
+    // `gapMs`, or `windowMs` passed with fewer; never past `limitMs`.
+    std::optional<Heard> askForAnswer(std::span<const std::uint8_t> request, int windowMs,
+                                      int gapMs, int limitMs);
+
     enum class Quiet { Yes, Busy, Stopped, Lost };
     // Waits up to `limitMs` until nothing has been on the line for
     // `quietMs` (the listener's own requests and what it heard count, from

@@ -297,10 +297,10 @@ ScanResult scanLine(SerialLink& link, int from, int to, int windowMs,
     return LineScan(link, from, to, windowMs, progress, stop).run();
 }
 
-bool drainLine(SerialLink& link, const std::function<bool()>& stop)
+bool drainLine(SerialLink& link, const std::function<bool()>& stop, int quietMs)
 {
     LineListener listener(link, stop);
-    return listener.waitQuiet(kQuietLineMs, kBusyLineLimitMs) == LineListener::Quiet::Yes;
+    return listener.waitQuiet(quietMs, kBusyLineLimitMs) == LineListener::Quiet::Yes;
 }
 
 std::size_t controllerCount(const ScanResult& result)

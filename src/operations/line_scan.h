@@ -67,6 +67,10 @@ struct ScanProgress {
 // waits for that before it calls the line busy.
 inline constexpr int kQuietLineMs = 60;
 inline constexpr int kBusyLineLimitMs = 3000;
+// How long the line must stay quiet after a reply before it counts as
+// ended: a USB adapter hands on received bytes at least every 16 ms while
+// they come, and a busy PC takes a few ms more.
+inline constexpr int kReplyEndGapMs = 25;
 
 // Asks each address from `from` to `to` for a reply on `link` (open), one
 // request at a time, each with its own window of `windowMs`, and counts an
@@ -85,8 +89,9 @@ ScanResult scanLine(SerialLink& link, int from, int to, int windowMs,
 // address, a short one none.
 std::size_t controllerCount(const ScanResult& result);
 
-// Waits for the line to go quiet (kQuietLineMs), up to kBusyLineLimitMs,
+// Waits for the line to go quiet for `quietMs`, up to kBusyLineLimitMs,
 // dropping what comes; false when it did not.
-bool drainLine(SerialLink& link, const std::function<bool()>& stop = {});
+bool drainLine(SerialLink& link, const std::function<bool()>& stop = {},
+               int quietMs = kQuietLineMs);
 
 } // namespace tarnellcd

@@ -1,9 +1,56 @@
 #include "operations/one_controller.h"
 
+#include "operations/line_listener.h"
+#include "operations/reply_wait.h"
+#include "protocol/command_frame.h"
+
+#include <algorithm>
+
 namespace tarnellcd {
 namespace {
 
 using Outcome = OneControllerSearch::Outcome;
+
+// What asking one address twice made plain.
+struct QuickAnswer {
+    enum class Kind {
+        One,    // two answers alike, each heard to its end; the line is quiet
+        Silent, // nothing at all in the first window
+        Unsure, // anything else: the scan looks closer
+    };
+    Kind kind = Kind::Unsure;
+    ScanFinding finding;
+};
+
+// Asks `address` twice on a quiet line, each answer listened to its end.
+// Two controllers at one address garble their answers, and garbling rarely
+// comes out the same twice; one controller answers alike. Much faster than
+// the scan's four asks with their quiet lines, and anything less plain is
+// left to the scan.
+QuickAnswer askTwice(SerialLink& link, int address, int windowMs, const std::function<bool()>& stop)
+{
+    LineListener listener(link, stop);
+    if (listener.waitQuiet(kReplyEndGapMs, kBusyLineLimitMs) != LineListener::Quiet::Yes)
+        return {};
+    const auto request = replyRequestTo(static_cast<std::uint8_t>(address));
+    std::vector<std::vector<std::uint8_t>> answers;
+    for (int asked = 0; asked < 2; ++asked) {
+        const auto heard = listener.askForAnswer(request, windowMs, kReplyEndGapMs, kCountdownMs);
+        if (!heard)
+            return {};
+        if (asked == 0 && heard->bytes.empty())
+            return {QuickAnswer::Kind::Silent, {}};
+        const auto answer = answerAfterEcho(request, heard->bytes);
+        if (answer.size() < kReplyBytes)
+            return {};
+        answers.emplace_back(answer.begin(), answer.end());
+    }
+    if (answers[0] != answers[1])
+        return {};
+    return {QuickAnswer::Kind::One,
+            {static_cast<std::uint8_t>(address), ScanFinding::Kind::Reply, answers[0], true,
+             std::nullopt}};
+}
 
 std::optional<Outcome> scanTrouble(const ScanResult& scan)
 {
@@ -23,8 +70,17 @@ OneControllerSearch findOneController(SerialLink& link, int windowMs, std::optio
                                       const std::function<bool()>& stop)
 {
     OneControllerSearch search;
-    if (askFirst)
-        search.scan = scanLine(link, *askFirst, *askFirst, windowMs, progress, stop);
+    if (askFirst) {
+        const QuickAnswer quick = askTwice(link, *askFirst, windowMs, stop);
+        if (quick.kind == QuickAnswer::Kind::One) {
+            search.outcome = Outcome::One;
+            search.address = *askFirst;
+            search.scan.findings.push_back(quick.finding);
+            return search;
+        }
+        if (quick.kind == QuickAnswer::Kind::Unsure)
+            search.scan = scanLine(link, *askFirst, *askFirst, windowMs, progress, stop);
+    }
     if (!askFirst || (controllerCount(search.scan) == 0 && !scanTrouble(search.scan)))
         search.scan = scanLine(link, 1, kLastAddress, windowMs, progress, stop);
     if (const auto trouble = scanTrouble(search.scan)) {

@@ -25,9 +25,10 @@ struct OneControllerSearch {
 };
 
 // Scans the line on `link` (open) with reply windows of `windowMs`: the
-// address `askFirst` alone when given, the whole line when nothing answers
-// there or none is given. Then lets what is still on its way go by, so
-// that a late reply is not taken for the write's.
+// address `askFirst` alone when given (asked twice, and scanned only when
+// its answers are not plainly one controller's), the whole line when
+// nothing answers there or none is given. Then lets what is still on its
+// way go by, so that a late reply is not taken for the write's.
 OneControllerSearch findOneController(SerialLink& link, int windowMs,
                                       std::optional<int> askFirst = std::nullopt,
                                       const std::function<void(const ScanProgress&)>& progress = {},

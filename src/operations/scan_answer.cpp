@@ -37,6 +37,14 @@ std::span<const std::uint8_t> replyPart(std::span<const std::uint8_t> request,
     return heard.subspan(echoes ? echoLength(request, heard) : 0);
 }
 
+std::span<const std::uint8_t> answerAfterEcho(std::span<const std::uint8_t> request,
+                                              std::span<const std::uint8_t> heard)
+{
+    const bool echoed =
+        heard.size() >= request.size() && std::equal(request.begin(), request.end(), heard.begin());
+    return heard.subspan(echoed ? request.size() : 0);
+}
+
 std::optional<double> replyByteAt(const Heard& heard, std::span<const std::uint8_t> request,
                                   bool echoes, std::size_t n)
 {

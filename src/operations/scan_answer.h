@@ -51,6 +51,12 @@ class EchoEvidence {
 std::span<const std::uint8_t> replyPart(std::span<const std::uint8_t> request,
                                         std::span<const std::uint8_t> heard, bool echoes);
 
+// `heard` without `request` at its start when it begins with all of it (an
+// echo, or a controller answering with a copy: the caller cannot tell), all
+// of `heard` otherwise.
+std::span<const std::uint8_t> answerAfterEcho(std::span<const std::uint8_t> request,
+                                              std::span<const std::uint8_t> heard);
+
 // When the n-th byte (from 1) of the reply came, in ms after the request;
 // nullopt when fewer came.
 std::optional<double> replyByteAt(const Heard& heard, std::span<const std::uint8_t> request,

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +125,54 @@ TEST(SiteCommission, SetsUpAWholePlanOneControllerAtATime)
     EXPECT_EQ(count(site.journal(), ";OK;"), 3U) << site.journal();
 }
 
+struct FreshCase {
+    const char* name;
+    std::vector<std::string> simulator; // the fresh controller's reply form
+    std::size_t factoryAsks;            // before the settings write; 0: a scan decides
+};
+
+void PrintTo(const FreshCase& row, std::ostream* out) { *out << row.name; }
+
+class FreshController : public testing::TestWithParam<FreshCase> {};
+
+// A fresh controller answers at the factory address in whatever form it
+// has: two answers alike are enough, and a copy of the request that an
+// echo cannot be told from is left to the scan.
+TEST_P(FreshController, IsSetUpWhateverItsReplysForm)
+{
+    const SiteFolder site(std::string("fresh-") + GetParam().name);
+    const std::string plan = site.file("plan.csv", kPlan);
+    SimProcess line(std::vector<std::string>{"--address", "1", "--reply-delay", "0", "--wire"} +
+                    GetParam().simulator);
+    const ProgramResult r = cli({"site", "commission", plan, "--port", line.device(), "--row", "3",
+                                 "--factory-address", "1", "--reply-window", "30"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> received = line.received();
+    const std::vector<std::string> written =
+        rowFrames({"--address", "17", "--timeout", "12.25", "--alarm", "2", "--delay", "5",
+                   "--open-time", "0.1", "--confirm", "1"},
+                  {"Furtka", "ŻÓŁW", "", "koniec"});
+    const auto settings = std::ranges::find(received, written.front());
+    ASSERT_NE(settings, received.end()) << "no settings frame went out";
+    EXPECT_EQ(std::vector(settings, received.end()), written);
+    if (GetParam().factoryAsks > 0) {
+        EXPECT_EQ(std::vector(received.begin(), settings),
+                  std::vector(GetParam().factoryAsks, kFactoryRequest));
+    }
+}
+
+// Another controller's reply form, seen on a site.
+const std::vector<std::string> kOtherForm{"--reply-hex", "55 AA 01 02 03 04 05 06 07 08"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FreshController,
+    testing::Values(FreshCase{"reply_frame", {}, 2}, FreshCase{"another_form", kOtherForm, 2},
+                    FreshCase{"copy_of_the_request", {"--reply-copy"}, 0},
+                    FreshCase{"copy_behind_an_echo", {"--reply-copy", "--echo"}, 2},
+                    FreshCase{"another_form_behind_an_echo",
+                              kOtherForm + std::vector<std::string>{"--echo"}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Asked before each controller, the technician sets up one and ends; the
 // next run asks for the next row, and a third finds nothing left to do.
 TEST(SiteCommission, GoesOnFromTheJournal)
@@ -160,10 +209,14 @@ TEST(SiteCommission, GoesOnFromTheJournal)
 // both: nothing is sent, and the journal says why.
 TEST(SiteCommission, RefusesALineWithTwoControllersBeforeSendingAnything)
 {
-    for (const std::string addresses : {"3,17", "1,1"}) {
+    for (const std::vector<std::string>& simulator :
+         {std::vector<std::string>{"--address", "3,17"},
+          {"--address", "1,1"},
+          std::vector<std::string>{"--address", "1,1", "--wire"} + kOtherForm}) {
+        const std::string addresses = simulator[1];
         const SiteFolder site("two");
         const std::string plan = site.file("plan.csv", kPlan);
-        SimProcess line({"--address", addresses, "--reply-delay", "0"});
+        SimProcess line(simulator + std::vector<std::string>{"--reply-delay", "0"});
         const ProgramResult r = cli({"site", "commission", plan, "--port", line.device(), "--row",
                                      "2", "--factory-address", "1", "--reply-window", "20"});
         EXPECT_EQ(r.exitCode, 6) << addresses << ": " << r.err;
