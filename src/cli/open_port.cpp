@@ -12,7 +12,8 @@ bool openOrExplain(SerialLink& link, const std::string& port, StatusSink& status
 {
     if (link.open(port, status))
         return true;
-    std::cerr << explainOpenFailure(port) << std::endl;
+    const std::string& network = link.openFailure();
+    std::cerr << (network.empty() ? explainOpenFailure(port) : network) << std::endl;
     return false;
 }
 

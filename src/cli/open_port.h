@@ -13,7 +13,7 @@ struct StderrStatus : StatusSink {
 };
 
 // Opens `port`; when it does not open, says why on stderr (missing, busy,
-// permission) and returns false.
+// permission; for a network line, what the server did) and returns false.
 bool openOrExplain(SerialLink& link, const std::string& port, StatusSink& status);
 
 // Says on stderr that `port` went away while it was in use.

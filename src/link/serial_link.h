@@ -15,10 +15,15 @@ namespace tarnellcd {
 inline constexpr const char* kPortOpenedStatus = "Port otwarty";
 inline constexpr const char* kPortOpenFailedStatus = "Nie można otworzyć portu !";
 
+class LinePort;
+
 // One serial port held exclusively from open to close: 9600 baud, 8 data
 // bits, no parity, 1 stop bit, no flow control, DTR and RTS inactive. Only
 // the open can fail an operation; set-up results are ignored (DTR and RTS
-// cannot be set on a pseudo-terminal).
+// cannot be set on a pseudo-terminal). A name "rfc2217://HOST:PORT" or
+// "socket://HOST:PORT" reaches a line behind a serial device server
+// instead; there the open also fails when the server cannot be reached or
+// does not confirm the line's settings.
 class SerialLink {
   public:
     // The line format as the port reports it once open.
@@ -40,9 +45,12 @@ class SerialLink {
     SerialLink& operator=(const SerialLink&) = delete;
 
     // Opens `name` as the system knows it ("COM1", "ttyUSB0", "/dev/pts/3")
-    // and shows "Port otwarty" or "Nie można otworzyć portu !". Closes a port
-    // held before.
+    // or as a network name, and shows "Port otwarty" or "Nie można otworzyć
+    // portu !". Closes a port held before.
     bool open(const std::string& name, StatusSink& status);
+    // Why the last open of a network name failed, for people; empty for a
+    // serial port (whose system explains it) or after a good open.
+    const std::string& openFailure() const { return m_openFailure; }
 
     // Hands all bytes to the driver before it returns; false when the port
     // refused them or took only part.
@@ -71,12 +79,14 @@ class SerialLink {
     // Read back from the port's driver; nullopt when closed.
     std::optional<LineSettings> lineSettings() const;
     const std::string& name() const { return m_name; }
+    // A request's way to a network line's server and back, measured once at
+    // the open (ms); 0 for a serial port.
+    double roundTripMs() const;
 
   private:
-    // The system's port and what goes with it; each system has its own.
-    struct Port;
-    std::unique_ptr<Port> m_port;
+    std::unique_ptr<LinePort> m_port;
     std::string m_name;
+    std::string m_openFailure;
 };
 
 } // namespace tarnellcd

@@ -1,4 +1,4 @@
-#include "link/serial_link.h"
+#include "link/line_port.h"
 
 #include "link/com_port_win.h"
 
@@ -41,121 +41,119 @@ void applyLineSettings(HANDLE handle)
     SetCommTimeouts(handle, &timeouts);
 }
 
-} // namespace
+class ComPort : public LinePort {
+  public:
+    explicit ComPort(HANDLE handle) : m_handle(handle) {}
+    ~ComPort() override { release(); }
+    ComPort(const ComPort&) = delete;
+    ComPort& operator=(const ComPort&) = delete;
 
-struct SerialLink::Port {
-    HANDLE handle = INVALID_HANDLE_VALUE;
-};
+    bool write(std::span<const std::uint8_t> bytes) override
+    {
+        if (!isOpen())
+            return false;
+        DWORD written = 0;
+        const auto size = static_cast<DWORD>(bytes.size());
+        return WriteFile(m_handle, bytes.data(), size, &written, nullptr) && written == size;
+    }
 
-SerialLink::SerialLink() = default;
+    std::size_t waiting() override
+    {
+        if (!isOpen())
+            return 0;
+        DWORD errors = 0;
+        COMSTAT state{};
+        if (!ClearCommError(m_handle, &errors, &state)) {
+            release(); // the adapter is gone: let the port go so it opens again
+            return 0;
+        }
+        return state.cbInQue;
+    }
 
-SerialLink::~SerialLink() { close(); }
+    int readOne() override
+    {
+        if (!isOpen())
+            return -1;
+        std::uint8_t byte = 0;
+        DWORD read = 0;
+        if (!ReadFile(m_handle, &byte, 1, &read, nullptr)) {
+            release();
+            return -1;
+        }
+        return read == 1 ? byte : -1;
+    }
 
-bool SerialLink::open(const std::string& name, StatusSink& status)
-{
-    close();
-    m_name = name;
-    const HANDLE handle = openComPort(name);
-    if (handle == INVALID_HANDLE_VALUE) {
-        status.showStatus(kPortOpenFailedStatus);
+    bool waitForBytes(int milliseconds) override
+    {
+        // Nothing waits on the received-character event: poll the queue.
+        const ULONGLONG deadline =
+            GetTickCount64() + static_cast<ULONGLONG>(std::max(0, milliseconds));
+        while (isOpen()) {
+            if (waiting() > 0)
+                return true;
+            if (GetTickCount64() >= deadline)
+                break;
+            Sleep(kPollMs);
+        }
         return false;
     }
-    applyLineSettings(handle);
-    m_port = std::make_unique<Port>(Port{handle});
-    status.showStatus(kPortOpenedStatus);
-    return true;
-}
 
-bool SerialLink::write(std::span<const std::uint8_t> bytes)
+    std::vector<std::uint8_t> readAll() override
+    {
+        std::vector<std::uint8_t> bytes(waiting());
+        if (bytes.empty())
+            return {};
+        DWORD read = 0;
+        if (!ReadFile(m_handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
+            release();
+            return {};
+        }
+        bytes.resize(read);
+        return bytes;
+    }
+
+    bool isOpen() const override { return m_handle != INVALID_HANDLE_VALUE; }
+
+    std::optional<SerialLink::LineSettings> lineSettings() const override
+    {
+        DCB dcb{};
+        dcb.DCBlength = sizeof dcb;
+        if (!isOpen() || !GetCommState(m_handle, &dcb))
+            return std::nullopt;
+        constexpr char kParities[] = "NOEMS";   // NOPARITY .. SPACEPARITY
+        constexpr int kStopBits[] = {1, 15, 2}; // ONESTOPBIT .. TWOSTOPBITS
+        return SerialLink::LineSettings{
+            static_cast<long>(dcb.BaudRate),
+            dcb.ByteSize,
+            dcb.Parity <= SPACEPARITY ? kParities[dcb.Parity] : '?',
+            dcb.StopBits <= TWOSTOPBITS ? kStopBits[dcb.StopBits] : 0,
+            dcb.fOutxCtsFlow || dcb.fRtsControl == RTS_CONTROL_HANDSHAKE,
+            dcb.fOutX || dcb.fInX,
+        };
+    }
+
+  private:
+    void release()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE)
+            CloseHandle(m_handle);
+        m_handle = INVALID_HANDLE_VALUE;
+    }
+
+    HANDLE m_handle;
+};
+
+} // namespace
+
+std::unique_ptr<LinePort> openSerialPort(const std::string& name)
 {
-    if (!isOpen())
-        return false;
-    DWORD written = 0;
-    const auto size = static_cast<DWORD>(bytes.size());
-    return WriteFile(m_port->handle, bytes.data(), size, &written, nullptr) && written == size;
+    const HANDLE handle = openComPort(name);
+    if (handle == INVALID_HANDLE_VALUE)
+        return nullptr;
+    applyLineSettings(handle);
+    return std::make_unique<ComPort>(handle);
 }
 
 void SerialLink::pause(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
-
-std::size_t SerialLink::waiting()
-{
-    if (!isOpen())
-        return 0;
-    DWORD errors = 0;
-    COMSTAT state{};
-    if (!ClearCommError(m_port->handle, &errors, &state)) {
-        close(); // the adapter is gone: let the port go so it opens again
-        return 0;
-    }
-    return state.cbInQue;
-}
-
-int SerialLink::readOne()
-{
-    if (!isOpen())
-        return -1;
-    std::uint8_t byte = 0;
-    DWORD read = 0;
-    if (!ReadFile(m_port->handle, &byte, 1, &read, nullptr)) {
-        close();
-        return -1;
-    }
-    return read == 1 ? byte : -1;
-}
-
-bool SerialLink::waitForBytes(int milliseconds)
-{
-    // Nothing waits on the received-character event: poll the queue.
-    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max(0, milliseconds));
-    while (isOpen()) {
-        if (waiting() > 0)
-            return true;
-        if (GetTickCount64() >= deadline)
-            break;
-        Sleep(kPollMs);
-    }
-    return false;
-}
-
-std::vector<std::uint8_t> SerialLink::readAll()
-{
-    std::vector<std::uint8_t> bytes(waiting());
-    if (bytes.empty())
-        return {};
-    DWORD read = 0;
-    if (!ReadFile(m_port->handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
-        close();
-        return {};
-    }
-    bytes.resize(read);
-    return bytes;
-}
-
-void SerialLink::close()
-{
-    if (m_port)
-        CloseHandle(m_port->handle);
-    m_port.reset();
-}
-
-bool SerialLink::isOpen() const { return m_port != nullptr; }
-
-std::optional<SerialLink::LineSettings> SerialLink::lineSettings() const
-{
-    DCB dcb{};
-    dcb.DCBlength = sizeof dcb;
-    if (!isOpen() || !GetCommState(m_port->handle, &dcb))
-        return std::nullopt;
-    constexpr char kParities[] = "NOEMS";   // NOPARITY .. SPACEPARITY
-    constexpr int kStopBits[] = {1, 15, 2}; // ONESTOPBIT .. TWOSTOPBITS
-    return LineSettings{
-        static_cast<long>(dcb.BaudRate),
-        dcb.ByteSize,
-        dcb.Parity <= SPACEPARITY ? kParities[dcb.Parity] : '?',
-        dcb.StopBits <= TWOSTOPBITS ? kStopBits[dcb.StopBits] : 0,
-        dcb.fOutxCtsFlow || dcb.fRtsControl == RTS_CONTROL_HANDSHAKE,
-        dcb.fOutX || dcb.fInX,
-    };
-}
 
 } // namespace tarnellcd

@@ -1,0 +1,211 @@
+#include "link/line_port.h"
+
+#include "link/tcp_socket.h"
+#include "protocol/frame_log.h"
+#include "remote/network_address.h"
+#include "remote/rfc2217_session.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace tarnellcd {
+namespace {
+
+// How long the server has to accept the connection, and then to confirm
+// the line's settings.
+constexpr int kConnectLimitMs = 3000;
+constexpr int kNegotiationLimitMs = 3000;
+// A server that cannot serve (its port held by another client) says so and
+// hangs up at once; a raw port has nothing else to tell that by.
+constexpr int kHangUpWatchMs = 100;
+// What a server's parting words may hold of use to people.
+constexpr std::size_t kLongestWords = 80;
+
+constexpr RemoteLine kControllerLine{9600, 8, 'N', 1, false, false};
+
+// Printable text out of what a server said before it hung up.
+std::string wordsOf(const std::vector<std::uint8_t>& bytes)
+{
+    std::string words;
+    for (const std::uint8_t byte : bytes)
+        if (byte >= 0x20 && byte < 0x7F && words.size() < kLongestWords)
+            words += static_cast<char>(byte);
+        else if (!words.empty() && words.back() != ' ')
+            words += ' ';
+    while (!words.empty() && words.back() == ' ')
+        words.pop_back();
+    return words;
+}
+
+// A Telnet server opens by offering or asking for options; a raw port's
+// line has no reason to start so.
+bool speaksTelnet(const std::vector<std::uint8_t>& bytes)
+{
+    constexpr std::uint8_t kIac = 255;
+    constexpr std::uint8_t kWill = 251;
+    constexpr std::uint8_t kDont = 254;
+    return bytes.size() >= 3 && bytes[0] == kIac && bytes[1] >= kWill && bytes[1] <= kDont;
+}
+
+class NetworkPort : public LinePort {
+  public:
+    NetworkPort(std::unique_ptr<TcpSocket> socket, bool rfc2217, double roundTripMs)
+        : m_socket(std::move(socket)), m_roundTripMs(roundTripMs)
+    {
+        if (rfc2217)
+            m_session.emplace(kControllerLine);
+    }
+
+    // Sets the far line (RFC 2217) or watches for a hang-up (raw); the
+    // reason in `failure` when the line cannot be used.
+    bool settle(std::string& failure)
+    {
+        if (!m_session) {
+            pump(kHangUpWatchMs);
+            if (!isOpen())
+                failure = hungUp();
+            else if (speaksTelnet(m_input))
+                failure = "the server speaks Telnet: name the port rfc2217://";
+            return failure.empty();
+        }
+        if (!m_socket->send(m_session->opening())) {
+            failure = "the connection broke at once";
+            return false;
+        }
+        const double deadline = monotonicMs() + kNegotiationLimitMs;
+        for (double now = monotonicMs(); now < deadline && isOpen(); now = monotonicMs()) {
+            if (m_session->state() != Rfc2217Session::State::Negotiating)
+                break;
+            pump(static_cast<int>(std::ceil(deadline - now)));
+        }
+        switch (m_session->state()) {
+        case Rfc2217Session::State::Ready:
+            return true;
+        case Rfc2217Session::State::Refused:
+            failure = "the server did not set the line to " + m_session->refusal();
+            return false;
+        case Rfc2217Session::State::Negotiating:
+            break;
+        }
+        failure = isOpen() ? "the server did not confirm the line's settings within " +
+                                 std::to_string(kNegotiationLimitMs / 1000) +
+                                 " s (an RFC 2217 server? a raw TCP port is socket://)"
+                           : hungUp();
+        return false;
+    }
+
+    bool write(std::span<const std::uint8_t> bytes) override
+    {
+        // One send a frame, so that it leaves whole and at once.
+        return isOpen() &&
+               m_socket->send(m_session ? Rfc2217Session::escaped(bytes)
+                                        : std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    }
+
+    std::size_t waiting() override
+    {
+        pump(0);
+        return m_input.size();
+    }
+
+    int readOne() override
+    {
+        if (m_input.empty())
+            pump(0);
+        if (m_input.empty())
+            return -1;
+        const int byte = m_input.front();
+        m_input.erase(m_input.begin());
+        return byte;
+    }
+
+    bool waitForBytes(int milliseconds) override
+    {
+        const double deadline = monotonicMs() + std::max(0, milliseconds);
+        // Telnet's own commands may come without data: wait on.
+        while (m_input.empty() && isOpen()) {
+            const double left = deadline - monotonicMs();
+            pump(left > 0 ? static_cast<int>(std::ceil(left)) : 0);
+            if (left <= 0)
+                break;
+        }
+        return !m_input.empty();
+    }
+
+    std::vector<std::uint8_t> readAll() override
+    {
+        pump(0);
+        return std::exchange(m_input, {});
+    }
+
+    bool isOpen() const override { return m_socket->isOpen(); }
+
+    std::optional<SerialLink::LineSettings> lineSettings() const override
+    {
+        // A raw port's line is the server's, and unknown here.
+        if (!m_session || !isOpen())
+            return std::nullopt;
+        const RemoteLine& line = m_session->reported();
+        return SerialLink::LineSettings{line.baud,     line.dataBits, line.parity,
+                                        line.stopBits, line.rtsCts,   line.xonXoff};
+    }
+
+    double roundTripMs() const override { return m_roundTripMs; }
+
+  private:
+    // Takes in what the server sent within `waitMs`: the line's bytes to
+    // the input, Telnet's commands answered.
+    void pump(int waitMs)
+    {
+        std::vector<std::uint8_t> bytes;
+        // Once something came, take what else is there without waiting.
+        for (auto received = m_socket->receive(bytes, waitMs);
+             received == TcpSocket::Received::Some;)
+            received = m_socket->receive(bytes, 0);
+        if (bytes.empty())
+            return;
+        if (!m_session) {
+            m_input.insert(m_input.end(), bytes.begin(), bytes.end());
+            return;
+        }
+        std::vector<std::uint8_t> answer;
+        const auto data = m_session->take(bytes, answer);
+        m_input.insert(m_input.end(), data.begin(), data.end());
+        if (!answer.empty())
+            m_socket->send(answer);
+    }
+
+    std::string hungUp() const
+    {
+        const std::string words = wordsOf(m_input);
+        return "the server hung up" + (words.empty() ? std::string() : ": \"" + words + "\"");
+    }
+
+    std::unique_ptr<TcpSocket> m_socket;
+    std::optional<Rfc2217Session> m_session; // none for a raw port
+    std::vector<std::uint8_t> m_input;       // the line's bytes, not yet read
+    double m_roundTripMs;
+};
+
+} // namespace
+
+std::unique_ptr<LinePort> openNetworkPort(const NetworkAddress& address, std::string& failure)
+{
+    if (!address.fault.empty()) {
+        failure = address.fault;
+        return nullptr;
+    }
+    const double start = monotonicMs();
+    auto socket = TcpSocket::connect(address.host, address.port, kConnectLimitMs, failure);
+    if (!socket)
+        return nullptr;
+    // Connecting takes one round trip to the server.
+    auto port = std::make_unique<NetworkPort>(
+        std::move(socket), address.kind == NetworkAddress::Kind::Rfc2217, monotonicMs() - start);
+    if (!port->settle(failure))
+        return nullptr;
+    return port;
+}
+
+} // namespace tarnellcd

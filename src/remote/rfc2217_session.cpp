@@ -1,0 +1,288 @@
+#include "remote/rfc2217_session.h"
+
+#include <algorithm>
+
+namespace tarnellcd {
+namespace {
+
+// Telnet's command bytes and the options used here.
+constexpr std::uint8_t kIac = 255;
+constexpr std::uint8_t kDont = 254;
+constexpr std::uint8_t kDo = 253;
+constexpr std::uint8_t kWont = 252;
+constexpr std::uint8_t kWill = 251;
+constexpr std::uint8_t kSb = 250;
+constexpr std::uint8_t kSe = 240;
+constexpr std::uint8_t kBinary = 0;
+constexpr std::uint8_t kSuppressGoAhead = 3;
+constexpr std::uint8_t kComPort = 44;
+
+// COM port control: the client's commands; the server answers each with
+// the same number plus 100.
+constexpr std::uint8_t kSetBaud = 1;
+constexpr std::uint8_t kSetDataSize = 2;
+constexpr std::uint8_t kSetParity = 3;
+constexpr std::uint8_t kSetStopSize = 4;
+constexpr std::uint8_t kSetControl = 5;
+constexpr std::uint8_t kServerOffset = 100;
+constexpr std::uint8_t kFlowSuspend = 108;
+constexpr std::uint8_t kFlowResume = 109;
+
+// SET-CONTROL values.
+constexpr std::uint8_t kNoFlow = 1;
+constexpr std::uint8_t kSoftwareFlow = 2;
+constexpr std::uint8_t kHardwareFlow = 3;
+constexpr std::uint8_t kDtrOff = 9;
+constexpr std::uint8_t kRtsOff = 12;
+
+// A subnegotiation longer than any COM port answer is not kept whole.
+constexpr std::size_t kLongestSub = 64;
+
+constexpr char kParities[] = "?NOEMS"; // 1 none .. 5 space
+enum Confirmed { kBaud, kDataSize, kParity, kStopSize, kFlow };
+
+std::uint8_t parityCode(char parity)
+{
+    const auto at = std::string_view(kParities).find(parity);
+    return at == std::string_view::npos || at == 0 ? 0 : static_cast<std::uint8_t>(at);
+}
+
+std::uint8_t stopCode(int stopBits)
+{
+    return stopBits == 15 ? 3 : static_cast<std::uint8_t>(stopBits);
+}
+
+int stopBitsOf(std::uint8_t code) { return code == 3 ? 15 : code; }
+
+std::string stopText(int stopBits) { return stopBits == 15 ? "1.5" : std::to_string(stopBits); }
+
+std::string flowText(std::uint8_t code)
+{
+    switch (code) {
+    case kNoFlow:
+        return "none";
+    case kSoftwareFlow:
+        return "XON/XOFF";
+    case kHardwareFlow:
+        return "RTS/CTS";
+    }
+    return "code " + std::to_string(code);
+}
+
+void command(std::vector<std::uint8_t>& out, std::uint8_t verb, std::uint8_t option)
+{
+    out.insert(out.end(), {kIac, verb, option});
+}
+
+void comPort(std::vector<std::uint8_t>& out, std::uint8_t code, std::vector<std::uint8_t> value)
+{
+    out.insert(out.end(), {kIac, kSb, kComPort, code});
+    const auto escaped = Rfc2217Session::escaped(value);
+    out.insert(out.end(), escaped.begin(), escaped.end());
+    out.insert(out.end(), {kIac, kSe});
+}
+
+} // namespace
+
+Rfc2217Session::Rfc2217Session(const RemoteLine& wanted) : m_wanted(wanted) {}
+
+std::vector<std::uint8_t> Rfc2217Session::opening()
+{
+    std::vector<std::uint8_t> out;
+    command(out, kWill, kBinary);
+    command(out, kDo, kBinary);
+    command(out, kWill, kComPort);
+    return out;
+}
+
+std::uint8_t Rfc2217Session::wantedFlow() const
+{
+    return m_wanted.rtsCts ? kHardwareFlow : m_wanted.xonXoff ? kSoftwareFlow : kNoFlow;
+}
+
+std::vector<std::uint8_t> Rfc2217Session::lineRequests() const
+{
+    const auto baud = static_cast<std::uint32_t>(m_wanted.baud);
+    const std::uint8_t flow = wantedFlow();
+    std::vector<std::uint8_t> out;
+    comPort(out, kSetBaud,
+            {static_cast<std::uint8_t>(baud >> 24), static_cast<std::uint8_t>(baud >> 16),
+             static_cast<std::uint8_t>(baud >> 8), static_cast<std::uint8_t>(baud)});
+    comPort(out, kSetDataSize, {static_cast<std::uint8_t>(m_wanted.dataBits)});
+    comPort(out, kSetParity, {parityCode(m_wanted.parity)});
+    comPort(out, kSetStopSize, {stopCode(m_wanted.stopBits)});
+    comPort(out, kSetControl, {flow});
+    comPort(out, kSetControl, {kDtrOff});
+    comPort(out, kSetControl, {kRtsOff});
+    return out;
+}
+
+std::vector<std::uint8_t> Rfc2217Session::take(std::span<const std::uint8_t> bytes,
+                                               std::vector<std::uint8_t>& answer)
+{
+    std::vector<std::uint8_t> data;
+    for (const std::uint8_t byte : bytes) {
+        switch (m_reading) {
+        case Reading::Data:
+            if (byte == kIac)
+                m_reading = Reading::Command;
+            else
+                data.push_back(byte);
+            break;
+        case Reading::Command:
+            m_reading = Reading::Data;
+            if (byte == kIac) {
+                data.push_back(byte);
+            } else if (byte >= kWill && byte <= kDont) {
+                m_command = byte;
+                m_reading = Reading::Option;
+            } else if (byte == kSb) {
+                m_sub.clear();
+                m_reading = Reading::Sub;
+            } // other commands (NOP, go ahead, …) carry nothing for us
+            break;
+        case Reading::Option:
+            m_reading = Reading::Data;
+            takeCommand(m_command, byte, answer);
+            break;
+        case Reading::Sub:
+            if (byte == kIac)
+                m_reading = Reading::SubCommand;
+            else if (m_sub.size() < kLongestSub)
+                m_sub.push_back(byte);
+            break;
+        case Reading::SubCommand:
+            if (byte == kIac) {
+                if (m_sub.size() < kLongestSub)
+                    m_sub.push_back(byte);
+                m_reading = Reading::Sub;
+            } else {
+                // IAC SE ends it; any other command ends it too, unread.
+                takeSubnegotiation();
+                m_reading = Reading::Data;
+            }
+            break;
+        }
+    }
+    return data;
+}
+
+void Rfc2217Session::takeCommand(std::uint8_t verb, std::uint8_t option,
+                                 std::vector<std::uint8_t>& answer)
+{
+    const bool agreed = verb == kWill || verb == kDo;
+    if (option == kBinary) {
+        if (!agreed)
+            refuse("binary transmission");
+        (verb == kDo ? m_weBinary : m_theyBinary) = agreed;
+    } else if (option == kComPort && (verb == kDo || verb == kDont)) {
+        if (!agreed)
+            refuse("COM port control (RFC 2217)");
+        m_weComPort = agreed;
+        if (agreed && !m_sentLine) {
+            const auto requests = lineRequests();
+            answer.insert(answer.end(), requests.begin(), requests.end());
+            m_sentLine = true;
+        }
+    } else if (option == kSuppressGoAhead && agreed) {
+        // Harmless, and what servers expect of a character stream.
+        command(answer, verb == kWill ? kDo : kWill, option);
+    } else if (agreed) {
+        // Anything else (the server's echo above all) is declined.
+        command(answer, verb == kWill ? kDont : kWont, option);
+    }
+    updateState();
+}
+
+void Rfc2217Session::updateState()
+{
+    if (m_state == State::Negotiating && m_weBinary && m_theyBinary && m_weComPort &&
+        std::ranges::all_of(m_confirmed, [](bool c) { return c; }))
+        m_state = State::Ready;
+}
+
+void Rfc2217Session::takeSubnegotiation()
+{
+    if (m_sub.size() < 2 || m_sub[0] != kComPort)
+        return;
+    takeComPortAnswer(m_sub[1], std::span(m_sub).subspan(2));
+    updateState();
+}
+
+void Rfc2217Session::takeComPortAnswer(std::uint8_t code, std::span<const std::uint8_t> value)
+{
+    if (code == kFlowSuspend || code == kFlowResume) {
+        m_suspended = code == kFlowSuspend;
+        return;
+    }
+    if (code < kServerOffset + kSetBaud || code > kServerOffset + kSetControl || value.empty())
+        return;
+    const std::uint8_t v = value[0];
+    switch (code - kServerOffset) {
+    case kSetBaud:
+        if (value.size() < 4)
+            return;
+        m_reported.baud =
+            static_cast<long>(std::uint32_t{value[0]} << 24 | std::uint32_t{value[1]} << 16 |
+                              std::uint32_t{value[2]} << 8 | value[3]);
+        confirm(kBaud, m_reported.baud == m_wanted.baud,
+                std::to_string(m_wanted.baud) + " baud (it set " + std::to_string(m_reported.baud) +
+                    ")");
+        break;
+    case kSetDataSize:
+        m_reported.dataBits = v;
+        confirm(kDataSize, v == m_wanted.dataBits,
+                std::to_string(m_wanted.dataBits) + " data bits (it set " + std::to_string(v) +
+                    ")");
+        break;
+    case kSetParity:
+        m_reported.parity = v < sizeof kParities - 1 ? kParities[v] : '?';
+        confirm(kParity, m_reported.parity == m_wanted.parity,
+                std::string("parity ") + m_wanted.parity + " (it set " + m_reported.parity + ")");
+        break;
+    case kSetStopSize:
+        m_reported.stopBits = stopBitsOf(v);
+        confirm(kStopSize, m_reported.stopBits == m_wanted.stopBits,
+                stopText(m_wanted.stopBits) + " stop bits (it set " +
+                    stopText(m_reported.stopBits) + ")");
+        break;
+    case kSetControl:
+        if (v < kNoFlow || v > kHardwareFlow)
+            return; // DTR, RTS and the rest: not awaited
+        m_reported.rtsCts = v == kHardwareFlow;
+        m_reported.xonXoff = v == kSoftwareFlow;
+        confirm(kFlow, v == wantedFlow(),
+                "flow control " + flowText(wantedFlow()) + " (it set " + flowText(v) + ")");
+        break;
+    }
+}
+
+void Rfc2217Session::confirm(std::size_t index, bool asWanted, const std::string& said)
+{
+    if (asWanted)
+        m_confirmed[index] = true;
+    else
+        refuse(said);
+}
+
+void Rfc2217Session::refuse(const std::string& what)
+{
+    if (m_state == State::Refused)
+        return;
+    m_state = State::Refused;
+    m_refusal = what;
+}
+
+std::vector<std::uint8_t> Rfc2217Session::escaped(std::span<const std::uint8_t> data)
+{
+    std::vector<std::uint8_t> out;
+    out.reserve(data.size() + 2);
+    for (const std::uint8_t byte : data) {
+        out.push_back(byte);
+        if (byte == kIac)
+            out.push_back(kIac);
+    }
+    return out;
+}
+
+} // namespace tarnellcd

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tarnellcd {
+
+// The far port's line as a serial device server reports it.
+struct RemoteLine {
+    long baud = 0;
+    int dataBits = 0;
+    char parity = '?';   // 'N'one, 'O'dd, 'E'ven, 'M'ark, 'S'pace
+    int stopBits = 0;    // 1 or 2; 15 for one and a half
+    bool rtsCts = false; // hardware flow control
+    bool xonXoff = false;
+    bool operator==(const RemoteLine&) const = default;
+};
+
+// The client's side of a Telnet connection that sets a serial device
+// server's port by RFC 2217 (COM port control), as bytes in and bytes out:
+// no sockets, no clock. Binary transmission both ways and the COM port
+// option are asked for; once the server agrees, the line `wanted` is set
+// (and DTR and RTS switched off, answers to which are not awaited: a port
+// may have no such lines). The session is ready when the server has
+// confirmed baud, data bits, parity, stop bits and flow control, each as
+// wanted; refused when it answered otherwise or declined an option.
+class Rfc2217Session {
+  public:
+    enum class State { Negotiating, Ready, Refused };
+
+    explicit Rfc2217Session(const RemoteLine& wanted);
+
+    // What the client says first.
+    std::vector<std::uint8_t> opening();
+
+    // Takes bytes from the server. Returns the data among them, Telnet's
+    // commands taken out; what the session answers goes to the end of
+    // `answer`, to be sent before anything else.
+    std::vector<std::uint8_t> take(std::span<const std::uint8_t> bytes,
+                                   std::vector<std::uint8_t>& answer);
+
+    State state() const { return m_state; }
+    // What the server refused, for people ("binary transmission", "9600
+    // baud (it set 1200)"); empty unless refused.
+    const std::string& refusal() const { return m_refusal; }
+    // What the server reported of the line so far.
+    const RemoteLine& reported() const { return m_reported; }
+    // The server asked the client to hold its data (flow control suspend).
+    bool suspended() const { return m_suspended; }
+
+    // `data` as it goes inside a Telnet stream: each 0xFF doubled.
+    static std::vector<std::uint8_t> escaped(std::span<const std::uint8_t> data);
+
+  private:
+    enum class Reading { Data, Command, Option, Sub, SubCommand };
+
+    void takeCommand(std::uint8_t command, std::uint8_t option, std::vector<std::uint8_t>& answer);
+    void takeSubnegotiation();
+    void updateState();
+    std::uint8_t wantedFlow() const;
+    void takeComPortAnswer(std::uint8_t command, std::span<const std::uint8_t> value);
+    void confirm(std::size_t index, bool asWanted, const std::string& said);
+    void refuse(const std::string& what);
+    std::vector<std::uint8_t> lineRequests() const;
+
+    RemoteLine m_wanted;
+    RemoteLine m_reported;
+    State m_state = State::Negotiating;
+    std::string m_refusal;
+    Reading m_reading = Reading::Data;
+    std::uint8_t m_command = 0;
+    std::vector<std::uint8_t> m_sub; // a subnegotiation's bytes so far
+    bool m_sentLine = false;
+    bool m_suspended = false;
+    // Options asked for and agreed: ours (WILL) and the server's (DO).
+    bool m_weBinary = false;
+    bool m_theyBinary = false;
+    bool m_weComPort = false;
+    // Baud, data bits, parity, stop bits, flow control: confirmed as wanted.
+    bool m_confirmed[5] = {};
+};
+
+} // namespace tarnellcd
