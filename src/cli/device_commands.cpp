@@ -53,7 +53,8 @@ struct WriteOutcome {
 };
 
 // Waits for the reply like the window's countdown, but answers as soon as
-// six bytes (the echo left out) have come.
+// six bytes (the echo left out) have come. A port lost meanwhile is a port
+// fault (4), not the controller's silence (3).
 WriteOutcome awaitReply(SerialLink& link, ReplyCounter& counter, CliReport& report)
 {
     if (waitForReply(link, counter, kCountdownMs,
@@ -62,6 +63,11 @@ WriteOutcome awaitReply(SerialLink& link, ReplyCounter& counter, CliReport& repo
         return {kVerifiedStatus, kExitDone};
     }
     report.showStatus(kVerifyFailedStatus);
+    if (!link.isOpen()) {
+        // Not the controller's silence: nothing could have come.
+        sayPortWentAway(link.name());
+        return {"port lost", kExitPort};
+    }
     if (counter.onlyEcho()) {
         report.problem(kEchoOnly);
         return {"echo only", kExitNoReply};

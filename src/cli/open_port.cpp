@@ -1,6 +1,7 @@
 #include "cli/open_port.h"
 
 #include "cli/port_diagnosis.h"
+#include "remote/network_address.h"
 
 #include <iostream>
 
@@ -19,7 +20,10 @@ bool openOrExplain(SerialLink& link, const std::string& port, StatusSink& status
 
 void sayPortWentAway(const std::string& port)
 {
-    std::cerr << "port " << port << " went away (adapter unplugged?)" << std::endl;
+    std::cerr << "port " << port << " went away "
+              << (networkAddress(port) ? "(the server hung up, or the network broke)"
+                                       : "(adapter unplugged?)")
+              << std::endl;
 }
 
 } // namespace tarnellcd::cli

@@ -19,6 +19,8 @@ constexpr int kNegotiationLimitMs = 3000;
 // A server that cannot serve (its port held by another client) says so and
 // hangs up at once; a raw port has nothing else to tell that by.
 constexpr int kHangUpWatchMs = 100;
+// How long a closing link waits for the server to take its last bytes.
+constexpr int kCloseLimitMs = 1000;
 // What a server's parting words may hold of use to people.
 constexpr std::size_t kLongestWords = 80;
 
@@ -56,6 +58,9 @@ class NetworkPort : public LinePort {
         if (rfc2217)
             m_session.emplace(kControllerLine);
     }
+    ~NetworkPort() override { m_socket->finish(kCloseLimitMs); }
+    NetworkPort(const NetworkPort&) = delete;
+    NetworkPort& operator=(const NetworkPort&) = delete;
 
     // Sets the far line (RFC 2217) or watches for a hang-up (raw); the
     // reason in `failure` when the line cannot be used.

@@ -69,6 +69,20 @@ class PosixSocket : public TcpSocket {
         return Received::Closed;
     }
 
+    void finish(int limitMs) override
+    {
+        if (!isOpen())
+            return;
+        ::shutdown(m_fd, SHUT_WR);
+        const double deadline = nowMs() + limitMs;
+        std::vector<std::uint8_t> dropped;
+        while (isOpen() && nowMs() < deadline) {
+            dropped.clear();
+            receive(dropped, static_cast<int>(deadline - nowMs()) + 1);
+        }
+        release();
+    }
+
     bool isOpen() const override { return m_fd >= 0; }
 
   private:

@@ -25,4 +25,9 @@ int frameReader(const std::uint8_t* data, std::size_t size);
 // a clean plan's rows build their frames and fit their display lines.
 int sitePlan(const std::uint8_t* data, std::size_t size);
 
+// A serial device server's stream, read whole or cut anywhere, gives the
+// same data and answers; escaped data comes back unchanged; port names
+// never crash their reader.
+int telnetLine(const std::uint8_t* data, std::size_t size);
+
 } // namespace tarnellcd::fuzz

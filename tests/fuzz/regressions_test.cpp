@@ -35,6 +35,7 @@ TEST(FuzzRegressions, NumberText) { replay("number_text", numberText); }
 TEST(FuzzRegressions, SettingsFile) { replay("settings_file", settingsFile); }
 TEST(FuzzRegressions, FrameReader) { replay("frame_reader", frameReader); }
 TEST(FuzzRegressions, SitePlan) { replay("site_plan", sitePlan); }
+TEST(FuzzRegressions, TelnetLine) { replay("telnet_line", telnetLine); }
 
 } // namespace
 } // namespace tarnellcd::fuzz

@@ -1,0 +1,184 @@
+// The command line on a line behind a real serial device server: ser2net
+// in front of the simulator's pseudo-terminal, its device opened at 1200
+// baud and 2 stop bits so that only the program's RFC 2217 requests can set
+// the line right.
+#include "link/serial_link.h"
+#include "protocol/cp1250.h"
+#include "protocol/hex.h"
+#include "qt_support.h"
+#include "run_program.h"
+#include "running_program.h"
+#include "ser2net_process.h"
+#include "sim_process.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace tarnellcd::test {
+namespace {
+
+const std::vector<std::string> kDefaultFrames{"00 7F 01 4B 50 D2 66 D8", "00 7E 0A 01 00 00 09 7A",
+                                              "01 04 00 00 00 00 0A F0"};
+
+// The far device's line before the program sets it.
+constexpr const char* kWrongLine = "1200n82";
+
+ProgramResult cli(std::vector<std::string> args)
+{
+    args.insert(args.begin() + 1, {"--settings", "/nonexistent/tarnellcd.ini"});
+    return runProgram(TARNELLCD_CLI, args);
+}
+
+std::string contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos ? "" : "'" + part + "' not in: " + text;
+}
+
+class NetworkLine : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        if (const std::string missing = Ser2netProcess::missing(); !missing.empty())
+            GTEST_SKIP() << missing;
+    }
+};
+
+// The settings write through RFC 2217: the line is set to the controller's
+// before the first frame, the frames come whole and once, and the pauses
+// between them survive the network (lower bounds: a busy machine only
+// adds).
+TEST_F(NetworkLine, WriteSetsTheFarLineAndKeepsThePauses)
+{
+    SimProcess line;
+    Ser2netProcess server(line.device(), kWrongLine);
+    const ProgramResult r = cli({"write", "--port", server.rfc2217(), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out).at("verdict"), "OK!");
+    EXPECT_EQ(line.received(), kDefaultFrames);
+    const std::vector<LoggedFrame> log = line.log();
+    EXPECT_EQ(lineFaults(log), "");
+    std::vector<double> at;
+    for (const LoggedFrame& frame : log)
+        if (frame.direction == "rx")
+            at.push_back(frame.tMs);
+    ASSERT_EQ(at.size(), 3U);
+    EXPECT_GE(at[1] - at[0], 190) << "the 200 ms pause after the first frame";
+    EXPECT_GE(at[2] - at[1], 90) << "the 100 ms pause after the second";
+}
+
+// A CRC byte or "ÿ" in Windows-1250 is 0xFF, which Telnet doubles on the
+// way: each arrives once.
+TEST_F(NetworkLine, DisplayLinesWith0xFFArriveAsTheyWereSent)
+{
+    SimProcess line;
+    Ser2netProcess server(line.device(), kWrongLine);
+    const ProgramResult r =
+        cli({"text", "--port", server.rfc2217(), "--address", "1", "--pair", "1", "ÿÿÿ", "aÿb"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const ProgramResult expected =
+        runProgram(TARNELLCD_CLI, {"text-frame", "--address", "1", "--pair", "1", "ÿÿÿ", "aÿb"});
+    const std::string frame = expected.out.substr(0, expected.out.find('\n'));
+    EXPECT_EQ(line.received(), std::vector<std::string>{frame});
+    const std::vector<LoggedFrame> log = line.log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_TRUE(log.front().crcOk) << log.front().hex;
+}
+
+TEST_F(NetworkLine, ScanFindsTheControllersBehindTheServer)
+{
+    SimProcess line({"--address", "3,17"});
+    Ser2netProcess server(line.device(), kWrongLine);
+    const ProgramResult r = runProgram(
+        TARNELLCD_CLI, {"scan", "--port", server.rfc2217(), "--from", "1", "--to", "20", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto found = nlohmann::json::parse(r.out).at("found");
+    std::vector<int> addresses;
+    for (const auto& controller : found)
+        addresses.push_back(controller.at("address").get<int>());
+    EXPECT_EQ(addresses, (std::vector<int>{3, 17})) << r.out;
+}
+
+TEST_F(NetworkLine, MonitorHearsAnotherSender)
+{
+    SimProcess line({"--play", kDefaultFrames[0], "--silent"});
+    Ser2netProcess server(line.device(), kWrongLine);
+    RunningProgram monitor({TARNELLCD_CLI, "monitor", "--port", server.rfc2217()});
+    ASSERT_TRUE(
+        waitUntil([&] { return monitor.err().find("listening on") != std::string::npos; }, 5000))
+        << monitor.err();
+    line.play();
+    EXPECT_TRUE(
+        waitUntil([&] { return monitor.out().find(kDefaultFrames[0]) != std::string::npos; }, 5000))
+        << monitor.out();
+    EXPECT_EQ(monitor.end(SIGINT), 0) << monitor.err();
+    EXPECT_TRUE(line.received().empty()); // it sent nothing, negotiation included
+}
+
+// A raw TCP port: the server has set the line; the bytes go as they are.
+TEST_F(NetworkLine, ARawPortCarriesTheWrite)
+{
+    SimProcess line;
+    Ser2netProcess server(line.device(), kWrongLine);
+    const ProgramResult r = cli({"write", "--port", server.socket()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(line.received(), kDefaultFrames);
+    // A Telnet port named as a raw one is refused before anything is sent.
+    const ProgramResult telnet =
+        cli({"write", "--port", "socket://" + server.rfc2217().substr(10)});
+    EXPECT_EQ(telnet.exitCode, 4);
+    EXPECT_EQ(contains(telnet.err, "the server speaks Telnet"), "");
+    EXPECT_EQ(line.received(), kDefaultFrames);
+}
+
+// Faults end with exit 4 and a message that says what happened, in
+// bounded time.
+TEST_F(NetworkLine, AServerThatCannotServeIsSaidSo)
+{
+    SimProcess line;
+    Ser2netProcess server(line.device(), kWrongLine);
+    const std::string dead = "rfc2217://127.0.0.1:" + std::to_string(freeLoopbackPort());
+    const ProgramResult refused = cli({"write", "--port", dead});
+    EXPECT_EQ(refused.exitCode, 4);
+    EXPECT_EQ(contains(refused.err, dead + ": connection refused"), "");
+
+    // Its port held by another client.
+    SerialLink holder;
+    StatusLog status;
+    ASSERT_TRUE(holder.open(server.rfc2217(), status)) << holder.openFailure();
+    const ProgramResult busy = cli({"write", "--port", server.rfc2217()});
+    EXPECT_EQ(busy.exitCode, 4);
+    EXPECT_EQ(contains(busy.err, "the server hung up: \"Port already in use\""), "");
+    EXPECT_TRUE(line.received().empty());
+}
+
+// The server goes away while the write waits: in the pause between two
+// frames, or in the countdown.
+TEST_F(NetworkLine, AConnectionThatDropsEndsTheWrite)
+{
+    struct Drop {
+        const char* when;
+        std::size_t framesBefore;
+        const char* said;
+    };
+    for (const Drop drop : {Drop{"mid-write", 1, "Błąd zapisu do portu"},
+                            Drop{"mid-countdown", 3, "went away (the server hung up"}}) {
+        SimProcess line({"--silent"});
+        Ser2netProcess server(line.device(), kWrongLine);
+        RunningProgram write({TARNELLCD_CLI, "write", "--settings", "/nonexistent/tarnellcd.ini",
+                              "--port", server.rfc2217()});
+        ASSERT_TRUE(waitUntil([&] { return line.received().size() >= drop.framesBefore; }, 5000))
+            << drop.when << ": " << write.err();
+        server.kill();
+        const int exitCode = write.wait(5000);
+        EXPECT_EQ(exitCode, 4) << drop.when << " (-1: it did not end within 5 s): " << write.err();
+        EXPECT_EQ(contains(write.err() + write.out(), drop.said), "") << drop.when;
+    }
+}
+
+} // namespace
+} // namespace tarnellcd::test

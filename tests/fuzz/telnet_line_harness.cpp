@@ -1,0 +1,72 @@
+#include "fuzz_input.h"
+#include "harnesses.h"
+#include "remote/network_address.h"
+#include "remote/rfc2217_session.h"
+
+#include <vector>
+
+namespace tarnellcd::fuzz {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr RemoteLine kLine{9600, 8, 'N', 1, false, false};
+
+struct Taken {
+    Bytes data;
+    Bytes answer;
+    Rfc2217Session::State state;
+    std::string refusal;
+};
+
+// `stream` fed to a fresh session in pieces cut after each `cuts` bytes.
+Taken feed(const Bytes& stream, const std::vector<std::size_t>& cuts)
+{
+    Rfc2217Session session(kLine);
+    session.opening();
+    Taken taken;
+    std::size_t from = 0;
+    for (std::size_t cut : cuts) {
+        cut = cut < from ? from : cut > stream.size() ? stream.size() : cut;
+        const Bytes data = session.take(std::span(stream).subspan(from, cut - from), taken.answer);
+        taken.data.insert(taken.data.end(), data.begin(), data.end());
+        from = cut;
+    }
+    const Bytes data = session.take(std::span(stream).subspan(from), taken.answer);
+    taken.data.insert(taken.data.end(), data.begin(), data.end());
+    taken.state = session.state();
+    taken.refusal = session.refusal();
+    return taken;
+}
+
+} // namespace
+
+int telnetLine(const std::uint8_t* data, std::size_t size)
+{
+    FuzzInput input(data, size);
+    const std::vector<std::size_t> cuts{input.byte(), input.byte(), input.byte()};
+    const std::string text = input.rest();
+    const Bytes stream(text.begin(), text.end());
+
+    // Where the network cuts the stream changes nothing.
+    const Taken whole = feed(stream, {});
+    const Taken cut = feed(stream, cuts);
+    if (whole.data != cut.data || whole.answer != cut.answer || whole.state != cut.state)
+        broken("a server's stream read differently when cut");
+    if ((whole.state == Rfc2217Session::State::Refused) == whole.refusal.empty())
+        broken("a refusal without its text, or a text without a refusal");
+
+    // The line's bytes, escaped, come back as they were, and ask nothing.
+    const Taken escaped = feed(Rfc2217Session::escaped(stream), cuts);
+    if (escaped.data != stream || !escaped.answer.empty())
+        broken("escaped data did not come back whole");
+
+    // Any port name is a serial port's, a usable network line, or a fault.
+    if (const auto address = networkAddress(text))
+        if (address->fault.empty() &&
+            (address->host.empty() || address->port < 1 || address->port > 65535))
+            broken("a network name taken without a host or port");
+    return 0;
+}
+
+} // namespace tarnellcd::fuzz

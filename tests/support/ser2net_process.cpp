@@ -1,0 +1,108 @@
+#include "ser2net_process.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace tarnellcd::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSer2net = "/usr/sbin/ser2net";
+constexpr int kStartLimitMs = 5000;
+
+bool listening(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+} // namespace
+
+int freeLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::string Ser2netProcess::missing()
+{
+    return fs::exists(kSer2net) ? ""
+                                : std::string(kSer2net) + " is not installed (Debian's ser2net)";
+}
+
+Ser2netProcess::Ser2netProcess(const std::string& device, const std::string& deviceLine)
+    : m_telnetPort(freeLoopbackPort()), m_rawPort(freeLoopbackPort())
+{
+    static std::atomic<int> counter{0};
+    m_config = (fs::temp_directory_path() / ("tarnellcd-ser2net-" + std::to_string(::getpid()) +
+                                             "-" + std::to_string(counter++) + ".yaml"))
+                   .string();
+    std::ofstream(m_config) << "%YAML 1.1\n---\n"
+                            << "connection: &telnet\n"
+                            << "  accepter: telnet(rfc2217),tcp,127.0.0.1," << m_telnetPort << "\n"
+                            << "  connector: serialdev," << device << "," << deviceLine
+                            << ",local\n"
+                            << "connection: &raw\n"
+                            << "  accepter: tcp,127.0.0.1," << m_rawPort << "\n"
+                            << "  connector: serialdev," << device << ",9600n81,local\n";
+    // -n: in the foreground, ended by its pid; -u: no lock files.
+    m_program = std::make_unique<RunningProgram>(
+        std::vector<std::string>{kSer2net, "-n", "-u", "-c", m_config, "-P", m_config + ".pid"});
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartLimitMs);
+    while (!listening(m_rawPort)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw std::runtime_error("ser2net did not listen on port " + std::to_string(m_rawPort) +
+                                     " within 5 s: " + m_program->err());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+Ser2netProcess::~Ser2netProcess()
+{
+    m_program.reset();
+    std::error_code ignored;
+    fs::remove(m_config, ignored);
+    fs::remove(m_config + ".pid", ignored);
+}
+
+std::string Ser2netProcess::rfc2217() const
+{
+    return "rfc2217://127.0.0.1:" + std::to_string(m_telnetPort);
+}
+
+std::string Ser2netProcess::socket() const
+{
+    return "socket://127.0.0.1:" + std::to_string(m_rawPort);
+}
+
+void Ser2netProcess::kill() { m_program->end(SIGKILL); }
+
+std::string Ser2netProcess::err() const { return m_program->err(); }
+
+} // namespace tarnellcd::test
