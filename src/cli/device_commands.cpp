@@ -32,8 +32,8 @@ constexpr const char* kEchoOnly =
 
 struct CommonOptions {
     ValueOptions values;
-    bool one = false;                     // write: refuse when more than one controller answers
-    int windowMs = kDefaultReplyWindowMs; // for the scan of --one
+    bool one = false;            // write: refuse when more than one controller answers
+    std::optional<int> windowMs; // for the scan of --one
     bool json = false;
     std::string logPath;
     bool verbose = false;
@@ -101,7 +101,8 @@ int runWrite(const CommonOptions& options)
     if (!openOrExplain(link, port, report))
         return kExitPort;
     if (options.one)
-        if (const auto refused = checkOneController(link, port, options.windowMs))
+        if (const auto refused =
+                checkOneController(link, port, replyWindow(options.windowMs, link)))
             return *refused;
     std::vector<std::uint8_t> sent;
     const bool written = sendSettingsFrames(link, report, settings, ".", [&](auto frame) {

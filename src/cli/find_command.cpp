@@ -23,7 +23,7 @@ constexpr int kStopGraceMs = 3000;
 
 struct FindOptions {
     std::vector<std::string> ports;
-    int windowMs = kDefaultReplyWindowMs;
+    std::optional<int> windowMs;
     bool json = false;
 };
 
@@ -35,12 +35,14 @@ struct PortScan {
     std::string failure; // why the port gave no answer, for people
 };
 
-std::unique_ptr<QProcess> startScan(const std::string& port, int windowMs)
+std::unique_ptr<QProcess> startScan(const std::string& port, std::optional<int> windowMs)
 {
     auto scan = std::make_unique<QProcess>();
-    scan->start(QCoreApplication::applicationFilePath(),
-                {"scan", "--port", QString::fromStdString(port), "--json", "--reply-window",
-                 QString::number(windowMs)});
+    QStringList args{"scan", "--port", QString::fromStdString(port), "--json"};
+    // Unless given, each scan takes its own line's window.
+    if (windowMs)
+        args << "--reply-window" << QString::number(*windowMs);
+    scan->start(QCoreApplication::applicationFilePath(), args);
     return scan;
 }
 
@@ -126,7 +128,7 @@ int runFind(const FindOptions& options)
         scans.push_back({port, startScan(port, options.windowMs), {}, {}});
     // A scan's own bound: every address's window, and time to ask again
     // the controllers it finds and to start.
-    awaitScans(scans, kLastAddress * options.windowMs + 120000);
+    awaitScans(scans, kLastAddress * options.windowMs.value_or(kLongestDefaultWindowMs) + 120000);
     nlohmann::json found = nlohmann::json::array();
     nlohmann::json failed = nlohmann::json::array();
     for (const PortScan& scan : scans) {

@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <memory>
 
@@ -21,7 +22,7 @@ struct ScanOptions {
     std::string port;
     int from = 1;
     int to = kLastAddress;
-    int windowMs = kDefaultReplyWindowMs;
+    std::optional<int> windowMs;
     bool json = false;
 };
 
@@ -44,12 +45,13 @@ int runScan(const ScanOptions& options)
         return kExitPort;
     ProgressLine progress;
     const double start = monotonicMs();
+    const int windowMs = replyWindow(options.windowMs, link);
     const ScanResult result = scanLine(
-        link, options.from, options.to, options.windowMs,
+        link, options.from, options.to, windowMs,
         [&progress](const ScanProgress& step) { progress.draw(step); }, interrupted);
     link.close();
     progress.clear();
-    printScan(options.port, options.windowMs, options.json, result, monotonicMs() - start);
+    printScan(options.port, windowMs, options.json, result, monotonicMs() - start);
     if (result.stopped)
         std::cerr << "stopped: what was found so far" << std::endl;
     if (result.busy) {
@@ -80,16 +82,22 @@ int lineTrouble(const std::string& port, bool stopped, bool busy)
 
 } // namespace
 
-void addWindowOption(CLI::App& command, int& windowMs)
+void addWindowOption(CLI::App& command, std::optional<int>& windowMs)
 {
     command
         .add_option("--reply-window", windowMs,
                     "Milliseconds to wait for each address's reply. The default is the line's "
-                    "own: the request's 8 bytes at 9600 baud (8.3 ms), a controller's turnaround "
-                    "of up to 20 ms, the reply's first 6 bytes (6.3 ms), a USB adapter's "
-                    "16 ms latency timer and a few ms for a busy PC")
-        ->check(CLI::Range(5, 5000))
-        ->capture_default_str();
+                    "own, 55: the request's 8 bytes at 9600 baud (8.3 ms), a controller's "
+                    "turnaround of up to 20 ms, the reply's first 6 bytes (6.3 ms), a USB "
+                    "adapter's 16 ms latency timer and a few ms for a busy PC. On a network line "
+                    "(rfc2217://, socket://) the round trip to the server, measured once as "
+                    "the connection is made, is added")
+        ->check(CLI::Range(5, 5000));
+}
+
+int replyWindow(std::optional<int> given, const SerialLink& link)
+{
+    return given.value_or(kDefaultReplyWindowMs + static_cast<int>(std::ceil(link.roundTripMs())));
 }
 
 std::optional<int> checkOneController(SerialLink& link, const std::string& port, int windowMs)

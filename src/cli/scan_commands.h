@@ -22,7 +22,14 @@ void addScanCommands(CLI::App& app, int& exitCode);
 // Ctrl-C (kExitStopped), a busy line or a port gone (kExitPort).
 std::optional<int> checkOneController(SerialLink& link, const std::string& port, int windowMs);
 
-// The --reply-window option of scan, find and write --one.
-void addWindowOption(CLI::App& command, int& windowMs);
+// The --reply-window option of scan, find, write --one and site.
+void addWindowOption(CLI::App& command, std::optional<int>& windowMs);
+
+// The reply window a scan on `link` (open) waits: the one given, or the
+// line's own (kDefaultReplyWindowMs, and a network line's round trip).
+int replyWindow(std::optional<int> given, const SerialLink& link);
+
+// What find waits for a scan of a network line whose window is its own.
+inline constexpr int kLongestDefaultWindowMs = 1000;
 
 } // namespace tarnellcd::cli

@@ -4,6 +4,7 @@
 #include "cli/exit_codes.h"
 #include "cli/interrupt.h"
 #include "cli/open_port.h"
+#include "cli/scan_commands.h"
 #include "cli/scan_report.h"
 #include "cli/site_files.h"
 #include "site/site_audit.h"
@@ -48,7 +49,7 @@ int runAudit(const AuditCommand& command)
     catchInterrupt();
     ProgressLine progress;
     const ScanResult scan = scanLine(
-        link, 1, kLastAddress, command.windowMs,
+        link, 1, kLastAddress, replyWindow(command.windowMs, link),
         [&progress](const ScanProgress& step) { progress.draw(step); }, interrupted);
     progress.clear();
     link.close();

@@ -2,6 +2,7 @@
 
 #include "operations/line_scan.h"
 
+#include <optional>
 #include <string>
 
 namespace tarnellcd::cli {
@@ -10,7 +11,7 @@ struct AuditCommand {
     std::string plan;
     std::string port;
     std::string journal;
-    int windowMs = kDefaultReplyWindowMs;
+    std::optional<int> windowMs;
 };
 
 // `site audit`: the line scanned and compared with the plan; the exit code.

@@ -4,6 +4,7 @@
 #include "cli/exit_codes.h"
 #include "cli/interrupt.h"
 #include "cli/open_port.h"
+#include "cli/scan_commands.h"
 #include "cli/site_files.h"
 #include "operations/commission.h"
 #include "protocol/hex.h"
@@ -102,7 +103,7 @@ int runCommission(const CommissionCommand& command)
     SerialLink link;
     if (!openOrExplain(link, command.port, report))
         return kExitPort;
-    const CommissionOptions options{command.windowMs, command.factoryAddress};
+    const CommissionOptions options{replyWindow(command.windowMs, link), command.factoryAddress};
     for (const PlanRow* row : rows) {
         JournalEntry entry = entryFor(command, *row);
         const Answer answer = command.row != 0 ? Answer::Go : ask(*row);

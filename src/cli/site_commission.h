@@ -13,7 +13,7 @@ struct CommissionCommand {
     std::string journal; // empty: beside the plan
     int row = 0;         // 0: every row not done, asking before each
     std::optional<int> factoryAddress;
-    int windowMs = kDefaultReplyWindowMs;
+    std::optional<int> windowMs;
     std::string logPath;
     bool verbose = false;
 };
