@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The real program under Xvfb on a line behind a real ser2net: the port
+# "rfc2217://127.0.0.1:P" is typed into the port window (Plik ->
+# Konfiguracja), saved, and "Zapisz" ends in "OK!" with the three frames on
+# a line that ser2net opened at 1200 baud and 2 stop bits and the program
+# set to the controller's. Skipped (77), and said, where there is no
+# ser2net.
+# Usage: network_window.sh PATH/TO/tarnellcd PATH/TO/tarnellcd-sim
+set -euo pipefail
+trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
+program=$1
+simulator=$2
+ser2net=/usr/sbin/ser2net
+[ -x "$ser2net" ] || { echo "network window: skipped: $ser2net is not installed (Debian's ser2net)"; exit 77; }
+work=$(mktemp -d)
+sim_pid=""
+server_pid=""
+cleanup() {
+  [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
+  [ -z "$sim_pid" ] || kill "$sim_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "network window: $*" >&2
+  exit 1
+}
+listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+cp "$program" "$work/tarnellcd"
+"$simulator" --log "$work/sim.log" >"$work/sim.out" &
+sim_pid=$!
+for _ in $(seq 50); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
+device=$(head -n1 "$work/sim.out")
+[ -n "$device" ] || fail "the simulator printed no device within 5 s"
+
+# A loopback port nothing listens on.
+port=""
+for _ in $(seq 20); do
+  candidate=$((20000 + RANDOM % 40000))
+  listening "$candidate" || { port=$candidate; break; }
+done
+[ -n "$port" ] || fail "no free loopback port found"
+cat >"$work/ser2net.yaml" <<YAML
+%YAML 1.1
+---
+connection: &telnet
+  accepter: telnet(rfc2217),tcp,127.0.0.1,$port
+  connector: serialdev,$device,1200n82,local
+YAML
+"$ser2net" -n -u -c "$work/ser2net.yaml" -P "$work/ser2net.pid" 2>"$work/ser2net.err" &
+server_pid=$!
+for _ in $(seq 50); do listening "$port" && break; sleep 0.1; done
+listening "$port" || fail "ser2net did not listen on $port within 5 s: $(cat "$work/ser2net.err")"
+: >"$work/sim.log" # the readiness check's connection is not the program's
+
+export work port
+status=0
+timeout 120 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+  set -euo pipefail
+  LC_ALL=pl_PL.UTF-8 "$work/tarnellcd" 2>"$work/program.err" &
+  app=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name "Orvend TarnelLCD v1.0" | head -n1) ||
+    { echo "the window \"Orvend TarnelLCD v1.0\" did not appear within 30 s" >&2; exit 1; }
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  menu=$(( HEIGHT - 362 ))
+  # Plik -> Konfiguracja: Alt, Down, k.
+  xdotool key alt
+  sleep 0.3
+  xdotool key Down
+  sleep 0.3
+  xdotool key k
+  ports=$(timeout 10 xdotool search --sync --onlyvisible --name "^Konfiguracja$" | head -n1) ||
+    { echo "the port window did not appear within 10 s" >&2; exit 1; }
+  # Its list takes the focus; the name replaces what it holds.
+  xdotool key --window "$ports" ctrl+a
+  xdotool type --window "$ports" "rfc2217://127.0.0.1:$port"
+  eval "$(xdotool getwindowgeometry --shell --prefix P_ "$ports")"
+  # Its "Zapisz" sits at 72,40 (65 x 25).
+  xdotool mousemove $(( P_X + 104 )) $(( P_Y + 52 )) click 1
+  sleep 0.5
+  # The main window"s "Zapisz" at 8,184 (201 x 25), below the menu bar.
+  xdotool mousemove $(( X + 100 )) $(( Y + menu + 196 )) click 1
+  sleep 2
+  import -window root "$work/after-write.png"
+  convert "$work/after-write.png" -crop "$WIDTH"x19+"$X"+$(( Y + HEIGHT - 19 )) \
+    -resize 400% -colorspace Gray "$work/status.png"
+  tesseract "$work/status.png" "$work/status" --psm 7 >/dev/null 2>&1
+  kill $app
+  wait $app || true
+' || status=$?
+[ "$status" -ne 124 ] || fail "the session under Xvfb did not end within 120 s"
+[ "$status" -eq 0 ] || fail "the session under Xvfb failed (status $status)"
+
+grep -q "ComPort=rfc2217://127.0.0.1:$port" "$work/tarnellcd.ini" ||
+  fail "the port window did not save the name: $(cat "$work/tarnellcd.ini" 2>/dev/null)"
+rx=$(grep '"dir":"rx"' "$work/sim.log" | sed 's/.*"hex":"\([^"]*\)".*/\1/')
+expected="00 7F 01 4B 50 D2 66 D8
+00 7E 0A 01 00 00 09 7A
+01 04 00 00 00 00 0A F0"
+[ "$rx" = "$expected" ] || fail "the write through ser2net: $(cat "$work/sim.log")"
+grep '"dir":"rx"' "$work/sim.log" | grep -qv '"baud":9600,"stop_bits":1,"rtscts":false,"ixon":false' &&
+  fail "a frame came on a line not set to the controller's: $(cat "$work/sim.log")"
+grep -q 'OK!' "$work/status.txt" || fail "after Zapisz the status line reads '$(cat "$work/status.txt")'"
+echo "network window: the port typed in the port window reached ser2net; Zapisz set its line and ended in OK!"
