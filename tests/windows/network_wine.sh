@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# tarnellcd-cli.exe under Wine on a line behind the Linux ser2net: "write
+# --port rfc2217://127.0.0.1:P" sets the far line (ser2net opened it at 1200
+# baud and 2 stop bits) and puts the three frames of the default write on
+# it, ending in "OK!"; a port nothing listens on is exit 4 with the reason.
+# Skipped (and said) where there is no ser2net.
+# Usage: network_wine.sh ZIP LINUX_BUILD_DIR   (its tarnellcd-sim)
+set -euo pipefail
+trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
+zip=$1
+linux=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+ser2net=/usr/sbin/ser2net
+if [ ! -x "$ser2net" ]; then
+  echo "network line under Wine: skipped: $ser2net is not installed (Debian's ser2net)"
+  exit 0
+fi
+# shellcheck source=../windows_platform/wine_env.sh
+source "$root/tests/windows_platform/wine_env.sh"
+wine_prefix_ready "$root/build-windows-x86_64/wineprefix"
+fail() {
+  echo "network line under Wine: $*" >&2
+  exit 1
+}
+listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+work=$root/build-windows-x86_64/network
+rm -rf "$work"
+mkdir -p "$work"
+folder=$WINEPREFIX/drive_c/Tarnel-siec
+rm -rf "$folder"
+mkdir -p "$folder"
+unzip -q "$zip" -d "$folder"
+
+sim_pid=""
+server_pid=""
+cleanup() {
+  [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
+  [ -z "$sim_pid" ] || kill "$sim_pid" 2>/dev/null || true
+  "$WINESERVER" -k 2>/dev/null || true
+}
+trap cleanup EXIT
+"$linux/tarnellcd-sim" --log "$work/sim.log" >"$work/sim.out" 2>/dev/null &
+sim_pid=$!
+for _ in $(seq 50); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
+device=$(head -n1 "$work/sim.out")
+[ -n "$device" ] || fail "the simulator printed no device within 5 s"
+
+free_port() {
+  for _ in $(seq 20); do
+    candidate=$((20000 + RANDOM % 40000))
+    listening "$candidate" || { echo "$candidate"; return; }
+  done
+}
+port=$(free_port)
+dead=$(free_port)
+[ -n "$port" ] && [ -n "$dead" ] || fail "no free loopback port found"
+cat >"$work/ser2net.yaml" <<YAML
+%YAML 1.1
+---
+connection: &telnet
+  accepter: telnet(rfc2217),tcp,127.0.0.1,$port
+  connector: serialdev,$device,1200n82,local
+YAML
+"$ser2net" -n -u -c "$work/ser2net.yaml" -P "$work/ser2net.pid" 2>"$work/ser2net.err" &
+server_pid=$!
+for _ in $(seq 50); do listening "$port" && break; sleep 0.1; done
+listening "$port" || fail "ser2net did not listen on $port within 5 s: $(cat "$work/ser2net.err")"
+: >"$work/sim.log" # the readiness check's connection is not the program's
+
+cli() {
+  timeout 60 "$WINE64" 'C:\Tarnel-siec\tarnellcd\tarnellcd-cli.exe' "$@"
+}
+code=0
+cli write --settings 'C:\Tarnel-siec\brak\tarnellcd.ini' --port "rfc2217://127.0.0.1:$port" \
+  >"$work/write.out" 2>"$work/write.err" || code=$?
+[ "$code" -eq 0 ] || fail "write: exit $code: $(tr -d '\r' <"$work/write.err")"
+grep -q 'OK!' "$work/write.err" "$work/write.out" || fail "write said: $(tr -d '\r' <"$work/write.err")"
+rx=$(grep '"dir":"rx"' "$work/sim.log" | sed 's/.*"hex":"\([^"]*\)".*/\1/')
+expected="00 7F 01 4B 50 D2 66 D8
+00 7E 0A 01 00 00 09 7A
+01 04 00 00 00 00 0A F0"
+[ "$rx" = "$expected" ] || fail "the frames through ser2net: $(cat "$work/sim.log")"
+grep '"dir":"rx"' "$work/sim.log" | grep -qv '"baud":9600,"stop_bits":1,"rtscts":false,"ixon":false' &&
+  fail "a frame came on a line not set to the controller's: $(cat "$work/sim.log")"
+
+code=0
+cli write --settings 'C:\Tarnel-siec\brak\tarnellcd.ini' --port "rfc2217://127.0.0.1:$dead" \
+  >"$work/dead.out" 2>"$work/dead.err" || code=$?
+[ "$code" -eq 4 ] || fail "a port nothing listens on: exit $code, not 4: $(tr -d '\r' <"$work/dead.err")"
+grep -q 'connection refused' "$work/dead.err" ||
+  fail "a port nothing listens on: $(tr -d '\r' <"$work/dead.err")"
+echo "network line under Wine: tarnellcd-cli.exe set the far line through ser2net and wrote; a dead port is exit 4"
