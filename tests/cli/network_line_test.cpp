@@ -103,6 +103,19 @@ TEST_F(NetworkLine, ScanFindsTheControllersBehindTheServer)
     EXPECT_EQ(addresses, (std::vector<int>{3, 17})) << r.out;
 }
 
+// Many lines from one office: a line behind a server beside a local one,
+// scanned side by side.
+TEST_F(NetworkLine, FindScansANetworkLineBesideALocalOne)
+{
+    SimProcess remote({"--address", "3", "--reply-delay", "0"});
+    SimProcess local({"--address", "17", "--reply-delay", "0"});
+    Ser2netProcess server(remote.device(), kWrongLine);
+    const ProgramResult r = runProgram(TARNELLCD_CLI, {"find", "--reply-window", "20", "--port",
+                                                       server.rfc2217(), "--port", local.device()});
+    EXPECT_EQ(r.out, server.rfc2217() + " 3\n" + local.device() + " 17\n") << r.err;
+    EXPECT_EQ(r.exitCode, 0);
+}
+
 TEST_F(NetworkLine, MonitorHearsAnotherSender)
 {
     SimProcess line({"--play", kDefaultFrames[0], "--silent"});
