@@ -8,29 +8,21 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-9}
-ser2net=/usr/sbin/ser2net
-[ -x "$ser2net" ] || { echo "bench/remote: $ser2net is not installed (scripts/bootstrap --test)" >&2; exit 1; }
+# shellcheck source=../tests/support/ser2net.sh
+source tests/support/ser2net.sh
+[ -x "$ser2net_program" ] ||
+  { echo "bench/remote: $ser2net_program is not installed (scripts/bootstrap --test)" >&2; exit 1; }
 work=$(mktemp -d)
 sim=""
-server=""
-trap '[ -z "$server" ] || kill $server 2>/dev/null; [ -z "$sim" ] || kill $sim 2>/dev/null; rm -rf "$work"' EXIT
-listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+trap '[ -z "${ser2net_pid:-}" ] || kill $ser2net_pid 2>/dev/null; [ -z "$sim" ] || kill $sim 2>/dev/null; rm -rf "$work"' EXIT
 
 build/tarnellcd-sim --reply-delay 20 --log "$work/sim.log" >"$work/sim.out" 2>/dev/null &
 sim=$!
 for _ in $(seq 50); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
 device=$(head -n1 "$work/sim.out")
 [ -n "$device" ] || { echo "bench/remote: the simulator printed no device within 5 s" >&2; exit 1; }
-port=""
-for _ in $(seq 20); do
-  candidate=$((20000 + RANDOM % 40000))
-  listening "$candidate" || { port=$candidate; break; }
-done
-printf '%%YAML 1.1\n---\nconnection: &telnet\n  accepter: telnet(rfc2217),tcp,127.0.0.1,%s\n  connector: serialdev,%s,1200n82,local\n' \
-  "$port" "$device" >"$work/ser2net.yaml"
-"$ser2net" -n -u -c "$work/ser2net.yaml" -P "$work/ser2net.pid" 2>/dev/null &
-server=$!
-for _ in $(seq 50); do listening "$port" && break; sleep 0.1; done
+port=$(free_loopback_port)
+start_ser2net "$device" 1200n82 "$port" "$work"
 
 # The median of RUNS writes to PORT, in ms.
 median_write() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/status_sink.h"
+#include "protocol/line_format.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,17 +28,9 @@ class LinePort;
 class SerialLink {
   public:
     // The line format as the port reports it once open.
-    struct LineSettings {
-        long baud = 0;
-        int dataBits = 0;
-        char parity = '?';   // 'N'one, 'E'ven, 'O'dd, 'M'ark, 'S'pace
-        int stopBits = 0;    // 1 or 2; 15 for one and a half
-        bool rtsCts = false; // hardware flow control
-        bool xonXoff = false;
-        bool operator==(const LineSettings&) const = default;
-    };
+    using LineSettings = LineFormat;
     // What the controller speaks, and so what every open sets.
-    static constexpr LineSettings kControllerLine{9600, 8, 'N', 1, false, false};
+    static constexpr LineSettings kControllerLine = tarnellcd::kControllerLine;
 
     SerialLink();
     ~SerialLink();

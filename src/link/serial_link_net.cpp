@@ -24,8 +24,6 @@ constexpr int kCloseLimitMs = 1000;
 // What a server's parting words may hold of use to people.
 constexpr std::size_t kLongestWords = 80;
 
-constexpr RemoteLine kControllerLine{9600, 8, 'N', 1, false, false};
-
 // Printable text out of what a server said before it hung up.
 std::string wordsOf(const std::vector<std::uint8_t>& bytes)
 {
@@ -151,9 +149,7 @@ class NetworkPort : public LinePort {
         // A raw port's line is the server's, and unknown here.
         if (!m_session || !isOpen())
             return std::nullopt;
-        const RemoteLine& line = m_session->reported();
-        return SerialLink::LineSettings{line.baud,     line.dataBits, line.parity,
-                                        line.stopBits, line.rtsCts,   line.xonXoff};
+        return m_session->reported();
     }
 
     double roundTripMs() const override { return m_roundTripMs; }

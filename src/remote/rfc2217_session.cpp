@@ -84,7 +84,7 @@ void comPort(std::vector<std::uint8_t>& out, std::uint8_t code, std::vector<std:
 
 } // namespace
 
-Rfc2217Session::Rfc2217Session(const RemoteLine& wanted) : m_wanted(wanted) {}
+Rfc2217Session::Rfc2217Session(const LineFormat& wanted) : m_wanted(wanted) {}
 
 std::vector<std::uint8_t> Rfc2217Session::opening()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/line_format.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -7,17 +9,6 @@
 #include <vector>
 
 namespace tarnellcd {
-
-// The far port's line as a serial device server reports it.
-struct RemoteLine {
-    long baud = 0;
-    int dataBits = 0;
-    char parity = '?';   // 'N'one, 'O'dd, 'E'ven, 'M'ark, 'S'pace
-    int stopBits = 0;    // 1 or 2; 15 for one and a half
-    bool rtsCts = false; // hardware flow control
-    bool xonXoff = false;
-    bool operator==(const RemoteLine&) const = default;
-};
 
 // The client's side of a Telnet connection that sets a serial device
 // server's port by RFC 2217 (COM port control), as bytes in and bytes out:
@@ -31,7 +22,7 @@ class Rfc2217Session {
   public:
     enum class State { Negotiating, Ready, Refused };
 
-    explicit Rfc2217Session(const RemoteLine& wanted);
+    explicit Rfc2217Session(const LineFormat& wanted);
 
     // What the client says first.
     std::vector<std::uint8_t> opening();
@@ -47,7 +38,7 @@ class Rfc2217Session {
     // baud (it set 1200)"); empty unless refused.
     const std::string& refusal() const { return m_refusal; }
     // What the server reported of the line so far.
-    const RemoteLine& reported() const { return m_reported; }
+    const LineFormat& reported() const { return m_reported; }
     // The server asked the client to hold its data (flow control suspend).
     bool suspended() const { return m_suspended; }
 
@@ -66,8 +57,8 @@ class Rfc2217Session {
     void refuse(const std::string& what);
     std::vector<std::uint8_t> lineRequests() const;
 
-    RemoteLine m_wanted;
-    RemoteLine m_reported;
+    LineFormat m_wanted;
+    LineFormat m_reported;
     State m_state = State::Negotiating;
     std::string m_refusal;
     Reading m_reading = Reading::Data;

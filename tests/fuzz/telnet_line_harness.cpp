@@ -10,7 +10,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr RemoteLine kLine{9600, 8, 'N', 1, false, false};
+constexpr LineFormat kLine = kControllerLine;
 
 struct Taken {
     Bytes data;

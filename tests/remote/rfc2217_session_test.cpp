@@ -13,7 +13,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr RemoteLine kLine{9600, 8, 'N', 1, false, false};
+constexpr LineFormat kLine = kControllerLine;
 
 Bytes bytes(const std::string& hex) { return fromHex(hex).value(); }
 
@@ -31,22 +31,17 @@ const std::string kLineRequests = "FF FA 2C 01 00 00 25 80 FF F0 FF FA 2C 02 08 
 const std::string kConfirmations = "FF FA 2C 65 00 00 25 80 FF F0 FF FA 2C 66 08 FF F0 "
                                    "FF FA 2C 67 01 FF F0 FF FA 2C 68 01 FF F0 FF FA 2C 69 01 FF F0";
 
-Bytes takeAll(Rfc2217Session& session, const Bytes& in, Bytes& answer)
-{
-    return session.take(in, answer);
-}
-
 TEST(Rfc2217Session, AsksForBinaryAndComPortThenSetsTheLineOnceTheServerAgrees)
 {
     Rfc2217Session session(kLine);
     EXPECT_EQ(toHex(session.opening()), "FF FB 00 FF FD 00 FF FB 2C");
     Bytes answer;
-    EXPECT_TRUE(takeAll(session, bytes(kGreeting), answer).empty());
+    EXPECT_TRUE(session.take(bytes(kGreeting), answer).empty());
     // Go-ahead suppression accepted, the server's echo declined, then the line.
     EXPECT_EQ(toHex(answer), "FF FD 03 FF FB 03 FF FE 01 " + kLineRequests);
     EXPECT_EQ(session.state(), Rfc2217Session::State::Negotiating);
     answer.clear();
-    takeAll(session, bytes(kConfirmations), answer);
+    session.take(bytes(kConfirmations), answer);
     EXPECT_TRUE(answer.empty());
     EXPECT_EQ(session.state(), Rfc2217Session::State::Ready);
     EXPECT_EQ(session.reported(), kLine);
@@ -67,7 +62,7 @@ TEST_P(Refusal, SaysWhatTheServerDidNotSet)
     Rfc2217Session session(kLine);
     session.opening();
     Bytes answer;
-    takeAll(session, bytes(kGreeting + " " + GetParam().server), answer);
+    session.take(bytes(kGreeting + " " + GetParam().server), answer);
     EXPECT_EQ(session.state(), Rfc2217Session::State::Refused);
     EXPECT_EQ(session.refusal(), GetParam().refusal);
 }

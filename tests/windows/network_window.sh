@@ -10,13 +10,14 @@ set -euo pipefail
 trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
 program=$1
 simulator=$2
-ser2net=/usr/sbin/ser2net
-[ -x "$ser2net" ] || { echo "network window: skipped: $ser2net is not installed (Debian's ser2net)"; exit 77; }
+# shellcheck source=../support/ser2net.sh
+source "$(dirname "$0")/../support/ser2net.sh"
+[ -x "$ser2net_program" ] ||
+  { echo "network window: skipped: $ser2net_program is not installed (Debian's ser2net)"; exit 77; }
 work=$(mktemp -d)
 sim_pid=""
-server_pid=""
 cleanup() {
-  [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
+  [ -z "${ser2net_pid:-}" ] || kill "$ser2net_pid" 2>/dev/null || true
   [ -z "$sim_pid" ] || kill "$sim_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -25,7 +26,6 @@ fail() {
   echo "network window: $*" >&2
   exit 1
 }
-listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
 cp "$program" "$work/tarnellcd"
 "$simulator" --log "$work/sim.log" >"$work/sim.out" &
@@ -34,24 +34,9 @@ for _ in $(seq 50); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
 device=$(head -n1 "$work/sim.out")
 [ -n "$device" ] || fail "the simulator printed no device within 5 s"
 
-# A loopback port nothing listens on.
-port=""
-for _ in $(seq 20); do
-  candidate=$((20000 + RANDOM % 40000))
-  listening "$candidate" || { port=$candidate; break; }
-done
+port=$(free_loopback_port)
 [ -n "$port" ] || fail "no free loopback port found"
-cat >"$work/ser2net.yaml" <<YAML
-%YAML 1.1
----
-connection: &telnet
-  accepter: telnet(rfc2217),tcp,127.0.0.1,$port
-  connector: serialdev,$device,1200n82,local
-YAML
-"$ser2net" -n -u -c "$work/ser2net.yaml" -P "$work/ser2net.pid" 2>"$work/ser2net.err" &
-server_pid=$!
-for _ in $(seq 50); do listening "$port" && break; sleep 0.1; done
-listening "$port" || fail "ser2net did not listen on $port within 5 s: $(cat "$work/ser2net.err")"
+start_ser2net "$device" 1200n82 "$port" "$work" || fail "no server"
 : >"$work/sim.log" # the readiness check's connection is not the program's
 
 export work port

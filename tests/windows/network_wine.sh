@@ -10,9 +10,10 @@ trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' 
 zip=$1
 linux=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
-ser2net=/usr/sbin/ser2net
-if [ ! -x "$ser2net" ]; then
-  echo "network line under Wine: skipped: $ser2net is not installed (Debian's ser2net)"
+# shellcheck source=../support/ser2net.sh
+source "$root/tests/support/ser2net.sh"
+if [ ! -x "$ser2net_program" ]; then
+  echo "network line under Wine: skipped: $ser2net_program is not installed (Debian's ser2net)"
   exit 0
 fi
 # shellcheck source=../windows_platform/wine_env.sh
@@ -22,7 +23,6 @@ fail() {
   echo "network line under Wine: $*" >&2
   exit 1
 }
-listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 work=$root/build-windows-x86_64/network
 rm -rf "$work"
 mkdir -p "$work"
@@ -32,9 +32,8 @@ mkdir -p "$folder"
 unzip -q "$zip" -d "$folder"
 
 sim_pid=""
-server_pid=""
 cleanup() {
-  [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
+  [ -z "${ser2net_pid:-}" ] || kill "$ser2net_pid" 2>/dev/null || true
   [ -z "$sim_pid" ] || kill "$sim_pid" 2>/dev/null || true
   "$WINESERVER" -k 2>/dev/null || true
 }
@@ -45,26 +44,10 @@ for _ in $(seq 50); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
 device=$(head -n1 "$work/sim.out")
 [ -n "$device" ] || fail "the simulator printed no device within 5 s"
 
-free_port() {
-  for _ in $(seq 20); do
-    candidate=$((20000 + RANDOM % 40000))
-    listening "$candidate" || { echo "$candidate"; return; }
-  done
-}
-port=$(free_port)
-dead=$(free_port)
+port=$(free_loopback_port)
+dead=$(free_loopback_port)
 [ -n "$port" ] && [ -n "$dead" ] || fail "no free loopback port found"
-cat >"$work/ser2net.yaml" <<YAML
-%YAML 1.1
----
-connection: &telnet
-  accepter: telnet(rfc2217),tcp,127.0.0.1,$port
-  connector: serialdev,$device,1200n82,local
-YAML
-"$ser2net" -n -u -c "$work/ser2net.yaml" -P "$work/ser2net.pid" 2>"$work/ser2net.err" &
-server_pid=$!
-for _ in $(seq 50); do listening "$port" && break; sleep 0.1; done
-listening "$port" || fail "ser2net did not listen on $port within 5 s: $(cat "$work/ser2net.err")"
+start_ser2net "$device" 1200n82 "$port" "$work" || fail "no server"
 : >"$work/sim.log" # the readiness check's connection is not the program's
 
 cli() {

@@ -1,0 +1,31 @@
+# Sourced by the scripts that put a real ser2net in front of the simulator.
+# shellcheck shell=bash
+
+ser2net_program=/usr/sbin/ser2net
+
+# Whether something listens on loopback TCP port $1.
+listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+# Prints a loopback port nothing listens on now; nothing when none is found.
+free_loopback_port() {
+  local candidate
+  for _ in $(seq 20); do
+    candidate=$((20000 + RANDOM % 40000))
+    listening "$candidate" || { echo "$candidate"; return; }
+  done
+}
+
+# Starts ser2net with a Telnet/RFC 2217 accepter on loopback port $3 in
+# front of device $1, opened at $2 (as "1200n82"), its files in folder $4;
+# sets ser2net_pid. Returns non-zero, having said why, when it does not
+# listen within 5 s.
+start_ser2net() {
+  local device=$1 line=$2 port=$3 folder=$4
+  printf '%%YAML 1.1\n---\nconnection: &telnet\n  accepter: telnet(rfc2217),tcp,127.0.0.1,%s\n  connector: serialdev,%s,%s,local\n' \
+    "$port" "$device" "$line" >"$folder/ser2net.yaml"
+  "$ser2net_program" -n -u -c "$folder/ser2net.yaml" -P "$folder/ser2net.pid" 2>"$folder/ser2net.err" &
+  ser2net_pid=$!
+  for _ in $(seq 50); do listening "$port" && return 0; sleep 0.1; done
+  echo "ser2net did not listen on port $port within 5 s: $(cat "$folder/ser2net.err")" >&2
+  return 1
+}
