@@ -25,8 +25,6 @@ constexpr std::uint8_t kSetParity = 3;
 constexpr std::uint8_t kSetStopSize = 4;
 constexpr std::uint8_t kSetControl = 5;
 constexpr std::uint8_t kServerOffset = 100;
-constexpr std::uint8_t kFlowSuspend = 108;
-constexpr std::uint8_t kFlowResume = 109;
 
 // SET-CONTROL values.
 constexpr std::uint8_t kNoFlow = 1;
@@ -185,8 +183,12 @@ void Rfc2217Session::takeCommand(std::uint8_t verb, std::uint8_t option,
             m_sentLine = true;
         }
     } else if (option == kSuppressGoAhead && agreed) {
-        // Harmless, and what servers expect of a character stream.
-        command(answer, verb == kWill ? kDo : kWill, option);
+        // Harmless, and what servers expect of a character stream; agreed
+        // once, so that the two sides' agreements do not echo each other.
+        bool& agreedAlready = verb == kWill ? m_theySuppressGoAhead : m_weSuppressGoAhead;
+        if (!agreedAlready)
+            command(answer, verb == kWill ? kDo : kWill, option);
+        agreedAlready = true;
     } else if (agreed) {
         // Anything else (the server's echo above all) is declined.
         command(answer, verb == kWill ? kDont : kWont, option);
@@ -211,10 +213,8 @@ void Rfc2217Session::takeSubnegotiation()
 
 void Rfc2217Session::takeComPortAnswer(std::uint8_t code, std::span<const std::uint8_t> value)
 {
-    if (code == kFlowSuspend || code == kFlowResume) {
-        m_suspended = code == kFlowSuspend;
-        return;
-    }
+    // Notifications and the server's flow control go unheeded: a frame is
+    // at most 48 bytes, and a server's buffer holds it.
     if (code < kServerOffset + kSetBaud || code > kServerOffset + kSetControl || value.empty())
         return;
     const std::uint8_t v = value[0];

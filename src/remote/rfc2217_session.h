@@ -39,8 +39,6 @@ class Rfc2217Session {
     const std::string& refusal() const { return m_refusal; }
     // What the server reported of the line so far.
     const LineFormat& reported() const { return m_reported; }
-    // The server asked the client to hold its data (flow control suspend).
-    bool suspended() const { return m_suspended; }
 
     // `data` as it goes inside a Telnet stream: each 0xFF doubled.
     static std::vector<std::uint8_t> escaped(std::span<const std::uint8_t> data);
@@ -65,7 +63,9 @@ class Rfc2217Session {
     std::uint8_t m_command = 0;
     std::vector<std::uint8_t> m_sub; // a subnegotiation's bytes so far
     bool m_sentLine = false;
-    bool m_suspended = false;
+    // Go-ahead suppression, agreed once each way.
+    bool m_weSuppressGoAhead = false;
+    bool m_theySuppressGoAhead = false;
     // Options asked for and agreed: ours (WILL) and the server's (DO).
     bool m_weBinary = false;
     bool m_theyBinary = false;

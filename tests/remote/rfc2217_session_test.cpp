@@ -104,14 +104,17 @@ TEST(Rfc2217Session, EscapingDoublesEach0xFF)
     EXPECT_TRUE(Rfc2217Session::escaped({}).empty());
 }
 
-TEST(Rfc2217Session, TheServerMayHoldTheClientsData)
+// Options the server offers again are not agreed again: two sides that
+// answered each agreement would echo each other for ever.
+TEST(Rfc2217Session, AgreesToEachOptionOnce)
 {
     Rfc2217Session session(kLine);
+    session.opening();
     Bytes answer;
-    session.take(bytes("FF FA 2C 6C FF F0"), answer);
-    EXPECT_TRUE(session.suspended());
-    session.take(bytes("FF FA 2C 6D FF F0"), answer);
-    EXPECT_FALSE(session.suspended());
+    session.take(bytes(kGreeting), answer);
+    answer.clear();
+    session.take(bytes("FF FB 03 FF FD 03 FF FD 00 FF FB 00 FF FD 2C"), answer);
+    EXPECT_TRUE(answer.empty()) << toHex(answer);
 }
 
 struct AddressCase {
