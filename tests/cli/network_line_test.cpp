@@ -14,9 +14,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 
 namespace tarnellcd::test {
@@ -38,6 +43,48 @@ std::string contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos ? "" : "'" + part + "' not in: " + text;
 }
+
+// A loopback port that takes no connection: its listener's queue is full.
+class SilentListener {
+  public:
+    SilentListener() : m_port(freeLoopbackPort())
+    {
+        m_listener = socketTo(m_port, true);
+        for (int& filler : m_fillers)
+            filler = socketTo(m_port, false);
+    }
+    ~SilentListener()
+    {
+        for (const int fd : m_fillers)
+            ::close(fd);
+        ::close(m_listener);
+    }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    std::string name() const { return "rfc2217://127.0.0.1:" + std::to_string(m_port); }
+
+  private:
+    static int socketTo(int port, bool listen)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (listen) {
+            ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+            ::listen(fd, 0);
+        } else {
+            ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        }
+        return fd;
+    }
+
+    int m_port;
+    int m_listener = -1;
+    std::array<int, 3> m_fillers{};
+};
 
 class NetworkLine : public testing::Test {
   protected:
@@ -158,6 +205,16 @@ TEST_F(NetworkLine, AServerThatCannotServeIsSaidSo)
     const ProgramResult refused = cli({"write", "--port", dead});
     EXPECT_EQ(refused.exitCode, 4);
     EXPECT_EQ(contains(refused.err, dead + ": connection refused"), "");
+
+    // A host that does not answer: a listener whose queue is full drops
+    // the connection's first packet, as a host that is off does.
+    const SilentListener silent;
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramResult unanswered = cli({"write", "--port", silent.name()});
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(unanswered.exitCode, 4);
+    EXPECT_EQ(contains(unanswered.err, "no answer from the host"), "");
+    EXPECT_LT(took, std::chrono::seconds(20)) << "the connect limit is a few seconds";
 
     // Its port held by another client.
     SerialLink holder;
