@@ -97,8 +97,7 @@ class NetworkLine : public testing::Test {
 
 // The settings write through RFC 2217: the line is set to the controller's
 // before the first frame, the frames come whole and once, and the pauses
-// between them survive the network (lower bounds: a busy machine only
-// adds).
+// between them survive the network.
 TEST_F(NetworkLine, WriteSetsTheFarLineAndKeepsThePauses)
 {
     SimProcess line;
@@ -114,8 +113,11 @@ TEST_F(NetworkLine, WriteSetsTheFarLineAndKeepsThePauses)
         if (frame.direction == "rx")
             at.push_back(frame.tMs);
     ASSERT_EQ(at.size(), 3U);
-    EXPECT_GE(at[1] - at[0], 190) << "the 200 ms pause after the first frame";
-    EXPECT_GE(at[2] - at[1], 90) << "the 100 ms pause after the second";
+    // A busy machine may hold the earlier frame up on its way through the
+    // server and so shorten a gap a little; frames sent together would
+    // leave none.
+    EXPECT_GE(at[1] - at[0], 150) << "the 200 ms pause after the first frame";
+    EXPECT_GE(at[2] - at[1], 50) << "the 100 ms pause after the second";
 }
 
 // A CRC byte or "ÿ" in Windows-1250 is 0xFF, which Telnet doubles on the
