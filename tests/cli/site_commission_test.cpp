@@ -142,7 +142,7 @@ TEST_P(FreshController, IsSetUpWhateverItsReplysForm)
 {
     const SiteFolder site(std::string("fresh-") + GetParam().name);
     const std::string plan = site.file("plan.csv", kPlan);
-    SimProcess line(std::vector<std::string>{"--address", "1", "--reply-delay", "0", "--wire"} +
+    SimProcess line(std::vector<std::string>{"--address", "1", "--reply-delay", "0"} +
                     GetParam().simulator);
     const ProgramResult r = cli({"site", "commission", plan, "--port", line.device(), "--row", "3",
                                  "--factory-address", "1", "--reply-window", "30"});
@@ -155,6 +155,9 @@ TEST_P(FreshController, IsSetUpWhateverItsReplysForm)
     const auto settings = std::ranges::find(received, written.front());
     ASSERT_NE(settings, received.end()) << "no settings frame went out";
     EXPECT_EQ(std::vector(settings, received.end()), written);
+    // The last reply is the controller's, not what an echoing line gave
+    // back of the display frames.
+    EXPECT_EQ(site.journal().find("11 10 00 00 00"), std::string::npos) << site.journal();
     if (GetParam().factoryAsks > 0) {
         EXPECT_EQ(std::vector(received.begin(), settings),
                   std::vector(GetParam().factoryAsks, kFactoryRequest));
