@@ -38,16 +38,6 @@ std::string wordsOf(const std::vector<std::uint8_t>& bytes)
     return words;
 }
 
-// A Telnet server opens by offering or asking for options; a raw port's
-// line has no reason to start so.
-bool speaksTelnet(const std::vector<std::uint8_t>& bytes)
-{
-    constexpr std::uint8_t kIac = 255;
-    constexpr std::uint8_t kWill = 251;
-    constexpr std::uint8_t kDont = 254;
-    return bytes.size() >= 3 && bytes[0] == kIac && bytes[1] >= kWill && bytes[1] <= kDont;
-}
-
 class NetworkPort : public LinePort {
   public:
     NetworkPort(std::unique_ptr<TcpSocket> socket, bool rfc2217, double roundTripMs)
@@ -68,7 +58,7 @@ class NetworkPort : public LinePort {
             pump(kHangUpWatchMs);
             if (!isOpen())
                 failure = hungUp();
-            else if (speaksTelnet(m_input))
+            else if (Rfc2217Session::opensTelnet(m_input))
                 failure = "the server speaks Telnet: name the port rfc2217://";
             return failure.empty();
         }

@@ -273,6 +273,11 @@ void Rfc2217Session::refuse(const std::string& what)
     m_refusal = what;
 }
 
+bool Rfc2217Session::opensTelnet(std::span<const std::uint8_t> bytes)
+{
+    return bytes.size() >= 3 && bytes[0] == kIac && bytes[1] >= kWill && bytes[1] <= kDont;
+}
+
 std::vector<std::uint8_t> Rfc2217Session::escaped(std::span<const std::uint8_t> data)
 {
     std::vector<std::uint8_t> out;

@@ -43,6 +43,10 @@ class Rfc2217Session {
     // `data` as it goes inside a Telnet stream: each 0xFF doubled.
     static std::vector<std::uint8_t> escaped(std::span<const std::uint8_t> data);
 
+    // Whether a server's first bytes open Telnet's option negotiation, as a
+    // Telnet server does and a raw port's line has no reason to.
+    static bool opensTelnet(std::span<const std::uint8_t> bytes);
+
   private:
     enum class Reading { Data, Command, Option, Sub, SubCommand };
 

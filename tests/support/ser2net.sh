@@ -15,6 +15,21 @@ free_loopback_port() {
   done
 }
 
+# Empty when the simulator's log $1 holds exactly the three frames of the
+# default settings write, each on a line set to the controller's (9600
+# baud, 1 stop bit, no flow control); otherwise what differed.
+default_write_fault() {
+  local rx expected="00 7F 01 4B 50 D2 66 D8
+00 7E 0A 01 00 00 09 7A
+01 04 00 00 00 00 0A F0"
+  rx=$(grep '"dir":"rx"' "$1" | sed 's/.*"hex":"\([^"]*\)".*/\1/')
+  if [ "$rx" != "$expected" ]; then
+    echo "not the default write's three frames: $(cat "$1")"
+  elif grep '"dir":"rx"' "$1" | grep -qv '"baud":9600,"stop_bits":1,"rtscts":false,"ixon":false'; then
+    echo "a frame came on a line not set to the controller's: $(cat "$1")"
+  fi
+}
+
 # Starts ser2net with a Telnet/RFC 2217 accepter on loopback port $3 in
 # front of device $1, opened at $2 (as "1200n82"), its files in folder $4;
 # sets ser2net_pid. Returns non-zero, having said why, when it does not

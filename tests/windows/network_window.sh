@@ -79,12 +79,7 @@ timeout 120 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
 
 grep -q "ComPort=rfc2217://127.0.0.1:$port" "$work/tarnellcd.ini" ||
   fail "the port window did not save the name: $(cat "$work/tarnellcd.ini" 2>/dev/null)"
-rx=$(grep '"dir":"rx"' "$work/sim.log" | sed 's/.*"hex":"\([^"]*\)".*/\1/')
-expected="00 7F 01 4B 50 D2 66 D8
-00 7E 0A 01 00 00 09 7A
-01 04 00 00 00 00 0A F0"
-[ "$rx" = "$expected" ] || fail "the write through ser2net: $(cat "$work/sim.log")"
-grep '"dir":"rx"' "$work/sim.log" | grep -qv '"baud":9600,"stop_bits":1,"rtscts":false,"ixon":false' &&
-  fail "a frame came on a line not set to the controller's: $(cat "$work/sim.log")"
+fault=$(default_write_fault "$work/sim.log")
+[ -z "$fault" ] || fail "the write through ser2net: $fault"
 grep -q 'OK!' "$work/status.txt" || fail "after Zapisz the status line reads '$(cat "$work/status.txt")'"
 echo "network window: the port typed in the port window reached ser2net; Zapisz set its line and ended in OK!"

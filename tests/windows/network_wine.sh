@@ -58,13 +58,8 @@ cli write --settings 'C:\Tarnel-siec\brak\tarnellcd.ini' --port "rfc2217://127.0
   >"$work/write.out" 2>"$work/write.err" || code=$?
 [ "$code" -eq 0 ] || fail "write: exit $code: $(tr -d '\r' <"$work/write.err")"
 grep -q 'OK!' "$work/write.err" "$work/write.out" || fail "write said: $(tr -d '\r' <"$work/write.err")"
-rx=$(grep '"dir":"rx"' "$work/sim.log" | sed 's/.*"hex":"\([^"]*\)".*/\1/')
-expected="00 7F 01 4B 50 D2 66 D8
-00 7E 0A 01 00 00 09 7A
-01 04 00 00 00 00 0A F0"
-[ "$rx" = "$expected" ] || fail "the frames through ser2net: $(cat "$work/sim.log")"
-grep '"dir":"rx"' "$work/sim.log" | grep -qv '"baud":9600,"stop_bits":1,"rtscts":false,"ixon":false' &&
-  fail "a frame came on a line not set to the controller's: $(cat "$work/sim.log")"
+fault=$(default_write_fault "$work/sim.log")
+[ -z "$fault" ] || fail "the write through ser2net: $fault"
 
 code=0
 cli write --settings 'C:\Tarnel-siec\brak\tarnellcd.ini' --port "rfc2217://127.0.0.1:$dead" \
