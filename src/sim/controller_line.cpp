@@ -6,8 +6,8 @@ namespace tarnellcd::sim {
 
 ControllerLine::ControllerLine(const std::vector<std::uint8_t>& addresses,
                                const ControllerState& state, const ReplyRules& rules,
-                               std::uint32_t seed)
-    : m_random(seed)
+                               std::uint32_t seed, Turnaround turnaround)
+    : m_random(seed), m_turnaround(turnaround)
 {
     for (const std::uint8_t address : addresses) {
         ControllerState own = state;
@@ -39,16 +39,31 @@ ControllerLine::Outcome ControllerLine::apply(std::span<const std::uint8_t> fram
         outcome.answer = replies.empty() ? std::vector<std::uint8_t>{} : replies.front();
         return outcome;
     }
-    // Controllers turn round in their own time: each later one starts
-    // somewhere within the first one's reply, not always at the same bit.
-    std::vector<int> offsets{0};
     const auto firstBits =
         static_cast<int>(kBitsPerByte * std::max<std::size_t>(replies[0].size(), 1));
-    std::uniform_int_distribution<int> bit(0, firstBits - 1);
-    for (std::size_t i = 1; i < replies.size(); ++i)
-        offsets.push_back(bit(m_random));
-    outcome.answer = collide(replies, offsets);
+    outcome.answer = collide(replies, offsets(replies.size(), firstBits));
     return outcome;
+}
+
+std::vector<int> ControllerLine::offsets(std::size_t replies, int firstBits)
+{
+    std::vector<int> offsets{0};
+    if (m_turnaround == Turnaround::Drawn) {
+        // Controllers turn round in their own time: each later one starts
+        // somewhere within the first one's reply, not always at the same bit.
+        std::uniform_int_distribution<int> bit(0, firstBits - 1);
+        for (std::size_t i = 1; i < replies; ++i)
+            offsets.push_back(bit(m_random));
+        return offsets;
+    }
+    // In step: a bit drawn once for each controller and kept. Never the
+    // first one's own bit, so that the replies garble as on a line.
+    std::uniform_int_distribution<int> bit(1, std::max(1, firstBits - 1));
+    while (m_steps.size() + 1 < replies)
+        m_steps.push_back(bit(m_random));
+    for (std::size_t i = 1; i < replies; ++i)
+        offsets.push_back(std::min(m_steps[i - 1], std::max(1, firstBits - 1)));
+    return offsets;
 }
 
 std::vector<std::uint8_t> collide(const std::vector<std::vector<std::uint8_t>>& replies,

@@ -9,15 +9,24 @@
 
 namespace tarnellcd::sim {
 
+// How controllers that answer one request together turn round.
+enum class Turnaround {
+    Drawn,  // each later one from a bit drawn anew for each request
+    InStep, // each from the same bit every time, as controllers of one
+            // firmware do: the same garbled bytes for every request
+};
+
 // Controllers sharing one RS-485 line, as they are installed: every frame
 // reaches each of them (a broadcast settings write gives them all the new
 // address and timings), and a reply request that two or more answer puts
-// their replies on the line at once, each later one from a bit drawn anew
-// (`seed` starts the draws).
+// their replies on the line at once, each later one from a bit within the
+// first one's reply (`seed` starts the draws, so that a seed gives the same
+// collisions every run).
 class ControllerLine {
   public:
     ControllerLine(const std::vector<std::uint8_t>& addresses, const ControllerState& state,
-                   const ReplyRules& rules, std::uint32_t seed = std::random_device{}());
+                   const ReplyRules& rules, std::uint32_t seed,
+                   Turnaround turnaround = Turnaround::Drawn);
 
     struct Outcome {
         bool settingsChanged = false;
@@ -29,8 +38,14 @@ class ControllerLine {
     const std::vector<Controller>& controllers() const { return m_controllers; }
 
   private:
+    // Where each later reply starts, in bit times after the first one's
+    // start, for replies whose first is `firstBits` long.
+    std::vector<int> offsets(std::size_t replies, int firstBits);
+
     std::vector<Controller> m_controllers;
     std::mt19937 m_random;
+    Turnaround m_turnaround;
+    std::vector<int> m_steps; // InStep: each later controller's bit, drawn once
 };
 
 // A byte on the line: start bit, 8 data bits, stop bit.

@@ -38,6 +38,13 @@ void addSimOptions(CLI::App& app, SimOptions& options)
         "Answer a reply request with these bytes (hex), a reply of another form");
     app.add_flag("--reply-copy", options.rules.copyRequest,
                  "Answer a reply request with a copy of it, as many controllers do");
+    app.add_option("--seed", options.seed,
+                   "Start the draws of where colliding replies begin with N, so that a run's "
+                   "collisions come again (default: drawn at random)")
+        ->check(CLI::Range(0U, 4294967295U));
+    app.add_flag("--in-step", options.inStep,
+                 "Controllers answering one request together start at the same bits every "
+                 "time, as controllers of one firmware do: the same garbled bytes each time");
     app.add_flag("--echo", options.echo,
                  "Send back every byte received, as an echoing adapter does");
     app.add_option("--log", options.logPath, "One JSON line per frame to FILE (default stderr)");

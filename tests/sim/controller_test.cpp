@@ -9,6 +9,8 @@
 
 #include <ostream>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace tarnellcd::sim {
 namespace {
@@ -80,6 +82,34 @@ TEST(ControllerLine, EachAnswersItsOwnAddressAndTwoAtOneAddressGarbleTheLine)
     for (int asked = 0; asked < 5; ++asked)
         answers.insert(toHex(line.apply(request(9)).answer));
     EXPECT_GT(answers.size(), 1U);
+}
+
+// Two controllers at one address, asked ten times: the answers a line of
+// the given seed and turnaround gives.
+std::vector<std::string> tenAnswers(std::uint32_t seed, Turnaround turnaround)
+{
+    ControllerLine line({1, 1}, ControllerState{}, ReplyRules{}, seed, turnaround);
+    std::vector<std::string> answers;
+    for (int asked = 0; asked < 10; ++asked)
+        answers.push_back(toHex(line.apply(replyRequestTo(1)).answer));
+    return answers;
+}
+
+// A seed gives the same collisions every run; controllers in step give the
+// same garbled bytes every time, never one controller's clean reply.
+TEST(ControllerLine, ASeedRepeatsTheCollisionsAndControllersInStepGarbleAlike)
+{
+    EXPECT_EQ(tenAnswers(7, Turnaround::Drawn), tenAnswers(7, Turnaround::Drawn));
+    const std::vector<std::string> drawn = tenAnswers(7, Turnaround::Drawn);
+    EXPECT_GT(std::set<std::string>(drawn.begin(), drawn.end()).size(), 1U);
+
+    Controller alone;
+    const std::string clean = toHex(alone.reply(replyRequestTo(1)));
+    for (const std::uint32_t seed : {1U, 7U, 12345U}) {
+        const std::vector<std::string> inStep = tenAnswers(seed, Turnaround::InStep);
+        EXPECT_EQ(std::set<std::string>(inStep.begin(), inStep.end()).size(), 1U) << seed;
+        EXPECT_NE(inStep.front(), clean) << seed;
+    }
 }
 
 struct CollisionCase {

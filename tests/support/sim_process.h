@@ -31,10 +31,18 @@ struct LoggedFrame {
 // test's message.
 std::string lineFaults(const std::vector<LoggedFrame>& log);
 
+// The seed the tests' simulators start their collisions' draws with, so
+// that a test sees the same collisions every run.
+inline constexpr const char* kTestSeed = "1";
+
+// `args` for a test's simulator: kTestSeed unless they give a --seed.
+std::vector<std::string> simArguments(std::vector<std::string> args);
+
 // tarnellcd-sim started on a fresh pseudo-terminal with a log of its own;
 // stopped by process id (SIGTERM) when destroyed. A Windows test under Wine
 // starts the Linux simulator (TARNELLCD_SIM names it) and reaches it as a COM
-// port of the prefix.
+// port of the prefix. Its collisions are drawn from kTestSeed unless `args`
+// give a seed.
 class SimProcess {
   public:
     // `device`: the name of a simulator that has ended, for a line that comes

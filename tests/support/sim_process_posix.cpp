@@ -44,7 +44,8 @@ SimProcess::SimProcess(const std::vector<std::string>& args, const std::string& 
     // pseudo-terminal number freed by a vanished line is soon another test's.
     m_device = device.empty() ? base + ".tty" : device;
     std::vector<std::string> all{TARNELLCD_SIM, "--log", m_logPath.string(), "--link", m_device};
-    all.insert(all.end(), args.begin(), args.end());
+    for (std::string& arg : simArguments(args))
+        all.push_back(std::move(arg));
     std::vector<char*> argv;
     for (std::string& arg : all)
         argv.push_back(arg.data());

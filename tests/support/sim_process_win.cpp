@@ -88,7 +88,7 @@ SimProcess::SimProcess(const std::vector<std::string>& args, const std::string& 
     std::string command = "'" + environment("TARNELLCD_SIM") + "' --log '" + base + ".log'" +
                           " --link '" + environment("WINEPREFIX") + "/dosdevices/com" +
                           std::to_string(com) + "'";
-    for (const std::string& arg : args)
+    for (const std::string& arg : simArguments(args))
         command += " '" + arg + "'";
     // The shell stays to note when the simulator ends by itself.
     runUnix(command + " > " + base + ".out & echo $! > " + base + ".pid; wait $!; echo $? > " +
