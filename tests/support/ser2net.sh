@@ -3,8 +3,15 @@
 
 ser2net_program=/usr/sbin/ser2net
 
-# Whether something listens on loopback TCP port $1.
-listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+# Whether a socket listens on TCP port $1, as the kernel's tables show it.
+# Never by connecting: ser2net opens its device for each connection, and
+# when one closes it sets the device back to its own line settings, over a
+# client's that has set them meanwhile.
+listening() {
+  awk -v port="$(printf '%04X' "$1")" '
+    FNR > 1 { split($2, local, ":"); if (local[2] == port && $4 == "0A") found = 1 }
+    END { exit !found }' /proc/net/tcp /proc/net/tcp6 2>/dev/null
+}
 
 # Prints a loopback port nothing listens on now; nothing when none is found.
 free_loopback_port() {

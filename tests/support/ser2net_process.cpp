@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -21,17 +23,27 @@ namespace fs = std::filesystem;
 constexpr const char* kSer2net = "/usr/sbin/ser2net";
 constexpr int kStartLimitMs = 5000;
 
+// Whether a socket listens on TCP `port`, as the kernel's tables show it
+// (state 0A). Never by connecting: ser2net opens its device for each
+// connection, and when one closes it sets the device back to its own line
+// settings, over those a client has set meanwhile.
 bool listening(int port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected =
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
+    char wanted[8];
+    std::snprintf(wanted, sizeof wanted, ":%04X", port);
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line); // the heading
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state;
+            fields >> slot >> local >> remote >> state;
+            if (local.ends_with(wanted) && state == "0A")
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -75,10 +87,11 @@ Ser2netProcess::Ser2netProcess(const std::string& device, const std::string& dev
         std::vector<std::string>{kSer2net, "-n", "-u", "-c", m_config, "-P", m_config + ".pid"});
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartLimitMs);
-    while (!listening(m_rawPort)) {
+    while (!listening(m_telnetPort) || !listening(m_rawPort)) {
         if (std::chrono::steady_clock::now() >= deadline)
-            throw std::runtime_error("ser2net did not listen on port " + std::to_string(m_rawPort) +
-                                     " within 5 s: " + m_program->err());
+            throw std::runtime_error(
+                "ser2net did not listen on ports " + std::to_string(m_telnetPort) + " and " +
+                std::to_string(m_rawPort) + " within 5 s: " + m_program->err());
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

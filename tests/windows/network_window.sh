@@ -10,6 +10,9 @@ set -euo pipefail
 trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
 program=$1
 simulator=$2
+# shellcheck source=../support/needs.sh
+source "$(dirname "$0")/../support/needs.sh"
+needs "network window" xvfb-run xdotool import convert tesseract
 # shellcheck source=../support/ser2net.sh
 source "$(dirname "$0")/../support/ser2net.sh"
 [ -x "$ser2net_program" ] ||
@@ -37,9 +40,9 @@ device=$(head -n1 "$work/sim.out")
 port=$(free_loopback_port)
 [ -n "$port" ] || fail "no free loopback port found"
 start_ser2net "$device" 1200n82 "$port" "$work" || fail "no server"
-: >"$work/sim.log" # the readiness check's connection is not the program's
 
-export work port
+support=$(cd "$(dirname "$0")/../support" && pwd)
+export work port support
 status=0
 timeout 120 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   set -euo pipefail
@@ -66,11 +69,9 @@ timeout 120 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   sleep 0.5
   # The main window"s "Zapisz" at 8,184 (201 x 25), below the menu bar.
   xdotool mousemove $(( X + 100 )) $(( Y + menu + 196 )) click 1
-  sleep 2
-  import -window root "$work/after-write.png"
-  convert "$work/after-write.png" -crop "$WIDTH"x19+"$X"+$(( Y + HEIGHT - 19 )) \
-    -resize 400% -colorspace Gray "$work/status.png"
-  tesseract "$work/status.png" "$work/status" --psm 7 >/dev/null 2>&1
+  source "$support/status_line.sh"
+  status_line_until "OK!" 30 "$work/after-write.png" "$work/status" "$X" "$Y" "$WIDTH" "$HEIGHT" ||
+    true # judged below, with the sim'"'"'s log
   kill $app
   wait $app || true
 ' || status=$?

@@ -13,7 +13,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=../support/ser2net.sh
 source "$root/tests/support/ser2net.sh"
 if [ ! -x "$ser2net_program" ]; then
-  echo "network line under Wine: skipped: $ser2net_program is not installed (Debian's ser2net)"
+  reason="$ser2net_program is not installed (Debian's ser2net)"
+  echo "skipped: network line under Wine: $reason"
+  [ -z "${TARNELLCD_SKIPS:-}" ] || echo "network line under Wine: $reason" >>"$TARNELLCD_SKIPS"
   exit 0
 fi
 # shellcheck source=../windows_platform/wine_env.sh
@@ -48,7 +50,6 @@ port=$(free_loopback_port)
 dead=$(free_loopback_port)
 [ -n "$port" ] && [ -n "$dead" ] || fail "no free loopback port found"
 start_ser2net "$device" 1200n82 "$port" "$work" || fail "no server"
-: >"$work/sim.log" # the readiness check's connection is not the program's
 
 cli() {
   timeout 60 "$WINE64" 'C:\Tarnel-siec\tarnellcd\tarnellcd-cli.exe' "$@"
