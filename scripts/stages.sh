@@ -34,14 +34,16 @@ skip_note() {
   echo "$1: $2" >>"$TARNELLCD_SKIPS"
 }
 
-# test_log_skips LABEL < LOG: the skips that a GoogleTest or Qt Test run
-# printed (its own output, or CTest's LastTest.log), into the skip list.
+# test_log_skips LABEL < LOG: the skips that a GoogleTest or Qt Test run or
+# a test script (its "...: skipped: why" line) printed (its own output, or
+# CTest's LastTest.log), into the skip list.
 test_log_skips() {
   awk -v label="$1" '
     /^[0-9]+\/[0-9]+ Testing: / { name = $3 }
     /^\[ RUN      \] / { name = $4 }
     /: Skipped$/ { getline reason; print label " " name "|" reason }
     /^SKIP   : / { sub(/^SKIP   : /, ""); print label "|" $0 }
+    /: skipped: / { why = $0; sub(/^.*: skipped: /, "", why); print label " " name "|" why }
   ' | sort -u | while IFS='|' read -r what why; do skip_note "$what" "$why"; done
 }
 

@@ -4,9 +4,12 @@
 # (180 mm, 680 px at 96 dpi). What it drew is read back (OCR): every
 # controller of the plan is there, and a name holding markup is shown as
 # text; the page, measured in the browser, is no wider than A4's.
-# Usage: site_record_chromium.sh TARNELLCD_CLI   (exit 77: no Chromium here)
+# Usage: site_record_chromium.sh TARNELLCD_CLI   (exit 77: no Chromium or OCR here)
 set -euo pipefail
 cli=$1
+# shellcheck source=../support/needs.sh
+source "$(dirname "$0")/../support/needs.sh"
+needs site_record_chromium convert tesseract
 fail() {
   echo "site_record_chromium: $*" >&2
   exit 1

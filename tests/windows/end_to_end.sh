@@ -13,6 +13,9 @@ set -euo pipefail
 trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
 program=$1
 simulator=$2
+# shellcheck source=../support/needs.sh
+source "$(dirname "$0")/../support/needs.sh"
+needs "end to end" xvfb-run xdotool import convert tesseract
 work=$(mktemp -d)
 sim_pid=""
 cleanup() {
@@ -34,7 +37,8 @@ device=$(head -n1 "$work/sim.out")
 [ -n "$device" ] || fail "the simulator printed no device within 5 s"
 printf '[Config]\nComPort=%s\n' "$device" >"$work/tarnellcd.ini"
 
-export work
+support=$(cd "$(dirname "$0")/../support" && pwd)
+export work support
 status=0
 timeout 120 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   set -euo pipefail
@@ -61,12 +65,9 @@ timeout 120 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   xdotool key alt
   sleep 0.3
   xdotool mousemove $(( X + 164 )) $(( Y + menu + 42 )) click 1
-  sleep 0.5
-  import -window root "$work/after-alt-click.png"
-  # The status line: the bottom 19 pixels of the window, magnified for OCR.
-  convert "$work/after-alt-click.png" -crop "$WIDTH"x19+"$X"+$(( Y + HEIGHT - 19 )) \
-    -resize 400% -colorspace Gray "$work/status.png"
-  tesseract "$work/status.png" "$work/status" --psm 7 >/dev/null 2>&1
+  source "$support/status_line.sh"
+  status_line_until "poza zakresem" 10 "$work/after-alt-click.png" "$work/status" "$X" "$Y" \
+    "$WIDTH" "$HEIGHT" || true # judged below
   xdotool mousemove $(( X + 100 )) $(( Y + menu + 196 )) click 1
   sleep 1.5
   # Plik -> Koniec: Alt, Down, c.
