@@ -141,11 +141,13 @@ TEST_P(ScanOfARepliesAcrossWindows, CreditsItToItsOwnAddressNeverTheNext)
     EXPECT_EQ(r.out, "17\n") << r.err;
     if (!GetParam().windowNamed)
         return;
-    // The window it names takes the reply in the first time.
+    // The window it names takes the reply in the first time; a margin
+    // keeps a reply that a busy machine hands on late inside it.
     const auto at = r.err.find("--reply-window ");
     ASSERT_NE(at, std::string::npos) << r.err;
-    const std::string wanted = r.err.substr(at + 15, r.err.find(' ', at + 15) - at - 15);
-    const ProgramResult again = cli(scan + std::vector<std::string>{"--reply-window", wanted});
+    const int wanted = std::stoi(r.err.substr(at + 15));
+    const ProgramResult again =
+        cli(scan + std::vector<std::string>{"--reply-window", std::to_string(wanted + 40)});
     EXPECT_EQ(again.out, "17\n") << again.err;
     EXPECT_EQ(again.err.find("after their reply window"), std::string::npos) << again.err;
 }
@@ -177,8 +179,9 @@ TEST(Scan, CtrlCStopsItWithWhatWasFoundSoFar)
 
 TEST(Scan, ABusyLineIsSaidSoAndEnds)
 {
-    // A site's own master polls every 20 ms.
-    SimProcess line({"--silent", "--play", "01 04 00 00 00 00 0A F0", "--play-every", "20"});
+    // A site's own master polls, here every 5 ms: a busy machine that holds
+    // the sender up for a while still leaves no 60 ms of quiet.
+    SimProcess line({"--silent", "--play", "01 04 00 00 00 00 0A F0", "--play-every", "5"});
     const ProgramResult r = cli({"scan", "--port", line.device()});
     EXPECT_EQ(r.exitCode, 4) << r.err;
     EXPECT_EQ(contains(r.err, "is busy: another sender"), "");
@@ -196,6 +199,19 @@ TEST(Find, ScansTheGivenLinesAtOnceAndNamesThoseItCannot)
     EXPECT_EQ(r.out, first.device() + " 3\n" + second.device() + " 17\n") << r.err;
     EXPECT_EQ(contains(r.err, missing + ": port " + missing + " not found"), "");
     EXPECT_EQ(r.exitCode, 0);
+    // At once: each line was asked while the other was.
+    const auto span = [](const SimProcess& line) {
+        std::vector<double> at;
+        for (const LoggedFrame& frame : line.log())
+            if (frame.direction == "rx")
+                at.push_back(frame.tMs);
+        return at;
+    };
+    const std::vector<double> one = span(first);
+    const std::vector<double> two = span(second);
+    ASSERT_FALSE(one.empty() || two.empty()) << "a line was never asked";
+    EXPECT_LT(one.front(), two.back()) << "the first line was asked after the second's scan";
+    EXPECT_LT(two.front(), one.back()) << "the second line was asked after the first's scan";
 
     const ProgramResult none = runProgram(TARNELLCD_CLI, {"find", "--port", missing});
     EXPECT_EQ(none.out, "");

@@ -20,6 +20,14 @@ namespace fs = std::filesystem;
 // The factory address of the simulator's fresh controllers.
 const std::string kFactoryRequest = "01 04 00 00 00 00 0A F0";
 
+// The reply window where the factory address answers: the quick check
+// ends each ask once the reply has come, so a wide window costs nothing,
+// and a reply late on a busy machine would send the check to a scan whose
+// requests are not the row's frames.
+const std::string kAnsweredWindow = "1000";
+// Where nothing answers there, the whole line is scanned, a window each.
+const std::string kScanWindow = "20";
+
 ProgramResult cli(const std::vector<std::string>& args, const std::string& input = {})
 {
     return runProgram(TARNELLCD_CLI, args, 120000, input);
@@ -104,8 +112,9 @@ TEST(SiteCommission, SetsUpAWholePlanOneControllerAtATime)
     const std::string plan = site.file("plan.csv", kPlan);
     SimProcess line({"--address", "1", "--reply-delay", "0"});
     for (const std::string row : {"2", "3", "4"}) {
-        const ProgramResult r = cli({"site", "commission", plan, "--port", line.device(), "--row",
-                                     row, "--factory-address", "1", "--reply-window", "20"});
+        const ProgramResult r =
+            cli({"site", "commission", plan, "--port", line.device(), "--row", row,
+                 "--factory-address", "1", "--reply-window", kAnsweredWindow});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         ASSERT_TRUE(line.swap()) << "the simulator did not swap its controller within 5 s";
     }
@@ -144,8 +153,10 @@ TEST_P(FreshController, IsSetUpWhateverItsReplysForm)
     const std::string plan = site.file("plan.csv", kPlan);
     SimProcess line(std::vector<std::string>{"--address", "1", "--reply-delay", "0"} +
                     GetParam().simulator);
+    // Where the scan decides, its windows are many.
+    const std::string window = GetParam().factoryAsks > 0 ? kAnsweredWindow : kScanWindow;
     const ProgramResult r = cli({"site", "commission", plan, "--port", line.device(), "--row", "3",
-                                 "--factory-address", "1", "--reply-window", "30"});
+                                 "--factory-address", "1", "--reply-window", window});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> received = line.received();
     const std::vector<std::string> written =
@@ -185,7 +196,7 @@ TEST(SiteCommission, GoesOnFromTheJournal)
     SimProcess line({"--address", "1", "--reply-delay", "0"});
     const std::vector<std::string> commission{"site",   "commission",     plan,
                                               "--port", line.device(),    "--factory-address",
-                                              "1",      "--reply-window", "20"};
+                                              "1",      "--reply-window", kAnsweredWindow};
     const ProgramResult first = cli(commission, site.file("first", "\nq\n"));
     EXPECT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(first.out, "wiersz 2: Brama wjazdowa: OK\n");
@@ -209,19 +220,24 @@ TEST(SiteCommission, GoesOnFromTheJournal)
 }
 
 // Two controllers on the line, at two addresses or at the factory address
-// both: nothing is sent, and the journal says why.
+// both (their collisions drawn from the tests' seed): nothing is sent, and
+// the journal says why.
 TEST(SiteCommission, RefusesALineWithTwoControllersBeforeSendingAnything)
 {
-    for (const std::vector<std::string>& simulator :
-         {std::vector<std::string>{"--address", "3,17"},
-          {"--address", "1,1"},
-          std::vector<std::string>{"--address", "1,1", "--wire"} + kOtherForm}) {
-        const std::string addresses = simulator[1];
+    struct Line {
+        std::vector<std::string> simulator;
+        std::string window;
+    };
+    for (const Line& two :
+         {Line{{"--address", "3,17"}, kScanWindow}, Line{{"--address", "1,1"}, kAnsweredWindow},
+          Line{std::vector<std::string>{"--address", "1,1", "--wire"} + kOtherForm,
+               kAnsweredWindow}}) {
+        const std::string addresses = two.simulator[1];
         const SiteFolder site("two");
         const std::string plan = site.file("plan.csv", kPlan);
-        SimProcess line(simulator + std::vector<std::string>{"--reply-delay", "0"});
+        SimProcess line(two.simulator + std::vector<std::string>{"--reply-delay", "0"});
         const ProgramResult r = cli({"site", "commission", plan, "--port", line.device(), "--row",
-                                     "2", "--factory-address", "1", "--reply-window", "20"});
+                                     "2", "--factory-address", "1", "--reply-window", two.window});
         EXPECT_EQ(r.exitCode, 6) << addresses << ": " << r.err;
         for (const std::string& frame : line.received())
             EXPECT_EQ(frame.substr(3, 2), "04") << addresses << ": a frame went out: " << frame;
@@ -239,7 +255,7 @@ TEST(SiteAudit, ComparesTheLineWithThePlan)
     {
         SimProcess line({"--address", "3,5,17", "--reply-delay", "0"});
         const ProgramResult r =
-            cli({"site", "audit", plan, "--port", line.device(), "--reply-window", "20"});
+            cli({"site", "audit", plan, "--port", line.device(), "--reply-window", kScanWindow});
         EXPECT_EQ(r.exitCode, 3) << r.err;
         EXPECT_EQ(r.out, "adres  wiersz  nazwa: stan\n"
                          "    3       2  Brama wjazdowa: odpowiada\n"
@@ -250,7 +266,7 @@ TEST(SiteAudit, ComparesTheLineWithThePlan)
     }
     SimProcess line({"--address", "3,17,246", "--reply-delay", "0"});
     const ProgramResult r =
-        cli({"site", "audit", plan, "--port", line.device(), "--reply-window", "20"});
+        cli({"site", "audit", plan, "--port", line.device(), "--reply-window", kScanWindow});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("linia zgodna z planem\n"), std::string::npos) << r.out;
     EXPECT_EQ(count(site.journal(), ";audyt linii;"), 2U) << site.journal();

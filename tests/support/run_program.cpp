@@ -55,20 +55,22 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
                                   deadline - std::chrono::steady_clock::now())
                                   .count()));
     };
+    const auto killed = [&] {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        for (const pollfd& fd : fds)
+            if (fd.fd >= 0)
+                close(fd.fd);
+        result.err += "\n[" + program + " did not end within " + std::to_string(limitMs / 1000) +
+                      " s: killed]\n";
+        return result;
+    };
     while (open > 0) {
         const int ready = poll(fds, 2, left());
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            for (const pollfd& fd : fds)
-                if (fd.fd >= 0)
-                    close(fd.fd);
-            result.err += "\n[" + program + " did not end within " +
-                          std::to_string(limitMs / 1000) + " s: killed]\n";
-            return result;
-        }
+        if (ready <= 0)
+            return killed();
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0)
                 continue;
@@ -83,8 +85,17 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
             }
         }
     }
+    // A program may close its output and go on: the limit holds here too.
     int status = 0;
-    waitpid(pid, &status, 0);
+    for (pid_t ended = 0; ended != pid;) {
+        ended = waitpid(pid, &status, WNOHANG);
+        if (ended < 0 && errno != EINTR)
+            throw std::runtime_error("cannot wait for " + program);
+        if (ended != pid && left() == 0)
+            return killed();
+        if (ended != pid)
+            usleep(2000);
+    }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }

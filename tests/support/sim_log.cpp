@@ -9,11 +9,21 @@
 
 namespace tarnellcd::test {
 
+std::vector<std::string> simArguments(std::vector<std::string> args)
+{
+    if (std::ranges::find(args, "--seed") == args.end())
+        args.insert(args.end(), {"--seed", kTestSeed});
+    return args;
+}
+
 std::vector<LoggedFrame> SimProcess::log() const
 {
     std::vector<LoggedFrame> frames;
     std::ifstream in(m_logPath);
     for (std::string line; std::getline(in, line);) {
+        // A line still being written has no end yet: read it next time.
+        if (in.eof())
+            break;
         const auto json = nlohmann::json::parse(line);
         LoggedFrame frame{json.at("t_ms").get<double>(),     json.at("dir").get<std::string>(),
                           json.at("hex").get<std::string>(), json.value("kind", std::string()),

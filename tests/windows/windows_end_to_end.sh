@@ -60,7 +60,8 @@ for _ in $(seq 50); do [ -s "$shots/sim.out" ] && break; sleep 0.1; done
 [ -s "$shots/sim.out" ] || fail "the simulator printed no device within 5 s"
 printf '[Config]\r\nComPort=COM5\r\n' >"$folder/tarnellcd.ini"
 
-export WINE64 WINESERVER folder shots
+support=$root/tests/support
+export WINE64 WINESERVER folder shots support
 export LC_ALL=pl_PL.UTF-8
 status=0
 timeout 300 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
@@ -86,12 +87,10 @@ timeout 300 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   # "Zapisz" sits at 8,184 (201 x 25) in the client area, below the menu bar.
   menu=$(( HEIGHT - 362 ))
   xdotool mousemove $(( X + 100 )) $(( Y + menu + 196 )) click 1
-  sleep 2
-  import -window root "$shots/after-write.png"
-  # The status line: the bottom 19 pixels of the window, magnified for OCR.
-  convert "$shots/after-write.png" -crop "$WIDTH"x19+"$X"+$(( Y + HEIGHT - 19 )) \
-    -resize 400% -colorspace Gray "$shots/status.png"
-  tesseract "$shots/status.png" "$shots/status" --psm 7 >/dev/null 2>&1
+  # The status line, read until the countdown has ended (judged below).
+  source "$support/status_line.sh"
+  status_line_until "^OK" 30 "$shots/after-write.png" "$shots/status" "$X" "$Y" "$WIDTH" \
+    "$HEIGHT" || true
 
   # Plik -> Konfiguracja, then Plik -> Koniec, by mouse and the menus'"'"' own
   # access keys.
