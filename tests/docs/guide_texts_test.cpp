@@ -210,20 +210,27 @@ class GuideTexts : public QObject {
     }
 
     // The program's messages the guide quotes in backticks (the error box's,
-    // the scan's, the settings file's) are the program's own, word for word.
+    // the scan's, the settings file's) are the program's own, word for word;
+    // and the guide quotes each of them, so that none is left unchecked.
     void quotesProgramMessagesExactly()
     {
-        for (const QString& span : codeSpans(guideText()))
-            for (const QuotedMessage& message : kQuotedMessages) {
+        const QStringList spans = codeSpans(guideText());
+        for (const QuotedMessage& message : kQuotedMessages) {
+            int quotes = 0;
+            for (const QString& span : spans) {
                 const auto found = QRegularExpression(message.marks).match(span);
                 if (!found.hasMatch())
                     continue;
+                ++quotes;
                 const QString program =
                     QString::fromStdString(message.programText(found.captured(1)));
                 const bool same = message.prefix ? program.startsWith(span) : program == span;
                 QVERIFY2(same, qPrintable("the guide quotes `" + span + "`; the program says `" +
                                           program + "`"));
             }
+            QVERIFY2(quotes > 0, qPrintable(QString("the guide quotes no message that matches ") +
+                                            message.marks));
+        }
     }
 
     // Every command and option of tarnellcd-cli the guide names is in its

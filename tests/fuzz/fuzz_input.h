@@ -12,6 +12,12 @@ class FuzzInput {
     FuzzInput(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
 
     std::uint8_t byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
+    // Two bytes, low first: a position anywhere in a stream of up to 64 kB.
+    std::uint16_t word()
+    {
+        const std::uint8_t low = byte();
+        return static_cast<std::uint16_t>(low | byte() << 8);
+    }
     std::string bytes(std::size_t count)
     {
         const std::size_t n = count < m_size - m_pos ? count : m_size - m_pos;

@@ -1,11 +1,66 @@
 #include "fuzz_input.h"
 #include "harnesses.h"
 #include "protocol/cp1250.h"
+#include "protocol/crc16.h"
+#include "protocol/device_settings.h"
+#include "protocol/errors.h"
+#include "protocol/field_rules.h"
 #include "protocol/text_frame.h"
 #include "site/csv_table.h"
 #include "site/site_plan.h"
 
+#include <span>
+#include <string>
+
 namespace tarnellcd::fuzz {
+namespace {
+
+// Whether a frame ends in the Crc16 of the rest, high byte first.
+bool sealed(std::span<const std::uint8_t> frame)
+{
+    const auto count = static_cast<std::uint8_t>(frame.size() - 2);
+    const std::uint16_t crc = Crc16(frame.data(), count);
+    return frame[count] == crc >> 8 && frame[count + 1] == (crc & 0xFF);
+}
+
+// The frames commissioning sends for a clean row: they build, go where the
+// row says and carry its display lines as they read.
+void buildRowFrames(const PlanRow& row)
+{
+    try {
+        const CommandFrame timing = addressTimingFrame(row.settings, ".");
+        const CommandFrame lock = lockConfirmFrame(row.settings, ".");
+        const CommandFrame request = replyRequestFrame(row.settings);
+        if (!sealed(timing) || !sealed(lock) || !sealed(request))
+            broken("a clean row's settings frame with a wrong checksum");
+        if (timing[0] != kBroadcastAddress || lock[0] != kBroadcastAddress)
+            broken("a clean row's settings frame not sent to every controller");
+        const FieldRule& address = kFieldRules[static_cast<std::size_t>(Field::Address)];
+        if (request[0] != timing[2] || request[0] < address.min || request[0] > address.max)
+            broken("a clean row asked at an address other than the one it gives");
+        for (int pair = 1; pair <= 2; ++pair) {
+            const auto first = static_cast<std::size_t>(2 * (pair - 1));
+            const TextFrame text = displayTextFrame(row.settings.text(Field::Address), pair,
+                                                    row.lines[first], row.lines[first + 1]);
+            if (!sealed(text) || text[0] != request[0] || text[5] != pair)
+                broken("a clean row's display frame not to its controller's pair");
+            for (std::size_t line = 0; line < 2; ++line) {
+                std::string expected = encodeCp1250(row.lines[first + line]);
+                if (expected.size() > kDisplayLineLength)
+                    broken("a clean row with a display line over 20 characters");
+                expected.resize(kDisplayLineLength, ' ');
+                const std::string sent(text.begin() + 6 + 20 * static_cast<long>(line),
+                                       text.begin() + 26 + 20 * static_cast<long>(line));
+                if (sent != expected)
+                    broken("a clean row's display line not sent as it reads");
+            }
+        }
+    } catch (const ConversionError&) {
+        broken("a clean row whose frames do not build");
+    }
+}
+
+} // namespace
 
 int sitePlan(const std::uint8_t* data, std::size_t size)
 {
@@ -20,14 +75,10 @@ int sitePlan(const std::uint8_t* data, std::size_t size)
             broken("a fault with no text");
     if (!plan.clean())
         return 0;
-    // A clean plan goes on the line as it reads: its frames build and its
-    // display lines fit.
     for (const PlanRow& row : plan.rows) {
         if (rowSettingsText(row).empty())
             broken("a clean row with no settings text");
-        for (const std::string& line : row.lines)
-            if (encodeCp1250(line).size() > kDisplayLineLength)
-                broken("a clean row with a display line over 20 characters");
+        buildRowFrames(row);
     }
     return 0;
 }

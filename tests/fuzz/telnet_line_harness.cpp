@@ -3,6 +3,7 @@
 #include "remote/network_address.h"
 #include "remote/rfc2217_session.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tarnellcd::fuzz {
@@ -44,7 +45,10 @@ Taken feed(const Bytes& stream, const std::vector<std::size_t>& cuts)
 int telnetLine(const std::uint8_t* data, std::size_t size)
 {
     FuzzInput input(data, size);
-    const std::vector<std::size_t> cuts{input.byte(), input.byte(), input.byte()};
+    // Cut positions anywhere in the stream, the escaped one (up to twice
+    // as long) included.
+    std::vector<std::size_t> cuts{input.word(), input.word(), input.word()};
+    std::ranges::sort(cuts);
     const std::string text = input.rest();
     const Bytes stream(text.begin(), text.end());
 
