@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -80,6 +81,13 @@ int main(int argc, char** argv)
             makeLink(options.linkPath, line.devicePath());
         std::printf("%s\n", line.devicePath().c_str());
         std::fflush(stdout);
+        if (!options.seed) {
+            options.seed = std::random_device{}();
+            // So that a run whose collisions surprised can be had again.
+            if (options.addresses.size() > 1)
+                std::fprintf(stderr, "tarnellcd-sim: collisions drawn from --seed %u\n",
+                             static_cast<unsigned>(*options.seed));
+        }
         Simulator(options, line.masterFd(), log, stdout).run(g_stop, g_play, g_swap);
         if (!options.linkPath.empty())
             std::filesystem::remove(options.linkPath);

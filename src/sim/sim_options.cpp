@@ -40,7 +40,8 @@ void addSimOptions(CLI::App& app, SimOptions& options)
                  "Answer a reply request with a copy of it, as many controllers do");
     app.add_option("--seed", options.seed,
                    "Start the draws of where colliding replies begin with N, so that a run's "
-                   "collisions come again (default: drawn at random)")
+                   "collisions come again (default: drawn at random, and printed on stderr "
+                   "where two controllers share the line)")
         ->check(CLI::Range(0U, 4294967295U));
     app.add_flag("--in-step", options.inStep,
                  "Controllers answering one request together start at the same bits every "

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -21,15 +20,15 @@ struct SimOptions {
     ControllerState state;                  // each one's settings but the address
     ReplyRules rules;
     int replyDelayMs = 20;
-    bool echo = false;                           // send back every byte received
-    std::uint32_t seed = std::random_device{}(); // starts the collisions' draws
-    bool inStep = false;                         // colliding controllers turn round alike
-    bool show = false;                           // redraw display and settings on stdout
-    bool stall = false;                          // the device end takes no bytes
-    bool wire = false;                           // send at 9600 baud's pace
-    std::vector<std::uint8_t> play;              // put on the line at each SIGUSR1
-    int playEveryMs = 0;                         // and every so many ms (0: never)
-    std::optional<std::size_t> vanishAfter;      // close the line after this many bytes
+    bool echo = false;                      // send back every byte received
+    std::optional<std::uint32_t> seed;      // the collisions' draws; empty: at random
+    bool inStep = false;                    // colliding controllers turn round alike
+    bool show = false;                      // redraw display and settings on stdout
+    bool stall = false;                     // the device end takes no bytes
+    bool wire = false;                      // send at 9600 baud's pace
+    std::vector<std::uint8_t> play;         // put on the line at each SIGUSR1
+    int playEveryMs = 0;                    // and every so many ms (0: never)
+    std::optional<std::size_t> vanishAfter; // close the line after this many bytes
 };
 
 // The simulator's command-line options, filled into `options` as `app`

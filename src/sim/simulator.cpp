@@ -23,7 +23,7 @@ constexpr double kByteMs = 10.0 * 1000.0 / 9600.0;
 
 Simulator::Simulator(const SimOptions& options, int lineFd, std::FILE* log, std::FILE* screen)
     : m_options(options), m_line(lineFd), m_log(log), m_screen(screen),
-      m_controllers(options.addresses, options.state, options.rules, options.seed,
+      m_controllers(options.addresses, options.state, options.rules, options.seed.value_or(0),
                     options.inStep ? Turnaround::InStep : Turnaround::Drawn)
 {
 }
@@ -33,7 +33,7 @@ void Simulator::run(const std::atomic<bool>& stop, std::atomic<bool>& play, std:
     while (!stop) {
         if (swap.exchange(false)) {
             m_controllers = ControllerLine({m_options.addresses.front()}, m_options.state,
-                                           m_options.rules, m_options.seed);
+                                           m_options.rules, m_options.seed.value_or(0));
             m_replies.clear();
             std::fprintf(m_log, "%s\n", frameLogLine(monotonicMs(), "swap", {}, "fresh").c_str());
             std::fflush(m_log);

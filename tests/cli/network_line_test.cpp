@@ -115,8 +115,8 @@ TEST_F(NetworkLine, WriteSetsTheFarLineAndKeepsThePauses)
     ASSERT_EQ(at.size(), 3U);
     // The frames were not sent together: the 300 ms of pauses still part
     // them, though a busy machine may hold the first up on its way through
-    // the server. How exact the pauses stay is bench/remote.sh's to measure.
-    EXPECT_GE(at[2] - at[0], 100) << "the pauses between the three frames";
+    // the server for a while. How close the pauses come is for a benchmark.
+    EXPECT_GE(at[2] - at[0], 200) << "the pauses between the three frames";
 }
 
 // "˙" (the dot above) is 0xFF in Windows-1250, which Telnet doubles on the
@@ -130,6 +130,7 @@ TEST_F(NetworkLine, DisplayLinesWith0xFFArriveAsTheyWereSent)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const ProgramResult expected =
         runProgram(TARNELLCD_CLI, {"text-frame", "--address", "1", "--pair", "1", "˙˙˙", "a˙b"});
+    ASSERT_EQ(expected.exitCode, 0) << expected.err;
     const std::string frame = expected.out.substr(0, expected.out.find('\n'));
     ASSERT_EQ(frame.substr(18, 12), "FF FF FF 20 ") << "the frame holds no 0xFF: " << frame;
     EXPECT_EQ(line.received(), std::vector<std::string>{frame});
@@ -242,7 +243,14 @@ TEST_F(NetworkLine, AConnectionThatDropsEndsTheWrite)
             << framesBefore << " frames did not come within 5 s: " << write.err();
         server.kill();
         const int exitCode = write.wait(5000);
-        const std::size_t reached = line.received().size();
+        // What the server passed on before it went may still be on its way
+        // into the simulator's log: counted once the log has stopped growing.
+        std::size_t reached = line.received().size();
+        for (std::size_t seen = 0; seen != reached;) {
+            seen = reached;
+            waitUntil([&] { return line.received().size() != seen; }, 300);
+            reached = line.received().size();
+        }
         EXPECT_EQ(exitCode, 4) << reached << " frames on the line (-1: it did not end within 5 s): "
                                << write.err();
         // With one frame through, a later frame is refused. With two, the

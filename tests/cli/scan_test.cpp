@@ -146,6 +146,8 @@ TEST_P(ScanOfARepliesAcrossWindows, CreditsItToItsOwnAddressNeverTheNext)
     const auto at = r.err.find("--reply-window ");
     ASSERT_NE(at, std::string::npos) << r.err;
     const int wanted = std::stoi(r.err.substr(at + 15));
+    // Its 6th byte comes 8.3 + 25 + 6.3 ms after the request at the soonest.
+    EXPECT_GE(wanted, 40) << r.err;
     const ProgramResult again =
         cli(scan + std::vector<std::string>{"--reply-window", std::to_string(wanted + 40)});
     EXPECT_EQ(again.out, "17\n") << again.err;
@@ -179,8 +181,8 @@ TEST(Scan, CtrlCStopsItWithWhatWasFoundSoFar)
 
 TEST(Scan, ABusyLineIsSaidSoAndEnds)
 {
-    // A site's own master polls, here every 5 ms: a busy machine that holds
-    // the sender up for a while still leaves no 60 ms of quiet.
+    // A site's own master polls, here every 5 ms, so that only a busy
+    // machine holding the sender up for 55 ms would leave 60 ms of quiet.
     SimProcess line({"--silent", "--play", "01 04 00 00 00 00 0A F0", "--play-every", "5"});
     const ProgramResult r = cli({"scan", "--port", line.device()});
     EXPECT_EQ(r.exitCode, 4) << r.err;

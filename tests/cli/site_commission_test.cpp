@@ -21,11 +21,15 @@ namespace fs = std::filesystem;
 const std::string kFactoryRequest = "01 04 00 00 00 00 0A F0";
 
 // The reply window where the factory address answers: the quick check
-// ends each ask once the reply has come, so a wide window costs nothing,
-// and a reply late on a busy machine would send the check to a scan whose
-// requests are not the row's frames.
+// ends each ask once the reply has come, so a wide window costs nothing
+// there, and a reply late on a busy machine would send the check to a scan
+// whose requests are not the row's frames. (Two controllers there fall back
+// to a scan that waits it out at an address or two past it.)
 const std::string kAnsweredWindow = "1000";
-// Where nothing answers there, the whole line is scanned, a window each.
+// Where a scan decides, a window for each address it asks: the whole line
+// when nothing answers at the factory address, or the addresses past it
+// that tell a copy of the request from an echo. Its own asking again takes
+// in a late reply.
 const std::string kScanWindow = "20";
 
 ProgramResult cli(const std::vector<std::string>& args, const std::string& input = {})
@@ -153,7 +157,6 @@ TEST_P(FreshController, IsSetUpWhateverItsReplysForm)
     const std::string plan = site.file("plan.csv", kPlan);
     SimProcess line(std::vector<std::string>{"--address", "1", "--reply-delay", "0"} +
                     GetParam().simulator);
-    // Where the scan decides, its windows are many.
     const std::string window = GetParam().factoryAsks > 0 ? kAnsweredWindow : kScanWindow;
     const ProgramResult r = cli({"site", "commission", plan, "--port", line.device(), "--row", "3",
                                  "--factory-address", "1", "--reply-window", window});
@@ -225,22 +228,24 @@ TEST(SiteCommission, GoesOnFromTheJournal)
 TEST(SiteCommission, RefusesALineWithTwoControllersBeforeSendingAnything)
 {
     struct Line {
+        const char* name;
         std::vector<std::string> simulator;
         std::string window;
     };
     for (const Line& two :
-         {Line{{"--address", "3,17"}, kScanWindow}, Line{{"--address", "1,1"}, kAnsweredWindow},
-          Line{std::vector<std::string>{"--address", "1,1", "--wire"} + kOtherForm,
+         {Line{"two_addresses", {"--address", "3,17"}, kScanWindow},
+          Line{"both_at_the_factory_address", {"--address", "1,1"}, kAnsweredWindow},
+          Line{"both_there_of_another_form_on_a_wire",
+               std::vector<std::string>{"--address", "1,1", "--wire"} + kOtherForm,
                kAnsweredWindow}}) {
-        const std::string addresses = two.simulator[1];
         const SiteFolder site("two");
         const std::string plan = site.file("plan.csv", kPlan);
         SimProcess line(two.simulator + std::vector<std::string>{"--reply-delay", "0"});
         const ProgramResult r = cli({"site", "commission", plan, "--port", line.device(), "--row",
                                      "2", "--factory-address", "1", "--reply-window", two.window});
-        EXPECT_EQ(r.exitCode, 6) << addresses << ": " << r.err;
+        EXPECT_EQ(r.exitCode, 6) << two.name << ": " << r.err;
         for (const std::string& frame : line.received())
-            EXPECT_EQ(frame.substr(3, 2), "04") << addresses << ": a frame went out: " << frame;
+            EXPECT_EQ(frame.substr(3, 2), "04") << two.name << ": a frame went out: " << frame;
         EXPECT_EQ(count(site.journal(), ";więcej niż jeden sterownik na linii;"), 1U)
             << site.journal();
     }

@@ -4,6 +4,7 @@
 #include "remote/rfc2217_session.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace tarnellcd::fuzz {
@@ -45,23 +46,29 @@ Taken feed(const Bytes& stream, const std::vector<std::size_t>& cuts)
 int telnetLine(const std::uint8_t* data, std::size_t size)
 {
     FuzzInput input(data, size);
-    // Cut positions anywhere in the stream, the escaped one (up to twice
-    // as long) included.
-    std::vector<std::size_t> cuts{input.word(), input.word(), input.word()};
-    std::ranges::sort(cuts);
+    // Three cut positions, anywhere in whichever stream is fed.
+    const std::array<std::uint16_t, 3> draws{input.word(), input.word(), input.word()};
+    const auto cutsIn = [&draws](const Bytes& fed) {
+        std::vector<std::size_t> cuts;
+        for (const std::uint16_t draw : draws)
+            cuts.push_back(draw % (fed.size() + 1));
+        std::ranges::sort(cuts);
+        return cuts;
+    };
     const std::string text = input.rest();
     const Bytes stream(text.begin(), text.end());
 
     // Where the network cuts the stream changes nothing.
     const Taken whole = feed(stream, {});
-    const Taken cut = feed(stream, cuts);
+    const Taken cut = feed(stream, cutsIn(stream));
     if (whole.data != cut.data || whole.answer != cut.answer || whole.state != cut.state)
         broken("a server's stream read differently when cut");
     if ((whole.state == Rfc2217Session::State::Refused) == whole.refusal.empty())
         broken("a refusal without its text, or a text without a refusal");
 
     // The line's bytes, escaped, come back as they were, and ask nothing.
-    const Taken escaped = feed(Rfc2217Session::escaped(stream), cuts);
+    const Bytes escapedStream = Rfc2217Session::escaped(stream);
+    const Taken escaped = feed(escapedStream, cutsIn(escapedStream));
     if (escaped.data != stream || !escaped.answer.empty())
         broken("escaped data did not come back whole");
 

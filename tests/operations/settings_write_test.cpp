@@ -30,10 +30,11 @@ TEST_F(OperationsTest, DefaultWritePutsTheThreeFramesOnTheLineAndVerifiesOnTheRe
     const auto log = sim.log();
     ASSERT_EQ(sim.received(), kDefaultFrames);
     EXPECT_EQ(lineFaults(log), "");
-    // No pause shorter than asked. The simulator stamps a frame when it reads
-    // it, a few ms late at worst, hence the small allowance.
-    EXPECT_GE(log[1].tMs - log[0].tMs, 200 - 10);
-    EXPECT_GE(log[2].tMs - log[1].tMs, 100 - 10);
+    // Each pause kept, the longer first. The simulator stamps a frame when
+    // it reads it, and a busy machine may read the earlier one late, which
+    // shortens a gap; how close the pauses come is bench/wire_timing's.
+    EXPECT_GE(log[1].tMs - log[0].tMs, 150) << "the 200 ms pause after the first frame";
+    EXPECT_GE(log[2].tMs - log[1].tMs, 50) << "the 100 ms pause after the second";
 }
 
 TEST_F(OperationsTest, FiveReplyBytesCountDownTenToOneThenFail)

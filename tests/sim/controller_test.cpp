@@ -100,6 +100,7 @@ std::vector<std::string> tenAnswers(std::uint32_t seed, Turnaround turnaround)
 TEST(ControllerLine, ASeedRepeatsTheCollisionsAndControllersInStepGarbleAlike)
 {
     EXPECT_EQ(tenAnswers(7, Turnaround::Drawn), tenAnswers(7, Turnaround::Drawn));
+    EXPECT_NE(tenAnswers(7, Turnaround::Drawn), tenAnswers(8, Turnaround::Drawn));
     const std::vector<std::string> drawn = tenAnswers(7, Turnaround::Drawn);
     EXPECT_GT(std::set<std::string>(drawn.begin(), drawn.end()).size(), 1U);
 

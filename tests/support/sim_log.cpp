@@ -9,13 +9,6 @@
 
 namespace tarnellcd::test {
 
-std::vector<std::string> simArguments(std::vector<std::string> args)
-{
-    if (std::ranges::find(args, "--seed") == args.end())
-        args.insert(args.end(), {"--seed", kTestSeed});
-    return args;
-}
-
 std::vector<LoggedFrame> SimProcess::log() const
 {
     std::vector<LoggedFrame> frames;

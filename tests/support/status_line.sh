@@ -6,7 +6,9 @@
 # screenshot (SHOT) and reads the status line of the window at X,Y (WIDTH x
 # HEIGHT), its bottom 19 pixels magnified, with OCR into OUT.txt, again and
 # again until the text matches PATTERN (grep -E) or SECONDS have passed.
-# Non-zero when it never matched; OUT.txt then holds the last reading.
+# Non-zero when it never matched; OUT.txt then holds the last reading. A
+# screenshot or OCR that fails only reads as no match: the loop has its
+# deadline, and the caller judges the reading.
 status_line_until() {
   local pattern=$1 seconds=$2 shot=$3 out=$4 x=$5 y=$6 width=$7 height=$8 deadline
   deadline=$(($(date +%s) + seconds))

@@ -50,8 +50,10 @@ timeout 120 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   # "Zapisz" sits at 8,184 (201 x 25) in the client area, below the menu bar.
   menu=$(( HEIGHT - 362 ))
   xdotool mousemove $(( X + 100 )) $(( Y + menu + 196 )) click 1
-  sleep 1.5
-  import -window root "$work/after-write.png"
+  # The next write only once this one has ended.
+  source "$support/status_line.sh"
+  status_line_until "OK" 30 "$work/after-write.png" "$work/status" "$X" "$Y" "$WIDTH" \
+    "$HEIGHT" || { echo "the click'"'"'s write did not end in OK!: $(cat "$work/status.txt")" >&2; exit 1; }
   xdotool mousemove $(( X + 164 )) $(( Y + menu + 18 )) click 1
   xdotool key ctrl+a
   xdotool type 300
@@ -60,12 +62,17 @@ timeout 120 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   xdotool key Down
   sleep 0.3
   xdotool key z
-  sleep 1.5
-  import -window root "$work/after-keyboard-write.png"
+  # Its reply request on the line, then its verdict: the countdown must not
+  # write over what the next step shows.
+  for _ in $(seq 100); do
+    [ "$(grep -c "\"dir\":\"rx\"" "$work/sim.log")" -ge 6 ] && break
+    sleep 0.1
+  done
+  status_line_until "OK" 30 "$work/after-keyboard-write.png" "$work/status" "$X" "$Y" "$WIDTH" \
+    "$HEIGHT" || { echo "the keyboard'"'"'s write did not end in OK!: $(cat "$work/status.txt")" >&2; exit 1; }
   xdotool key alt
   sleep 0.3
   xdotool mousemove $(( X + 164 )) $(( Y + menu + 42 )) click 1
-  source "$support/status_line.sh"
   status_line_until "poza zakresem" 10 "$work/after-alt-click.png" "$work/status" "$X" "$Y" \
     "$WIDTH" "$HEIGHT" || true # judged below
   xdotool mousemove $(( X + 100 )) $(( Y + menu + 196 )) click 1

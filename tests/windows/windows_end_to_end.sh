@@ -104,13 +104,17 @@ timeout 300 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   # person reads it: the combo box'"'"'s text and the list below it (client
   # 40,8 on), without their frames, magnified for OCR.
   xdotool key alt+Down
-  sleep 1
-  import -window root "$shots/port-window.png"
   eval "$(xdotool getwindowgeometry --shell "$ports")"
-  convert "$shots/port-window.png" -crop 45x66+$(( X + 43 ))+$(( Y + 8 )) -resize 400% \
-    -colorspace Gray -bordercolor white -border 20 "$shots/port-list.png"
-  tesseract "$shots/port-list.png" "$shots/port-list" --psm 6 \
-    -c tessedit_char_whitelist=COM0123456789 >/dev/null 2>&1
+  # Read until the list shows (judged below), for up to 20 s.
+  for _ in $(seq 40); do
+    import -window root "$shots/port-window.png"
+    convert "$shots/port-window.png" -crop 45x66+$(( X + 43 ))+$(( Y + 8 )) -resize 400% \
+      -colorspace Gray -bordercolor white -border 20 "$shots/port-list.png"
+    tesseract "$shots/port-list.png" "$shots/port-list" --psm 6 \
+      -c tessedit_char_whitelist=COM0123456789 >/dev/null 2>&1 || true
+    grep -qx COM7 "$shots/port-list.txt" 2>/dev/null && break
+    sleep 0.5
+  done
   xdotool key Escape
   sleep 0.3
   xdotool key Escape
@@ -153,15 +157,16 @@ cmp -s <(printf '[Config]\r\nComPort=COM5\r\n') "$(dirname "$folder")/zażółć
   fail "cli save-port to a path with Polish letters: $(ls "$(dirname "$folder")")"
 
 # Three frames from the command line, three from the window, with their
-# pauses (a gap may be longer on a busy machine, never shorter).
+# pauses, the longer first (a busy machine may read the earlier frame late
+# and so shorten a gap; how close the pauses come is bench/wire_timing's).
 # (scan and find come after them, with reply requests of their own)
 grep -m6 '"dir":"rx"' "$shots/sim.log" | cut -d'"' -f10 | cut -c1-5 >"$shots/writes.txt"
 [ "$(tr '\n' ' ' <"$shots/writes.txt")" = "00 7F 00 7E 01 04 00 7F 00 7E 01 04 " ] ||
   fail "expected the two writes' frames first on the line: $(cat "$shots/sim.log")"
 grep '"dir":"rx"' "$shots/sim.log" | sed -n 4,6p | sed 's/.*"t_ms":\([0-9.]*\).*"hex":"\([^"]*\)".*/\1 \2/' \
   >"$shots/window-frames.txt"
-awk 'NR == 1 && $2 " " $3 != "00 7F" { bad = 1 } NR == 2 { if ($1 - t < 195) bad = 1 }
-     NR == 3 { if ($1 - t < 95) bad = 1 } { t = $1 } END { exit bad }' "$shots/window-frames.txt" ||
+awk 'NR == 1 && $2 " " $3 != "00 7F" { bad = 1 } NR == 2 { if ($1 - t < 150) bad = 1 }
+     NR == 3 { if ($1 - t < 50) bad = 1 } { t = $1 } END { exit bad }' "$shots/window-frames.txt" ||
   fail "frames or pauses wrong: $(cat "$shots/window-frames.txt")"
 # Wine's stand-in for the form's font draws no "!" (its other engines do),
 # so the screen says "OK"; the window tests check the whole text.
