@@ -127,6 +127,10 @@ struct AcrossWindowsCase {
     bool windowNamed; // stderr names the window that takes it in
 };
 
+// Windows wide beside what a busy machine holds a reply up by, so that a
+// reply due in the next address's window stays in it.
+constexpr int kAcrossWindowMs = 200;
+
 void PrintTo(const AcrossWindowsCase& row, std::ostream* out) { *out << row.name; }
 
 class ScanOfARepliesAcrossWindows : public testing::TestWithParam<AcrossWindowsCase> {};
@@ -136,7 +140,8 @@ TEST_P(ScanOfARepliesAcrossWindows, CreditsItToItsOwnAddressNeverTheNext)
     SimProcess line(std::vector<std::string>{"--address", "17", "--wire"} + GetParam().simulator);
     const std::vector<std::string> scan{"scan", "--port", line.device(), "--from",
                                         "15",   "--to",   "20"};
-    const ProgramResult r = cli(scan + std::vector<std::string>{"--reply-window", "20"});
+    const ProgramResult r =
+        cli(scan + std::vector<std::string>{"--reply-window", std::to_string(kAcrossWindowMs)});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "17\n") << r.err;
     if (!GetParam().windowNamed)
@@ -146,22 +151,22 @@ TEST_P(ScanOfARepliesAcrossWindows, CreditsItToItsOwnAddressNeverTheNext)
     const auto at = r.err.find("--reply-window ");
     ASSERT_NE(at, std::string::npos) << r.err;
     const int wanted = std::stoi(r.err.substr(at + 15));
-    // Its 6th byte comes 8.3 + 25 + 6.3 ms after the request at the soonest.
-    EXPECT_GE(wanted, 40) << r.err;
+    // Its 6th byte comes 8.3 + 280 + 6.3 ms after the request at the soonest.
+    EXPECT_GE(wanted, 295) << r.err;
     const ProgramResult again =
-        cli(scan + std::vector<std::string>{"--reply-window", std::to_string(wanted + 40)});
+        cli(scan + std::vector<std::string>{"--reply-window", std::to_string(wanted + 100)});
     EXPECT_EQ(again.out, "17\n") << again.err;
     EXPECT_EQ(again.err.find("after their reply window"), std::string::npos) << again.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ScanOfARepliesAcrossWindows,
                          testing::Values(
-                             // 17 answers 42 ms after its request: in 18's window and 19's.
-                             AcrossWindowsCase{"late", {"--reply-delay", "25"}, true},
+                             // 17 answers 295 ms after its request: in 18's window.
+                             AcrossWindowsCase{"late", {"--reply-delay", "280"}, true},
                              // A 20-byte reply begins in 17's window and ends in 18's.
                              AcrossWindowsCase{
                                  "cut_by_the_window",
-                                 {"--reply-delay", "2", "--reply-hex",
+                                 {"--reply-delay", "185", "--reply-hex",
                                   "01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14"},
                                  false}),
                          kRowName);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,7 +18,8 @@ ProgramResult cli(const std::vector<std::string>& args) { return runProgram(TARN
 
 fs::path planFile(const std::string& name, const std::string& bytes)
 {
-    const fs::path path = fs::temp_directory_path() / ("tarnellcd-site-" + name);
+    const fs::path path =
+        fs::temp_directory_path() / ("tarnellcd-site-" + std::to_string(::getpid()) + "-" + name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }

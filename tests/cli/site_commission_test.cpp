@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -37,12 +39,14 @@ ProgramResult cli(const std::vector<std::string>& args, const std::string& input
     return runProgram(TARNELLCD_CLI, args, 120000, input);
 }
 
-// A folder of the test's own for a plan, its journal and its answers.
+// A folder of the test's own for a plan, its journal and its answers (of
+// this process's own: another run of the tests may be going on).
 struct SiteFolder {
     fs::path folder;
 
     explicit SiteFolder(const std::string& name)
-        : folder(fs::temp_directory_path() / ("tarnellcd-site-" + name))
+        : folder(fs::temp_directory_path() /
+                 ("tarnellcd-site-" + std::to_string(::getpid()) + "-" + name))
     {
         fs::remove_all(folder);
         fs::create_directories(folder);

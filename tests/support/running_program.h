@@ -17,6 +17,8 @@ class RunningProgram {
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
 
+    // Its process id; -1 once it has ended or when it did not start.
+    pid_t pid() const { return m_pid; }
     std::string out() const;
     std::string err() const;
     // Sends `signal` and waits (up to 5 s) for the end; the exit code, or -1

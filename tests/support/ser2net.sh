@@ -3,14 +3,27 @@
 
 ser2net_program=/usr/sbin/ser2net
 
-# Whether a socket listens on TCP port $1, as the kernel's tables show it.
-# Never by connecting: ser2net opens its device for each connection, and
-# when one closes it sets the device back to its own line settings, over a
-# client's that has set them meanwhile.
-listening() {
+# The inodes of the sockets listening on TCP port $1, from the kernel's
+# tables. Never found by connecting: ser2net opens its device for each
+# connection, and when one closes it sets the device back to its own line
+# settings, over a client's that has set them meanwhile.
+listening_inodes() {
   awk -v port="$(printf '%04X' "$1")" '
-    FNR > 1 { split($2, local, ":"); if (local[2] == port && $4 == "0A") found = 1 }
-    END { exit !found }' /proc/net/tcp /proc/net/tcp6 2>/dev/null
+    FNR > 1 { split($2, local, ":"); if (local[2] == port && $4 == "0A") print $10 }' \
+    /proc/net/tcp /proc/net/tcp6 2>/dev/null
+}
+
+# Whether something listens on TCP port $1.
+listening() { [ -n "$(listening_inodes "$1")" ]; }
+
+# Whether process $1 itself listens on TCP port $2 (not another program that
+# took the port meanwhile).
+listening_as() {
+  local inode
+  for inode in $(listening_inodes "$2"); do
+    ls -l "/proc/$1/fd" 2>/dev/null | grep -qF "socket:[$inode]" && return 0
+  done
+  return 1
 }
 
 # Prints a loopback port nothing listens on now; nothing when none is found.
@@ -47,7 +60,7 @@ start_ser2net() {
     "$port" "$device" "$line" >"$folder/ser2net.yaml"
   "$ser2net_program" -n -u -c "$folder/ser2net.yaml" -P "$folder/ser2net.pid" 2>"$folder/ser2net.err" &
   ser2net_pid=$!
-  for _ in $(seq 50); do listening "$port" && return 0; sleep 0.1; done
+  for _ in $(seq 50); do listening_as "$ser2net_pid" "$port" && return 0; sleep 0.1; done
   echo "ser2net did not listen on port $port within 5 s: $(cat "$folder/ser2net.err")" >&2
   return 1
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tarnellcd::test {
 
@@ -30,13 +31,19 @@ class Ser2netProcess {
     std::string err() const;
 
   private:
+    // Starts it on fresh ports and waits until it listens on both; false,
+    // with `why`, when it did not within a few seconds.
+    bool start(const std::string& device, const std::string& deviceLine, std::string& why);
+
     std::string m_config;
     int m_telnetPort = 0;
     int m_rawPort = 0;
     std::unique_ptr<RunningProgram> m_program;
 };
 
-// A loopback TCP port nothing listens on now.
+// Loopback TCP ports nothing listens on now, `count` different ones.
+std::vector<int> freeLoopbackPorts(std::size_t count);
+// One such port.
 int freeLoopbackPort();
 
 } // namespace tarnellcd::test
