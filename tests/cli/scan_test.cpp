@@ -186,13 +186,27 @@ TEST(Scan, CtrlCStopsItWithWhatWasFoundSoFar)
 
 TEST(Scan, ABusyLineIsSaidSoAndEnds)
 {
-    // A site's own master polls, here every 5 ms, so that only a busy
-    // machine holding the sender up for 55 ms would leave 60 ms of quiet.
+    // A site's own master polls, here every 5 ms.
     SimProcess line({"--silent", "--play", "01 04 00 00 00 00 0A F0", "--play-every", "5"});
     const ProgramResult r = cli({"scan", "--port", line.device()});
     EXPECT_EQ(r.exitCode, 4) << r.err;
     EXPECT_EQ(contains(r.err, "is busy: another sender"), "");
-    EXPECT_TRUE(line.received().empty()) << "it asked on a busy line";
+    // It asks only once the line has been quiet for 60 ms. A busy machine
+    // may hold the sender up that long, and then a request may go out; none
+    // may come in the sender's stride. The quiet spell is the last gap
+    // before the request came in, or the one before it: the simulator,
+    // woken late, may send once more before it reads the request. (10 ms
+    // spare for its stamping its sends just after it makes them.)
+    std::vector<double> sent;
+    for (const LoggedFrame& frame : line.log()) {
+        if (frame.direction == "tx") {
+            sent.push_back(frame.tMs);
+        } else if (frame.direction == "rx" && sent.size() >= 2) {
+            const double quiet =
+                std::max(frame.tMs - sent.back(), sent.back() - sent[sent.size() - 2]);
+            EXPECT_GE(quiet, 50) << "it asked on a busy line: " << frame.hex;
+        }
+    }
 }
 
 TEST(Find, ScansTheGivenLinesAtOnceAndNamesThoseItCannot)
