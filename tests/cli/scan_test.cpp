@@ -14,6 +14,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <numeric>
+#include <optional>
 #include <ostream>
 
 namespace tarnellcd::test {
@@ -127,6 +129,13 @@ struct AcrossWindowsCase {
     bool windowNamed; // stderr names the window that takes it in
 };
 
+// A reply of another form, 120 bytes long.
+const std::string kLongReply = [] {
+    std::vector<std::uint8_t> bytes(120);
+    std::iota(bytes.begin(), bytes.end(), std::uint8_t{1});
+    return toHex(bytes);
+}();
+
 // Windows wide beside what a busy machine holds a reply up by, so that a
 // reply due in the next address's window stays in it.
 constexpr int kAcrossWindowMs = 200;
@@ -163,12 +172,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, ScanOfARepliesAcrossWindows,
                          testing::Values(
                              // 17 answers 295 ms after its request: in 18's window.
                              AcrossWindowsCase{"late", {"--reply-delay", "280"}, true},
-                             // A 20-byte reply begins in 17's window and ends in 18's.
-                             AcrossWindowsCase{
-                                 "cut_by_the_window",
-                                 {"--reply-delay", "185", "--reply-hex",
-                                  "01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14"},
-                                 false}),
+                             // A 120-byte reply (125 ms on the line) begins in 17's
+                             // window and ends in 18's.
+                             AcrossWindowsCase{"cut_by_the_window",
+                                               {"--reply-delay", "130", "--reply-hex", kLongReply},
+                                               false}),
                          kRowName);
 
 TEST(Scan, CtrlCStopsItWithWhatWasFoundSoFar)
@@ -191,21 +199,19 @@ TEST(Scan, ABusyLineIsSaidSoAndEnds)
     const ProgramResult r = cli({"scan", "--port", line.device()});
     EXPECT_EQ(r.exitCode, 4) << r.err;
     EXPECT_EQ(contains(r.err, "is busy: another sender"), "");
-    // It asks only once the line has been quiet for 60 ms. A busy machine
-    // may hold the sender up that long, and then a request may go out; none
-    // may come in the sender's stride. The quiet spell is the last gap
-    // before the request came in, or the one before it: the simulator,
-    // woken late, may send once more before it reads the request. (10 ms
-    // spare for its stamping its sends just after it makes them.)
-    std::vector<double> sent;
+    // It begins only once the line has been quiet for 60 ms. A busy machine
+    // may hold the sender up that long, and then the scan may go out (it
+    // looks for quiet before it begins, and finds the line busy when it
+    // asks again); never while the sender keeps its stride.
+    std::optional<double> last; // the sender's last bytes
+    bool quietSeen = false;
     for (const LoggedFrame& frame : line.log()) {
-        if (frame.direction == "tx") {
-            sent.push_back(frame.tMs);
-        } else if (frame.direction == "rx" && sent.size() >= 2) {
-            const double quiet =
-                std::max(frame.tMs - sent.back(), sent.back() - sent[sent.size() - 2]);
-            EXPECT_GE(quiet, 50) << "it asked on a busy line: " << frame.hex;
+        quietSeen = quietSeen || (last && frame.tMs - *last >= 50);
+        if (frame.direction == "rx") {
+            EXPECT_TRUE(quietSeen) << "it asked on a busy line: " << frame.hex;
+            break;
         }
+        last = frame.tMs;
     }
 }
 

@@ -16,10 +16,20 @@ namespace fs = std::filesystem;
 
 ProgramResult cli(const std::vector<std::string>& args) { return runProgram(TARNELLCD_CLI, args); }
 
+// A plan file in a folder of this test process's own, gone when it ends.
 fs::path planFile(const std::string& name, const std::string& bytes)
 {
-    const fs::path path =
-        fs::temp_directory_path() / ("tarnellcd-site-" + std::to_string(::getpid()) + "-" + name);
+    static const struct Folder {
+        fs::path path =
+            fs::temp_directory_path() / ("tarnellcd-site-commands-" + std::to_string(::getpid()));
+        Folder() { fs::create_directories(path); }
+        ~Folder()
+        {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } folder;
+    const fs::path path = folder.path / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }

@@ -19,9 +19,11 @@ listening() { [ -n "$(listening_inodes "$1")" ]; }
 # Whether process $1 itself listens on TCP port $2 (not another program that
 # took the port meanwhile).
 listening_as() {
-  local inode
+  local inode file
   for inode in $(listening_inodes "$2"); do
-    ls -l "/proc/$1/fd" 2>/dev/null | grep -qF "socket:[$inode]" && return 0
+    for file in "/proc/$1/fd/"*; do
+      [ "$(readlink "$file" 2>/dev/null)" = "socket:[$inode]" ] && return 0
+    done
   done
   return 1
 }

@@ -50,9 +50,11 @@ bool listensAs(long pid, int port)
                 sockets.insert("socket:[" + inode + "]");
         }
     }
+    // Its files may go as they are read: the process may end meanwhile.
     std::error_code error;
-    for (const auto& file : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
-        if (sockets.contains(fs::read_symlink(file.path(), error).string()))
+    for (fs::directory_iterator file("/proc/" + std::to_string(pid) + "/fd", error);
+         !error && file != fs::directory_iterator(); file.increment(error))
+        if (sockets.contains(fs::read_symlink(file->path(), error).string()))
             return true;
     return false;
 }
@@ -66,6 +68,8 @@ std::vector<int> freeLoopbackPorts(std::size_t count)
     std::vector<int> ports;
     for (std::size_t i = 0; i < count; ++i) {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd >= 0)
+            sockets.push_back(fd);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -73,12 +77,13 @@ std::vector<int> freeLoopbackPorts(std::size_t count)
         if (fd < 0 ||
             ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
             ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            throw std::runtime_error("no free loopback port");
-        sockets.push_back(fd);
+            break;
         ports.push_back(ntohs(address.sin_port));
     }
     for (const int fd : sockets)
         ::close(fd);
+    if (ports.size() < count)
+        throw std::runtime_error("no free loopback port");
     return ports;
 }
 
@@ -127,6 +132,11 @@ bool Ser2netProcess::start(const std::string& device, const std::string& deviceL
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartLimitMs);
     while (!listensAs(m_program->pid(), m_telnetPort) || !listensAs(m_program->pid(), m_rawPort)) {
+        m_program->wait(0);
+        if (m_program->pid() < 0) {
+            why = "ser2net ended as it started: " + m_program->err();
+            return false;
+        }
         if (std::chrono::steady_clock::now() >= deadline) {
             why = "ser2net did not listen on ports " + std::to_string(m_telnetPort) + " and " +
                   std::to_string(m_rawPort) + " within 5 s: " + m_program->err();
