@@ -106,12 +106,8 @@ TEST_F(NetworkLine, WriteSetsTheFarLineAndKeepsThePauses)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(nlohmann::json::parse(r.out).at("verdict"), "OK!");
     EXPECT_EQ(line.received(), kDefaultFrames);
-    const std::vector<LoggedFrame> log = line.log();
-    EXPECT_EQ(lineFaults(log), "");
-    std::vector<double> at;
-    for (const LoggedFrame& frame : log)
-        if (frame.direction == "rx")
-            at.push_back(frame.tMs);
+    EXPECT_EQ(lineFaults(line.log()), "");
+    const std::vector<double> at = line.receivedAt();
     ASSERT_EQ(at.size(), 3U);
     // The frames were not sent together: the 300 ms of pauses still part
     // them, though a busy machine may hold the first up on its way through

@@ -227,15 +227,8 @@ TEST(Find, ScansTheGivenLinesAtOnceAndNamesThoseItCannot)
     EXPECT_EQ(contains(r.err, missing + ": port " + missing + " not found"), "");
     EXPECT_EQ(r.exitCode, 0);
     // At once: each line was asked while the other was.
-    const auto span = [](const SimProcess& line) {
-        std::vector<double> at;
-        for (const LoggedFrame& frame : line.log())
-            if (frame.direction == "rx")
-                at.push_back(frame.tMs);
-        return at;
-    };
-    const std::vector<double> one = span(first);
-    const std::vector<double> two = span(second);
+    const std::vector<double> one = first.receivedAt();
+    const std::vector<double> two = second.receivedAt();
     ASSERT_FALSE(one.empty() || two.empty()) << "a line was never asked";
     EXPECT_LT(one.front(), two.back()) << "the first line was asked after the second's scan";
     EXPECT_LT(two.front(), one.back()) << "the second line was asked after the first's scan";

@@ -1,26 +1,30 @@
 #include "fuzz_input.h"
 #include "harnesses.h"
 #include "protocol/cp1250.h"
-#include "protocol/crc16.h"
 #include "protocol/device_settings.h"
 #include "protocol/errors.h"
 #include "protocol/field_rules.h"
+#include "protocol/frame_reader.h"
 #include "protocol/text_frame.h"
 #include "site/csv_table.h"
 #include "site/site_plan.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tarnellcd::fuzz {
 namespace {
 
-// Whether a frame ends in the Crc16 of the rest, high byte first.
+// Whether the line's reader takes `frame` as one whole frame with a good
+// checksum.
 bool sealed(std::span<const std::uint8_t> frame)
 {
-    const auto count = static_cast<std::uint8_t>(frame.size() - 2);
-    const std::uint16_t crc = Crc16(frame.data(), count);
-    return frame[count] == crc >> 8 && frame[count + 1] == (crc & 0xFF);
+    FrameReader reader;
+    std::vector<FrameReader::Frame> read;
+    reader.feed(frame, [&read](const FrameReader::Frame& one) { read.push_back(one); });
+    return read.size() == 1 && read[0].crcOk && std::ranges::equal(read[0].bytes, frame);
 }
 
 // The frames commissioning sends for a clean row: they build, go where the

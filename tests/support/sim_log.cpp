@@ -75,6 +75,15 @@ bool SimProcess::swap()
     return false;
 }
 
+std::vector<double> SimProcess::receivedAt() const
+{
+    std::vector<double> at;
+    for (const LoggedFrame& frame : log())
+        if (frame.direction == "rx")
+            at.push_back(frame.tMs);
+    return at;
+}
+
 std::vector<std::string> SimProcess::received() const
 {
     std::vector<std::string> hex;

@@ -57,6 +57,8 @@ class SimProcess {
     std::vector<LoggedFrame> log() const;
     // The log's received frames, as hex.
     std::vector<std::string> received() const;
+    // When each of them came (the log's monotonic ms).
+    std::vector<double> receivedAt() const;
     // Waits (up to `timeoutMs`) for the process to end by itself.
     bool waitForExit(int timeoutMs);
     // Ends it (SIGTERM, then SIGKILL after a few seconds) and waits for it.
