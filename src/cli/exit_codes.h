@@ -6,8 +6,14 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitBadInput = 2; // bad arguments or values
 inline constexpr int kExitNoReply = 3;  // no reply: "Blad weryfikacji"
 inline constexpr int kExitPort = 4;     // the port cannot be opened, refused the bytes or is busy
-inline constexpr int kExitSettingsFile = 5; // the settings file cannot be written
-inline constexpr int kExitSeveral = 6;      // write --one: more than one controller answers
-inline constexpr int kExitStopped = 130;    // write --one: Ctrl-C before anything was sent
+// The settings file, or a site's journal, cannot be written (or another
+// run holds the journal).
+inline constexpr int kExitSettingsFile = 5;
+// More than one controller answers, or (site) one at another row's address,
+// or two answers at the new address differ.
+inline constexpr int kExitSeveral = 6;
+// Ctrl-C: before anything was sent, or (site) after the row under way was
+// finished and recorded.
+inline constexpr int kExitStopped = 130;
 
 } // namespace tarnellcd::cli

@@ -15,6 +15,8 @@ void catchInterrupt() { std::signal(SIGINT, onInterrupt); }
 
 bool interrupted() { return g_interrupted != 0; }
 
+void resetInterrupt() { g_interrupted = 0; }
+
 void releaseInterrupt() { std::signal(SIGINT, SIG_DFL); }
 
 } // namespace tarnellcd::cli

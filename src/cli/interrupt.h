@@ -7,6 +7,8 @@ namespace tarnellcd::cli {
 // only sets the flag that interrupted() reads.
 void catchInterrupt();
 bool interrupted();
+// Forgets a Ctrl-C already seen, before work that a new one should stop.
+void resetInterrupt();
 // Ctrl-C ends the program again, as it must while it waits for a person's
 // answer (a read that SIGINT only flags would go on waiting).
 void releaseInterrupt();

@@ -8,6 +8,7 @@
 #include "cli/site_commands.h"
 #include "protocol/errors.h"
 #include "settings/profile_file.h"
+#include "site/journal_file.h"
 
 #include <CLI/CLI.hpp>
 #include <QCoreApplication>
@@ -69,6 +70,9 @@ int main(int argc, char** argv)
         std::cerr << e.what() << "\n\n" << app.help();
         return kExitBadInput;
     } catch (const tarnellcd::FileWriteError& e) {
+        std::cerr << e.what() << '\n';
+        return kExitSettingsFile;
+    } catch (const tarnellcd::JournalError& e) {
         std::cerr << e.what() << '\n';
         return kExitSettingsFile;
     } catch (const tarnellcd::UserError& e) {

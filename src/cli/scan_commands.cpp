@@ -107,8 +107,8 @@ std::optional<int> checkOneController(SerialLink& link, const std::string& port,
     catchInterrupt();
     ProgressLine progress;
     const OneControllerSearch search = findOneController(
-        link, windowMs, std::nullopt,
-        [&progress](const ScanProgress& step) { progress.draw(step); }, interrupted);
+        link, windowMs, {}, [&progress](const ScanProgress& step) { progress.draw(step); },
+        interrupted);
     progress.clear();
     printScanNotes(search.scan); // stdout is the write's
     switch (search.outcome) {

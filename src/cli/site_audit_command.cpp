@@ -7,6 +7,7 @@
 #include "cli/scan_commands.h"
 #include "cli/scan_report.h"
 #include "cli/site_files.h"
+#include "site/journal_file.h"
 #include "site/site_audit.h"
 
 #include <iomanip>
@@ -42,6 +43,10 @@ int runAudit(const AuditCommand& command)
     const SitePlan plan = checkedPlan(command.plan, exitCode);
     if (!plan.clean())
         return exitCode;
+    // The lock first: a journal that cannot take the audit is said before
+    // the 14 s scan, not after it.
+    JournalFile journal(journalPath(command.plan, command.journal));
+    const JournalLock lock(journal.path(), runHolder("audit"));
     CliReport report(true, {}, false);
     SerialLink link;
     if (!openOrExplain(link, command.port, report))
@@ -66,11 +71,11 @@ int runAudit(const AuditCommand& command)
     const SiteAudit audit = auditPlan(plan, heardAddresses(scan));
     printAudit(audit);
     JournalEntry entry;
-    entry.time = localTime();
+    entry.time = journalTime();
     entry.port = command.port;
     entry.name = "audyt linii";
     entry.verdict = auditSummary(audit);
-    record(journalPath(command.plan, command.journal), entry);
+    journal.append(entry);
     return audit.matches() ? kExitDone : kExitNoReply;
 }
 

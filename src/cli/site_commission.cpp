@@ -4,84 +4,118 @@
 #include "cli/exit_codes.h"
 #include "cli/interrupt.h"
 #include "cli/open_port.h"
-#include "cli/scan_commands.h"
 #include "cli/site_files.h"
-#include "operations/commission.h"
-#include "protocol/hex.h"
+#include "operations/site_run.h"
 #include "settings/path_text.h"
 
 #include <iostream>
-#include <stdexcept>
-#include <vector>
 
 namespace tarnellcd::cli {
 namespace {
 
 using Verdict = CommissionResult::Verdict;
+using Answer = SiteRunFront::Answer;
 
-struct VerdictSaid {
+struct VerdictExit {
     Verdict verdict;
-    const char* journal; // the journal's word for it
     int exitCode;
 };
 
-constexpr VerdictSaid kVerdicts[] = {
-    {Verdict::Done, "OK", kExitDone},
-    {Verdict::NoController, "brak sterownika na linii", kExitNoReply},
-    {Verdict::Several, "więcej niż jeden sterownik na linii", kExitSeveral},
-    {Verdict::NoReply, "brak odpowiedzi pod nowym adresem", kExitNoReply},
-    {Verdict::Port, "port nie przyjął danych albo linia zajęta", kExitPort},
-    {Verdict::Stopped, "przerwano (Ctrl+C)", kExitStopped},
+constexpr VerdictExit kVerdictExits[] = {
+    {Verdict::Done, kExitDone},       {Verdict::NoController, kExitNoReply},
+    {Verdict::Several, kExitSeveral}, {Verdict::Another, kExitSeveral},
+    {Verdict::NoReply, kExitNoReply}, {Verdict::Differ, kExitSeveral},
+    {Verdict::Port, kExitPort},       {Verdict::Stopped, kExitStopped},
 };
 
-const VerdictSaid& said(Verdict verdict)
+int exitCodeOf(Verdict verdict)
 {
-    for (const VerdictSaid& entry : kVerdicts)
+    for (const VerdictExit& entry : kVerdictExits)
         if (entry.verdict == verdict)
-            return entry;
-    return kVerdicts[0];
+            return entry.exitCode;
+    return kExitPort;
 }
 
-JournalEntry entryFor(const CommissionCommand& command, const PlanRow& row)
-{
-    JournalEntry entry{
-        localTime(),          command.port, row.row, row.name, {}, addressByte(row.settings),
-        rowSettingsText(row), row.lines,    {},      {}};
-    return entry;
-}
-
-// The rows to set up now: the one asked for, or those the journal does not
-// record as done with the plan's address.
-std::vector<const PlanRow*> rowsToDo(const SitePlan& plan, const CommissionCommand& command,
-                                     const std::filesystem::path& journal)
-{
-    std::vector<const PlanRow*> rows;
-    if (command.row != 0) {
-        for (const PlanRow& row : plan.rows)
-            if (row.row == command.row)
-                rows.push_back(&row);
-        if (rows.empty())
-            throw std::invalid_argument("w planie nie ma wiersza " + std::to_string(command.row));
-        return rows;
+// The console's side of the run: the prompt on stderr and stdin, each
+// row's outcome on stdout, the status texts and the wire log on stderr.
+class ConsoleFront : public SiteRunFront {
+  public:
+    explicit ConsoleFront(const CommissionCommand& command)
+        : m_command(command), m_report(true, command.logPath, command.verbose)
+    {
     }
-    const auto done = doneRows(journalBytes(journal));
-    for (const PlanRow& row : plan.rows)
-        if (!done.count({row.row, addressByte(row.settings)}))
-            rows.push_back(&row);
-    return rows;
-}
 
-enum class Answer { Go, Skip, End };
+    Answer ask(const PlanRow& row) override
+    {
+        for (;;) {
+            std::cerr << "Podłącz sam sterownik: " << rowName(row) << " (adres "
+                      << static_cast<int>(addressByte(row.settings))
+                      << "). Enter: dalej, s: pomiń, q: koniec" << std::endl;
+            std::string answer;
+            if (!std::getline(std::cin, answer))
+                return Answer::End;
+            if (!answer.empty() && answer.back() == '\r')
+                answer.pop_back(); // a Windows console's line end
+            if (answer.empty())
+                return Answer::Go;
+            if (answer == "s" || answer == "S")
+                return Answer::Skip;
+            if (answer == "q" || answer == "Q")
+                return Answer::End;
+        }
+    }
 
-Answer ask(const PlanRow& row)
+    bool open(SerialLink& link, const std::string& port) override
+    {
+        return openOrExplain(link, port, m_report);
+    }
+
+    StatusSink& status() override { return m_report; }
+    void sent(std::span<const std::uint8_t> frame) override { m_report.logSent(frame); }
+
+    void lineWorkBegins() override
+    {
+        resetInterrupt();
+        catchInterrupt();
+    }
+    // Ctrl-C ends the program again while the person is asked; a Ctrl-C
+    // that came during the row stays seen until the run looks at it.
+    void lineWorkEnds() override { releaseInterrupt(); }
+    bool stopRequested() override { return interrupted(); }
+
+    void rowEnded(const PlanRow& row, const JournalEntry& entry) override
+    {
+        std::cout << "wiersz " << row.row << ": " << rowName(row) << ": " << entry.verdict
+                  << std::endl;
+        if (entry.verdict.rfind("odpowiedzi różne", 0) == 0)
+            std::cerr << "Zostaw na linii jeden sterownik i sprawdź, kto odpowiada: tarnellcd-cli "
+                         "scan --port "
+                      << m_command.port << std::endl;
+    }
+
+    void warn(const std::string& text) override { std::cerr << text << std::endl; }
+
+  private:
+    const CommissionCommand& m_command;
+    CliReport m_report;
+};
+
+int exitCodeOf(const SiteRunEnd& end)
 {
-    std::cerr << "Podłącz sam sterownik: " << rowName(row) << " (adres "
-              << static_cast<int>(addressByte(row.settings))
-              << "). Enter: dalej, s: pomiń, q: koniec" << std::endl;
-    std::string answer;
-    if (!std::getline(std::cin, answer) || answer == "q")
-        return Answer::End;
-    return answer == "s" ? Answer::Skip : Answer::Go;
+    switch (end.kind) {
+    case SiteRunEnd::Kind::AllDone:
+    case SiteRunEnd::Kind::Ended:
+        return kExitDone;
+    case SiteRunEnd::Kind::NothingToDo:
+        return kExitDone;
+    case SiteRunEnd::Kind::RowFailed:
+        return exitCodeOf(end.verdict);
+    case SiteRunEnd::Kind::Stopped:
+        return kExitStopped;
+    case SiteRunEnd::Kind::Port:
+        return kExitPort;
+    }
+    return kExitPort;
 }
 
 } // namespace
@@ -92,46 +126,17 @@ int runCommission(const CommissionCommand& command)
     const SitePlan plan = checkedPlan(command.plan, exitCode);
     if (!plan.clean())
         return exitCode;
-    const std::filesystem::path journal = journalPath(command.plan, command.journal);
-    const std::vector<const PlanRow*> rows = rowsToDo(plan, command, journal);
-    if (rows.empty()) {
-        std::cerr << "każdy wiersz planu jest już zrobiony (" << utf8FromPath(journal) << ")\n";
-        return kExitDone;
-    }
-    // stdout holds each row's outcome, so the status texts go to stderr.
-    CliReport report(true, command.logPath, command.verbose);
-    SerialLink link;
-    if (!openOrExplain(link, command.port, report))
-        return kExitPort;
-    const CommissionOptions options{replyWindow(command.windowMs, link), command.factoryAddress};
-    for (const PlanRow* row : rows) {
-        JournalEntry entry = entryFor(command, *row);
-        const Answer answer = command.row != 0 ? Answer::Go : ask(*row);
-        if (answer == Answer::End)
-            break;
-        if (answer == Answer::Skip) {
-            entry.verdict = "pominięty";
-            record(journal, entry);
-            continue;
-        }
-        catchInterrupt();
-        const CommissionResult result = commissionRow(
-            link, *row, options, report, [&report](auto frame) { report.logSent(frame); },
-            interrupted);
-        releaseInterrupt();
-        if (result.seenBefore)
-            entry.seenBefore = std::to_string(*result.seenBefore);
-        entry.verdict = said(result.verdict).journal;
-        entry.reply = toHex(result.reply);
-        record(journal, entry);
-        std::cout << "wiersz " << row->row << ": " << rowName(*row) << ": " << entry.verdict
-                  << std::endl;
-        exitCode = said(result.verdict).exitCode;
-        if (result.verdict != Verdict::Done)
-            break;
-    }
-    link.close();
-    return exitCode;
+    JournalFile journal(journalPath(command.plan, command.journal));
+    const SiteRunOptions options{command.port, command.row, command.factoryAddress,
+                                 command.windowMs, runHolder("commission")};
+    ConsoleFront front(command);
+    const SiteRunEnd end = runSite(plan, journal, options, front);
+    if (end.kind == SiteRunEnd::Kind::NothingToDo)
+        std::cerr << "każdy wiersz planu jest już zrobiony (" << utf8FromPath(journal.path())
+                  << ")\n";
+    if (end.kind == SiteRunEnd::Kind::Stopped)
+        std::cerr << "przerwano (Ctrl+C)" << std::endl;
+    return exitCodeOf(end);
 }
 
 } // namespace tarnellcd::cli

@@ -2,15 +2,19 @@
 
 #include "cli/exit_codes.h"
 #include "settings/path_text.h"
+#include "site/journal.h"
 
-#include <chrono>
-#include <ctime>
 #include <fstream>
-#include <iomanip>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
 
 namespace tarnellcd::cli {
 namespace {
@@ -48,35 +52,10 @@ std::filesystem::path journalPath(const std::string& planPath, const std::string
     return plan.parent_path() / journal;
 }
 
-std::string localTime()
+std::string runHolder(const std::string& command)
 {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    std::ostringstream text;
-    text << std::put_time(&local, "%Y-%m-%d %H:%M:%S");
-    return text.str();
-}
-
-void record(const std::filesystem::path& path, const JournalEntry& entry)
-{
-    const bool fresh = !std::filesystem::exists(path) || std::filesystem::file_size(path) == 0;
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (fresh)
-        out << journalHeader();
-    out << journalLine(entry);
-    if (!out.flush())
-        throw std::invalid_argument("nie można zapisać dziennika " + utf8FromPath(path));
-}
-
-std::string journalBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return "tarnellcd-cli site " + command + ", proces " + std::to_string(::getpid()) + ", od " +
+           journalTime();
 }
 
 } // namespace tarnellcd::cli

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "site/journal.h"
 #include "site/site_plan.h"
 
 #include <filesystem>
@@ -17,14 +16,8 @@ SitePlan checkedPlan(const std::string& path, int& exitCode);
 // the plan (plan.csv keeps it in plan-dziennik.csv).
 std::filesystem::path journalPath(const std::string& planPath, const std::string& named);
 
-// A journal's bytes; empty when there is none yet.
-std::string journalBytes(const std::filesystem::path& path);
-
-// Appends an entry, the header first in a new journal. Throws
-// std::invalid_argument when it cannot be written.
-void record(const std::filesystem::path& path, const JournalEntry& entry);
-
-// Now, local: "2026-12-14 21:56:12".
-std::string localTime();
+// Who holds a journal while `command` runs, for a second run to name:
+// "tarnellcd-cli site commission, proces 4321, od 2026-12-15 07:30:00".
+std::string runHolder(const std::string& command);
 
 } // namespace tarnellcd::cli

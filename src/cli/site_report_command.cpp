@@ -3,6 +3,7 @@
 #include "cli/exit_codes.h"
 #include "cli/site_files.h"
 #include "settings/path_text.h"
+#include "site/journal_file.h"
 #include "site/site_report.h"
 
 #include <fstream>
@@ -17,8 +18,12 @@ int runReport(const ReportCommand& command)
     const SitePlan plan = checkedPlan(command.plan, exitCode);
     if (!plan.clean())
         return exitCode;
-    const SiteRecord record{utf8FromPath(pathFromUtf8(command.plan).stem()), localTime(), &plan,
-                            readJournal(journalBytes(journalPath(command.plan, command.journal)))};
+    const JournalFile file(journalPath(command.plan, command.journal));
+    const Journal journal = file.read();
+    if (const std::string damaged = damagedLinesText(file.path(), journal); !damaged.empty())
+        std::cerr << damaged << '\n';
+    const SiteRecord record{utf8FromPath(pathFromUtf8(command.plan).stem()), journalTime(), &plan,
+                            journal.entries};
     std::ofstream out(pathFromUtf8(command.html), std::ios::binary);
     out << siteRecordHtml(record);
     if (!out.flush())

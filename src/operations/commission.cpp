@@ -1,26 +1,72 @@
 #include "operations/commission.h"
 
 #include "operations/display_frames.h"
+#include "operations/line_listener.h"
 #include "operations/one_controller.h"
 #include "operations/reply_counter.h"
 #include "operations/reply_wait.h"
+
+#include <algorithm>
 
 namespace tarnellcd {
 namespace {
 
 using Verdict = CommissionResult::Verdict;
 
-// The one controller on the line: where it answered, or why not.
-std::optional<Verdict> findTheOne(SerialLink& link, const CommissionOptions& options,
+// Where the row's controller is looked for first, in turn.
+std::vector<int> addressesToAskFirst(const PlanRow& row, const CommissionOptions& options)
+{
+    const int own = addressByte(row.settings);
+    std::vector<int> first;
+    if (options.ownAddressFirst)
+        first.push_back(own);
+    if (options.factoryAddress && *options.factoryAddress != own)
+        first.push_back(*options.factoryAddress);
+    return first;
+}
+
+Verdict another(int address, int row, CommissionResult& result)
+{
+    result.anotherAddress = address;
+    result.anotherRow = row;
+    return Verdict::Another;
+}
+
+// Every address of the site but those asked already: any answer stops the
+// row, since the write would set that controller too.
+std::optional<Verdict> askTheSite(SerialLink& link, const CommissionOptions& options,
+                                  const std::vector<int>& asked, int found,
+                                  const std::function<bool()>& stop, CommissionResult& result)
+{
+    LineListener listener(link, stop);
+    if (listener.waitQuiet(kReplyEndGapMs, kBusyLineLimitMs) != LineListener::Quiet::Yes)
+        return listener.stopped() ? Verdict::Stopped : Verdict::Port;
+    for (const auto& [address, row] : options.siteAddresses) {
+        if (address == found || std::ranges::find(asked, address) != asked.end())
+            continue;
+        const auto request = replyRequestTo(static_cast<std::uint8_t>(address));
+        const auto heard =
+            listener.askForAnswer(request, options.windowMs, kReplyEndGapMs, kCountdownMs);
+        if (!heard)
+            return listener.stopped() ? Verdict::Stopped : Verdict::Port;
+        if (!answerAfterEcho(request, heard->bytes).empty())
+            return another(address, row, result);
+    }
+    return std::nullopt;
+}
+
+// The one controller on the line, and nothing at the site's other
+// addresses: where it answered, or why not.
+std::optional<Verdict> findTheOne(SerialLink& link, const PlanRow& row,
+                                  const CommissionOptions& options,
                                   const std::function<bool()>& stop, CommissionResult& result)
 {
     using Outcome = OneControllerSearch::Outcome;
-    const OneControllerSearch search =
-        findOneController(link, options.windowMs, options.factoryAddress, {}, stop);
+    const std::vector<int> first = addressesToAskFirst(row, options);
+    const OneControllerSearch search = findOneController(link, options.windowMs, first, {}, stop);
     switch (search.outcome) {
     case Outcome::One:
-        result.seenBefore = search.address;
-        return std::nullopt;
+        break;
     case Outcome::None:
         return Verdict::NoController;
     case Outcome::Several:
@@ -29,30 +75,48 @@ std::optional<Verdict> findTheOne(SerialLink& link, const CommissionOptions& opt
         return Verdict::Stopped;
     case Outcome::Busy:
     case Outcome::PortLost:
-        break;
+        return Verdict::Port;
     }
-    return Verdict::Port;
+    const int found = *search.address;
+    result.seenBefore = found;
+    const bool expected = std::ranges::find(first, found) != first.end();
+    if (!expected) {
+        // Found by a scan of the whole line, which heard every address.
+        if (const auto at = options.siteAddresses.find(found); at != options.siteAddresses.end())
+            return another(found, at->second, result);
+        return std::nullopt;
+    }
+    return askTheSite(link, options, first, found, stop, result);
 }
 
-// Asks the new address once more, after the display has had its pause and
-// the line has gone quiet (an echoing line gives the display frames back).
-// `echoes`: the line gave the settings frames back, so the request's echo
-// is left out; otherwise a controller answering with a copy is a reply.
-Verdict askAgain(SerialLink& link, const PlanRow& row, bool echoes, const SentObserver& sent,
-                 CommissionResult& result)
+// Asks the new address twice, after the display has had its pause and the
+// line has gone quiet (an echoing line gives the display frames back), each
+// answer listened to its end. `echoes`: the line gave the settings frames
+// back, so the request's echo is left out; otherwise a controller answering
+// with a copy is a reply. One controller answers alike; two at one address
+// garble, rarely alike twice.
+Verdict askAgainTwice(SerialLink& link, const PlanRow& row, bool echoes, const SentObserver& sent,
+                      CommissionResult& result)
 {
     if (!drainLine(link, {}, kDisplayPairPauseMs))
         return Verdict::Port;
     const CommandFrame request = replyRequestFrame(row.settings);
-    if (!link.write(request))
-        return Verdict::Port;
-    if (sent)
-        sent(request);
-    ReplyCounter counter(echoes ? std::vector<std::uint8_t>(request.begin(), request.end())
-                                : std::vector<std::uint8_t>{});
-    const bool replied = waitForReply(link, counter, kCountdownMs);
-    result.reply.assign(counter.reply().begin(), counter.reply().end());
-    return replied ? Verdict::Done : Verdict::NoReply;
+    LineListener listener(link, {});
+    std::vector<std::vector<std::uint8_t>> answers;
+    for (int asked = 0; asked < 2; ++asked) {
+        const auto heard = listener.askAndListen(request, kCountdownMs, kReplyEndGapMs,
+                                                 echoes ? request.size() : 0);
+        if (!heard)
+            return Verdict::Port;
+        if (sent)
+            sent(request);
+        const auto answer = replyPart(request, heard->bytes, echoes);
+        result.reply.assign(answer.begin(), answer.end());
+        if (answer.size() < kReplyBytes)
+            return Verdict::NoReply;
+        answers.push_back(result.reply);
+    }
+    return answers[0] == answers[1] ? Verdict::Done : Verdict::Differ;
 }
 
 } // namespace
@@ -62,12 +126,13 @@ CommissionResult commissionRow(SerialLink& link, const PlanRow& row,
                                const SentObserver& sent, const std::function<bool()>& stop)
 {
     CommissionResult result;
-    if (const auto refused = findTheOne(link, options, stop, result)) {
+    if (const auto refused = findTheOne(link, row, options, stop, result)) {
         result.verdict = *refused;
         return result;
     }
     std::vector<std::uint8_t> written;
     const bool wrote = sendSettingsFrames(link, status, row.settings, ".", [&](auto frame) {
+        result.sent = true;
         written.insert(written.end(), frame.begin(), frame.end());
         if (sent)
             sent(frame);
@@ -89,7 +154,7 @@ CommissionResult commissionRow(SerialLink& link, const PlanRow& row,
         return result;
     }
     const bool echoes = echoLength(written, counter.received()) == written.size();
-    result.verdict = askAgain(link, row, echoes, sent, result);
+    result.verdict = askAgainTwice(link, row, echoes, sent, result);
     return result;
 }
 

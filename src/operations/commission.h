@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -17,28 +18,43 @@ struct CommissionOptions {
     // Where a controller fresh from the factory answers: asked first, the
     // whole line scanned only when nothing answers there.
     std::optional<int> factoryAddress;
+    // Every other address a controller of the site may hold, with its
+    // spreadsheet row: each must stay silent, since the write goes to
+    // every controller on the line.
+    std::map<int, int> siteAddresses;
+    // The row's own controller may answer at the row's address (the row is
+    // done again): asked there first, and taken when it answers.
+    bool ownAddressFirst = false;
 };
 
 struct CommissionResult {
     enum class Verdict {
-        Done,         // one controller, written, answering at its new address
+        Done,         // written, answering at its new address alike twice
         NoController, // nothing answered on the line; nothing sent
         Several,      // more than one controller answers; nothing sent
+        Another,      // a controller answers at another row's address; nothing sent
         NoReply,      // written, but no reply at the new address
+        Differ,       // written, and the new address answers twice, differently
         Port,         // the port refused the bytes or the line stayed busy
-        Stopped,      // stopped on request
+        Stopped,      // stopped on request, before anything was sent
     };
     Verdict verdict = Verdict::Done;
-    std::optional<int> seenBefore;   // where the one controller answered first
+    std::optional<int> seenBefore; // where the one controller answered first
+    int anotherAddress = 0;        // Another: where, and whose row
+    int anotherRow = 0;
+    bool sent = false;               // a settings frame went out
     std::vector<std::uint8_t> reply; // the last reply's bytes, the echo left out
 };
 
 // Sets up the one controller on the line (open on `link`) by a plan's row:
-// makes sure exactly one answers (at the factory address, or by a scan of
-// the line), writes the row's settings as "Zapisz" does (its three frames
-// and pauses, the countdown's rule at the new address), sends both pairs of
-// display lines to the new address, and asks it once more. `sent` sees each
-// frame as it goes out; `stop` ends the search with nothing sent.
+// finds one controller (at the row's own address when it may be there, the
+// factory address, or by a scan of the line), asks every other address of
+// the site and refuses when any answers, writes the row's settings as
+// "Zapisz" does (its three frames and pauses, the countdown's rule at the
+// new address), sends both pairs of display lines to the new address, and
+// asks it twice more. `sent` sees each frame as it goes out; `stop` ends
+// the search with nothing sent, and is not looked at once the settings
+// begin: those frames always finish.
 CommissionResult commissionRow(SerialLink& link, const PlanRow& row,
                                const CommissionOptions& options, StatusSink& status,
                                const SentObserver& sent = {},

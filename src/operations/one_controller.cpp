@@ -65,23 +65,26 @@ std::optional<Outcome> scanTrouble(const ScanResult& scan)
 
 } // namespace
 
-OneControllerSearch findOneController(SerialLink& link, int windowMs, std::optional<int> askFirst,
+OneControllerSearch findOneController(SerialLink& link, int windowMs,
+                                      const std::vector<int>& askFirst,
                                       const std::function<void(const ScanProgress&)>& progress,
                                       const std::function<bool()>& stop)
 {
     OneControllerSearch search;
-    if (askFirst) {
-        const QuickAnswer quick = askTwice(link, *askFirst, windowMs, stop);
+    for (const int address : askFirst) {
+        const QuickAnswer quick = askTwice(link, address, windowMs, stop);
         if (quick.kind == QuickAnswer::Kind::One) {
             search.outcome = Outcome::One;
-            search.address = *askFirst;
+            search.address = address;
             search.scan.findings.push_back(quick.finding);
             return search;
         }
         if (quick.kind == QuickAnswer::Kind::Unsure)
-            search.scan = scanLine(link, *askFirst, *askFirst, windowMs, progress, stop);
+            search.scan = scanLine(link, address, address, windowMs, progress, stop);
+        if (controllerCount(search.scan) > 0 || scanTrouble(search.scan))
+            break;
     }
-    if (!askFirst || (controllerCount(search.scan) == 0 && !scanTrouble(search.scan)))
+    if (askFirst.empty() || (controllerCount(search.scan) == 0 && !scanTrouble(search.scan)))
         search.scan = scanLine(link, 1, kLastAddress, windowMs, progress, stop);
     if (const auto trouble = scanTrouble(search.scan)) {
         search.outcome = *trouble;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace tarnellcd {
 
@@ -25,12 +26,13 @@ struct OneControllerSearch {
 };
 
 // Scans the line on `link` (open) with reply windows of `windowMs`: the
-// address `askFirst` alone when given (asked twice, and scanned only when
-// its answers are not plainly one controller's), the whole line when
-// nothing answers there or none is given. Then lets what is still on its
-// way go by, so that a late reply is not taken for the write's.
+// addresses `askFirst` alone when given, in turn (each asked twice, and
+// scanned only when its answers are not plainly one controller's), the
+// whole line when nothing answers at any or none is given. Then lets what
+// is still on its way go by, so that a late reply is not taken for the
+// write's.
 OneControllerSearch findOneController(SerialLink& link, int windowMs,
-                                      std::optional<int> askFirst = std::nullopt,
+                                      const std::vector<int>& askFirst = {},
                                       const std::function<void(const ScanProgress&)>& progress = {},
                                       const std::function<bool()>& stop = {});
 

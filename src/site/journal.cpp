@@ -3,24 +3,63 @@
 #include "site/csv_table.h"
 #include "site/plan_text.h"
 
-#include <algorithm>
 #include <charconv>
-#include <map>
-#include <vector>
+#include <chrono>
+#include <ctime>
+#include <iomanip>
+#include <optional>
+#include <sstream>
 
 namespace tarnellcd {
 namespace {
 
-constexpr std::array<std::string_view, 13> kJournalColumns{
-    "czas",   "port",   "wiersz", "nazwa",  "adres przed", "adres",    "ustawienia",
-    "linia1", "linia2", "linia3", "linia4", "wynik",       "odpowiedź"};
+enum Column {
+    Time,
+    Port,
+    Row,
+    Name,
+    SeenBefore,
+    Address,
+    Settings,
+    Line1,
+    Line2,
+    Line3,
+    Line4,
+    Verdict,
+    Reply,
+    Sent, // added last, so that entries appended to an older journal line up
+    ColumnCount
+};
+
+constexpr std::array<std::string_view, ColumnCount> kJournalColumns{
+    "czas",   "port",   "wiersz", "nazwa",  "adres przed", "adres",     "ustawienia",
+    "linia1", "linia2", "linia3", "linia4", "wynik",       "odpowiedź", "wysłano"};
+
+constexpr std::string_view kYes = "tak";
+constexpr std::string_view kNo = "nie";
+
+// Verdicts of journals written before the "wysłano" column: the settings
+// went out for these.
+bool sentByVerdict(std::string_view verdict)
+{
+    return verdict == kJournalDone || verdict == "brak odpowiedzi pod nowym adresem";
+}
+
+bool spreadsheetWouldRun(std::string_view text)
+{
+    return !text.empty() &&
+           std::string_view("=+-@\t\r'").find(text.front()) != std::string_view::npos;
+}
 
 std::string cell(std::string_view text)
 {
-    if (text.find_first_of(";\"\r\n") == std::string_view::npos)
-        return std::string(text);
-    std::string quoted = "\"";
+    std::string plain = spreadsheetWouldRun(text) ? "'" : "";
     for (const char c : text)
+        plain += c == '\n' || c == '\r' ? ' ' : c;
+    if (plain.find_first_of(";\"") == std::string::npos)
+        return plain;
+    std::string quoted = "\"";
+    for (const char c : plain)
         quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
 }
@@ -33,11 +72,114 @@ std::string csvLine(const std::vector<std::string>& cells)
     return line + "\n";
 }
 
-int number(const std::string& text)
+std::string unescaped(std::string text)
+{
+    if (!text.empty() && text.front() == '\'')
+        text.erase(0, 1);
+    return text;
+}
+
+// One line's cells; nullopt for a quote left open (a line cut short).
+std::optional<std::vector<std::string>> lineCells(std::string_view line, char separator)
+{
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c != '"')
+                cells.back() += c;
+            else if (i + 1 < line.size() && line[i + 1] == '"')
+                cells.back() += line[++i];
+            else
+                quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == separator) {
+            cells.emplace_back();
+        } else {
+            cells.back() += c;
+        }
+    }
+    if (quoted)
+        return std::nullopt;
+    return cells;
+}
+
+std::optional<int> number(const std::string& text)
 {
     int value = -1;
-    std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0)
+        return std::nullopt;
     return value;
+}
+
+std::vector<std::string_view> physicalLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return lines;
+}
+
+// Where each column stands, by the header's names, so that a journal a
+// spreadsheet has rearranged still reads; ColumnCount's worth past the end
+// for a column the header lacks.
+std::array<std::size_t, ColumnCount> placeColumns(const std::vector<std::string>& header)
+{
+    std::array<std::size_t, ColumnCount> at{};
+    for (std::size_t column = 0; column < ColumnCount; ++column) {
+        at[column] = header.size() + ColumnCount;
+        for (std::size_t i = 0; i < header.size(); ++i)
+            if (foldHeader(header[i]) == foldHeader(kJournalColumns[column]))
+                at[column] = i;
+    }
+    // A journal begun before the "wysłano" column: the entries appended
+    // since carry it one past the header's end.
+    if (at[Sent] > header.size())
+        at[Sent] = header.size();
+    return at;
+}
+
+std::optional<JournalEntry> entryOf(const std::vector<std::string>& cells,
+                                    const std::array<std::size_t, ColumnCount>& at,
+                                    std::size_t headerSize)
+{
+    if (cells.size() < headerSize)
+        return std::nullopt; // cut short
+    const auto text = [&](Column column) {
+        return at[column] < cells.size() ? unescaped(cells[at[column]]) : std::string();
+    };
+    const auto row = number(text(Row));
+    const auto address = number(text(Address));
+    if (!row || !address || text(Time).empty() || text(Verdict).empty())
+        return std::nullopt;
+    JournalEntry entry{text(Time),
+                       text(Port),
+                       *row,
+                       text(Name),
+                       text(SeenBefore),
+                       *address,
+                       text(Settings),
+                       {text(Line1), text(Line2), text(Line3), text(Line4)},
+                       text(Verdict),
+                       text(Reply),
+                       false};
+    const std::string sent = text(Sent);
+    if (sent == kYes || sent == kNo)
+        entry.sent = sent == kYes;
+    else if (at[Sent] < headerSize || !sent.empty())
+        return std::nullopt; // the column is there, its cell cut or edited
+    else
+        entry.sent = sentByVerdict(entry.verdict);
+    return entry;
 }
 
 } // namespace
@@ -52,50 +194,49 @@ std::string journalLine(const JournalEntry& entry)
 {
     return csvLine({entry.time, entry.port, std::to_string(entry.row), entry.name, entry.seenBefore,
                     std::to_string(entry.address), entry.settings, entry.lines[0], entry.lines[1],
-                    entry.lines[2], entry.lines[3], entry.verdict, entry.reply});
+                    entry.lines[2], entry.lines[3], entry.verdict, entry.reply,
+                    std::string(entry.sent ? kYes : kNo)});
 }
 
-std::vector<JournalEntry> readJournal(std::string_view journal)
+Journal readJournal(std::string_view bytes)
 {
-    const CsvTable table = readCsv(planUtf8(journal));
-    // Columns by their names, so that a journal a spreadsheet has
-    // rearranged still reads.
-    std::array<std::size_t, kJournalColumns.size()> at{};
-    for (std::size_t column = 0; column < kJournalColumns.size(); ++column) {
-        at[column] = table.header.size();
-        for (std::size_t i = 0; i < table.header.size(); ++i)
-            if (foldHeader(table.header[i]) == foldHeader(kJournalColumns[column]))
-                at[column] = i;
+    Journal journal;
+    const std::string text = planUtf8(bytes);
+    const std::vector<std::string_view> lines = physicalLines(text);
+    if (lines.empty())
+        return journal;
+    const char separator = detectSeparator(lines.front());
+    const auto header = lineCells(lines.front(), separator);
+    if (!header) {
+        journal.damagedLines.push_back(1);
+        return journal;
     }
-    std::vector<JournalEntry> entries;
-    for (const CsvRecord& record : table.records) {
-        const auto text = [&](std::size_t column) {
-            return at[column] < record.cells.size() ? record.cells[at[column]] : std::string();
-        };
-        entries.push_back({text(0),
-                           text(1),
-                           number(text(2)),
-                           text(3),
-                           text(4),
-                           number(text(5)),
-                           text(6),
-                           {text(7), text(8), text(9), text(10)},
-                           text(11),
-                           text(12)});
+    const auto at = placeColumns(*header);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].find_first_not_of(" \t;") == std::string_view::npos)
+            continue; // an empty line, or one a spreadsheet left of separators
+        const auto cells = lineCells(lines[i], separator);
+        const auto entry = cells ? entryOf(*cells, at, header->size()) : std::nullopt;
+        if (entry)
+            journal.entries.push_back(*entry);
+        else
+            journal.damagedLines.push_back(static_cast<int>(i + 1));
     }
-    return entries;
+    return journal;
 }
 
-std::set<std::pair<int, int>> doneRows(std::string_view journal)
+std::string journalTime()
 {
-    std::map<int, std::pair<int, bool>> last; // row: address, done
-    for (const JournalEntry& entry : readJournal(journal))
-        last[entry.row] = {entry.address, entry.verdict == kJournalDone};
-    std::set<std::pair<int, int>> rows;
-    for (const auto& [row, outcome] : last)
-        if (outcome.second)
-            rows.insert({row, outcome.first});
-    return rows;
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    std::ostringstream text;
+    text << std::put_time(&local, "%Y-%m-%d %H:%M:%S");
+    return text.str();
 }
 
 } // namespace tarnellcd

@@ -1,18 +1,18 @@
 #pragma once
 
 #include <array>
-#include <set>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace tarnellcd {
 
-// One attempt at a plan's row, as the journal keeps it: a line of CSV that
-// a spreadsheet opens.
+// One step of a plan's row, as the journal keeps it: a line of CSV that a
+// spreadsheet opens. A row's entries are told by its address, which is
+// unique in a plan and what its controller holds; the row number is only
+// where the spreadsheet had it then.
 struct JournalEntry {
-    std::string time; // local, "2026-12-14 21:56:12"
+    std::string time; // local, "2026-12-14 21:56:12", when the step ended
     std::string port;
     int row = 0;
     std::string name;
@@ -20,25 +20,40 @@ struct JournalEntry {
     int address = 0;        // the plan's address for it
     std::string settings;   // rowSettingsText
     std::array<std::string, 4> lines;
-    std::string verdict; // kJournalDone, or what went wrong
+    std::string verdict; // kJournalDone, kJournalStarted, ... or what went wrong
     std::string reply;   // hex
+    bool sent = false;   // the settings frames went out (all or some)
 };
 
 inline constexpr std::string_view kJournalDone = "OK";
+// Written before anything goes on the line for a row; the row's last entry
+// when the run was cut off during it.
+inline constexpr std::string_view kJournalStarted = "rozpoczęty";
+inline constexpr std::string_view kJournalSkipped = "pominięty";
 
 // The first line of a new journal: a byte order mark (so that a spreadsheet
 // reads UTF-8) and the header.
 std::string journalHeader();
 
-// One entry as a CSV line, cells quoted where they need it.
+// One entry as one CSV line, cells quoted where they need it. A cell that a
+// spreadsheet would take for a formula (one beginning with '=', '+', '-',
+// '@', a tab or a carriage return), or one beginning with an apostrophe,
+// gets an apostrophe before it, which readJournal takes off again; a line
+// break inside a cell becomes a space, so that every entry is one line.
 std::string journalLine(const JournalEntry& entry);
 
-// A journal's entries, in the order they were made. An audit of the line is
-// an entry of row 0.
-std::vector<JournalEntry> readJournal(std::string_view journal);
+// A journal as read: its entries in the order they were made (an audit of
+// the line is an entry of row 0), and the lines (numbered from 1, the
+// header's) that hold no entry: cut short by a power cut or a full disk,
+// or edited into something else. Those are left out, never guessed at.
+struct Journal {
+    std::vector<JournalEntry> entries;
+    std::vector<int> damagedLines;
+};
 
-// The rows a journal's bytes record as done, each with the address it was
-// given: a row is done when its last entry says so.
-std::set<std::pair<int, int>> doneRows(std::string_view journal);
+Journal readJournal(std::string_view bytes);
+
+// Now, local, as entries take it: "2026-12-14 21:56:12".
+std::string journalTime();
 
 } // namespace tarnellcd

@@ -1,5 +1,7 @@
 #include "site/site_report.h"
 
+#include "site/row_state.h"
+
 #include <algorithm>
 
 namespace tarnellcd {
@@ -20,9 +22,14 @@ td { overflow-wrap: anywhere; }
 th { background: #eee; }
 .display { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 7.5pt;
            white-space: pre; }
-.ok { color: #060; } .fault { color: #a00; font-weight: bold; }
+.ok { color: #060; } .fault { color: #a00; font-weight: bold; } .note { color: #444; }
 </style>
 )";
+
+constexpr std::string_view kOkMeaning =
+    "Ustawienia i wyświetlacz to to, co dziennik zapisał jako wysłane. „OK” znaczy: po zapisie "
+    "sterownik odpowiedział pod nowym adresem co najmniej 6 bajtami, dwa razy tak samo. To nie "
+    "jest odczyt ustawień: sterownik nie odsyła tego, co ma zapisane.";
 
 const JournalEntry* lastEntry(const std::vector<JournalEntry>& journal, int row)
 {
@@ -31,29 +38,53 @@ const JournalEntry* lastEntry(const std::vector<JournalEntry>& journal, int row)
     return found == journal.rend() ? nullptr : &*found;
 }
 
-std::string verdictCell(const JournalEntry* entry)
+struct StateCell {
+    RowState state;
+    const char* text; // empty: the last entry's own verdict
+    bool good;
+};
+
+constexpr StateCell kStateCells[] = {
+    {RowState::ToDo, "nie uruchomiono", false},
+    {RowState::Started, "rozpoczęty i nieukończony", false},
+    {RowState::Done, "", true},
+    {RowState::Changed, "OK, ale zmieniony w planie po uruchomieniu", false},
+    {RowState::Failed, "", false},
+    {RowState::Skipped, "", false},
+};
+
+std::string verdictCell(const RowStatus& status)
 {
-    if (!entry)
-        return "<td class=\"fault\">nie uruchomiono</td><td></td>";
-    const bool done = entry->verdict == kJournalDone;
-    return std::string("<td class=\"") + (done ? "ok" : "fault") + "\">" +
-           htmlEscaped(entry->verdict) + "</td><td>" + htmlEscaped(entry->time) + "</td>";
+    for (const StateCell& cell : kStateCells) {
+        if (cell.state != status.state)
+            continue;
+        const std::string text = *cell.text ? cell.text : status.last->verdict;
+        return std::string("<td class=\"") + (cell.good ? "ok" : "fault") + "\">" +
+               htmlEscaped(text) + "</td><td>" +
+               (status.last ? htmlEscaped(status.last->time) : std::string()) + "</td>";
+    }
+    return "<td></td><td></td>";
 }
 
-std::string displayCell(const PlanRow& row)
+// What the journal says went out to the controller, never the plan's
+// values in its place.
+std::string sentCells(const RowStatus& status)
 {
-    std::string cell = "<td class=\"display\">";
-    for (const std::string& line : row.lines)
-        cell += htmlEscaped(line) + "\n";
-    return cell + "</td>";
+    if (!status.sent)
+        return "<td class=\"fault\">nic nie wysłano</td><td></td>";
+    std::string display = "<td class=\"display\">";
+    for (const std::string& line : status.sent->lines)
+        display += htmlEscaped(line) + "\n";
+    return "<td>" + htmlEscaped(status.sent->settings) + "<br><span class=\"note\">wysłano " +
+           htmlEscaped(status.sent->time) + "</span></td>" + display + "</td>";
 }
 
 std::string controllerRow(const PlanRow& row, const std::vector<JournalEntry>& journal)
 {
+    const RowStatus status = rowStatus(row, journal);
     return "<tr><td>" + std::to_string(row.row) + "</td><td>" + htmlEscaped(rowName(row)) +
-           "</td><td>" + std::to_string(addressByte(row.settings)) + "</td><td>" +
-           htmlEscaped(rowSettingsText(row)) + "</td>" + displayCell(row) +
-           verdictCell(lastEntry(journal, row.row)) + "</tr>\n";
+           "</td><td>" + std::to_string(addressByte(row.settings)) + "</td>" + sentCells(status) +
+           verdictCell(status) + "</tr>\n";
 }
 
 std::string auditPart(const std::vector<JournalEntry>& journal)
@@ -105,11 +136,12 @@ std::string siteRecordHtml(const SiteRecord& record)
     html += "<table>\n<colgroup><col style=\"width:8%\"><col style=\"width:15%\">"
             "<col style=\"width:7%\"><col style=\"width:23%\"><col style=\"width:22%\">"
             "<col style=\"width:13%\"><col style=\"width:12%\"></colgroup>\n"
-            "<tr><th>Wiersz</th><th>Nazwa</th><th>Adres</th><th>Ustawienia</th>"
-            "<th>Wyświetlacz</th><th>Wynik</th><th>Czas</th></tr>\n";
+            "<tr><th>Wiersz</th><th>Nazwa</th><th>Adres</th><th>Wysłane ustawienia</th>"
+            "<th>Wysłany wyświetlacz</th><th>Wynik</th><th>Czas</th></tr>\n";
     for (const PlanRow& row : record.plan->rows)
         html += controllerRow(row, record.journal);
-    html += "</table>\n<h2>Sprawdzenie linii</h2>\n" + auditPart(record.journal);
+    html += "</table>\n<p class=\"note\">" + htmlEscaped(kOkMeaning) + "</p>\n";
+    html += "<h2>Sprawdzenie linii</h2>\n" + auditPart(record.journal);
     return html + "</body>\n</html>\n";
 }
 

@@ -22,8 +22,9 @@ struct SiteRecord {
 std::string htmlEscaped(std::string_view text);
 
 // The record as one HTML page in Polish, printable on A4: the site, the
-// date, each controller with its settings, display lines, last verdict and
-// its time, and the last audit of the line.
+// date, each controller with the settings and display lines the journal
+// says were sent (a row whose plan changed since is marked), its last
+// verdict and its time, what "OK" means, and the last audit of the line.
 std::string siteRecordHtml(const SiteRecord& record);
 
 } // namespace tarnellcd

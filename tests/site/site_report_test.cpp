@@ -5,12 +5,24 @@
 namespace tarnellcd {
 namespace {
 
+JournalEntry sentEntry(const PlanRow& row)
+{
+    JournalEntry entry;
+    entry.row = row.row;
+    entry.address = addressByte(row.settings);
+    entry.settings = rowSettingsText(row);
+    entry.lines = row.lines;
+    entry.time = "2026-12-15 08:00:00";
+    entry.verdict = "OK";
+    entry.sent = true;
+    return entry;
+}
+
 // Whatever a plan or a journal holds stays text on the page.
 TEST(SiteRecord, EscapesEverythingThePlanAndTheJournalHold)
 {
     const SitePlan plan = readPlan("nazwa;adres;linia1\n<script>x</script> & 'y';3;a<b>\"c\"\n");
-    JournalEntry entry;
-    entry.row = 2;
+    JournalEntry entry = sentEntry(plan.rows.at(0));
     entry.time = "<i>";
     entry.verdict = "<img src=x>";
     const std::string html = siteRecordHtml({"<Obiekt & Co>", "dziś", &plan, {entry}});
@@ -19,6 +31,24 @@ TEST(SiteRecord, EscapesEverythingThePlanAndTheJournalHold)
     EXPECT_NE(html.find("&lt;script&gt;x&lt;/script&gt; &amp; &#39;y&#39;"), std::string::npos);
     EXPECT_NE(html.find("a&lt;b&gt;&quot;c&quot;"), std::string::npos);
     EXPECT_NE(html.find("&lt;Obiekt &amp; Co&gt;"), std::string::npos);
+}
+
+// The record shows what went out, never the plan's values in its place: a
+// plan edited after its row was done is marked, and a row never written
+// says nothing was sent.
+TEST(SiteRecord, ShowsWhatTheJournalSaysWasSent)
+{
+    const SitePlan sent = readPlan("nazwa;adres;bramka;linia1\nBrama;3;7,5;Witamy\nFurtka;17;2;\n");
+    const SitePlan now =
+        readPlan("nazwa;adres;bramka;linia1\nBrama;3;9;Dzień dobry\nFurtka;17;2;\n");
+    const std::string html = siteRecordHtml({"plan", "dziś", &now, {sentEntry(sent.rows.at(0))}});
+    EXPECT_NE(html.find("bramka 7,5 s"), std::string::npos) << html;
+    EXPECT_NE(html.find("Witamy"), std::string::npos);
+    EXPECT_EQ(html.find("bramka 9,0 s"), std::string::npos) << "the plan's new value, never sent";
+    EXPECT_EQ(html.find("Dzień dobry"), std::string::npos);
+    EXPECT_NE(html.find("zmieniony w planie po uruchomieniu"), std::string::npos);
+    EXPECT_NE(html.find("nic nie wysłano"), std::string::npos) << "row 3 was never written";
+    EXPECT_NE(html.find("nie jest odczyt ustawień"), std::string::npos) << "what OK means";
 }
 
 } // namespace

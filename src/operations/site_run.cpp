@@ -1,0 +1,165 @@
+#include "operations/site_run.h"
+
+#include "protocol/hex.h"
+#include "site/row_state.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace tarnellcd {
+namespace {
+
+using Verdict = CommissionResult::Verdict;
+using Answer = SiteRunFront::Answer;
+
+struct VerdictText {
+    Verdict verdict;
+    const char* text;
+};
+
+constexpr VerdictText kVerdictTexts[] = {
+    {Verdict::Done, "OK"},
+    {Verdict::NoController, "brak sterownika na linii"},
+    {Verdict::Several, "więcej niż jeden sterownik na linii"},
+    {Verdict::NoReply, "brak odpowiedzi pod nowym adresem"},
+    {Verdict::Port, "port nie przyjął danych albo linia zajęta"},
+    {Verdict::Stopped, "przerwano (Ctrl+C)"},
+};
+
+std::vector<const PlanRow*> rowsAskedFor(const SitePlan& plan, const Journal& journal,
+                                         const SiteRunOptions& options)
+{
+    if (options.row == 0)
+        return rowsToDo(plan, journal.entries);
+    for (const PlanRow& row : plan.rows)
+        if (row.row == options.row)
+            return {&row};
+    throw std::invalid_argument("w planie nie ma wiersza " + std::to_string(options.row));
+}
+
+JournalEntry entryFor(const PlanRow& row, const std::string& port)
+{
+    JournalEntry entry;
+    entry.port = port;
+    entry.row = row.row;
+    entry.name = row.name;
+    entry.address = addressByte(row.settings);
+    entry.settings = rowSettingsText(row);
+    entry.lines = row.lines;
+    return entry;
+}
+
+void writeAhead(JournalFile& journal, JournalEntry entry)
+{
+    entry.time = journalTime();
+    entry.verdict = std::string(kJournalStarted);
+    try {
+        journal.append(entry);
+    } catch (const JournalError& error) {
+        throw JournalError(std::string(error.what()) + "; nic nie zostało wysłane");
+    }
+}
+
+void writeOutcome(JournalFile& journal, const JournalEntry& entry)
+{
+    try {
+        journal.append(entry);
+    } catch (const JournalError& error) {
+        throw JournalError(std::string(error.what()) + "; wiersz " + std::to_string(entry.row) +
+                           ": " + entry.verdict +
+                           (entry.sent ? ", ustawienia zostały wysłane" : ", nic nie wysłano") +
+                           ", a dziennik tego nie zapisał");
+    }
+}
+
+// What the row's outcome makes of the run.
+std::optional<SiteRunEnd> endAfter(const CommissionResult& result, SiteRunFront& front)
+{
+    if (result.verdict == Verdict::Stopped)
+        return SiteRunEnd{SiteRunEnd::Kind::Stopped, result.verdict};
+    if (result.verdict != Verdict::Done)
+        return SiteRunEnd{SiteRunEnd::Kind::RowFailed, result.verdict};
+    if (front.stopRequested()) // during the write, which was let finish
+        return SiteRunEnd{SiteRunEnd::Kind::Stopped, Verdict::Stopped};
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string verdictText(const CommissionResult& result, const PlanRow& row)
+{
+    if (result.verdict == Verdict::Another) {
+        if (result.anotherRow == row.row)
+            return "pod adresem " + std::to_string(result.anotherAddress) +
+                   " odpowiada już sterownik tego wiersza: odłącz go albo zrób wiersz jeszcze "
+                   "raz (--row " +
+                   std::to_string(row.row) + ")";
+        return "pod adresem " + std::to_string(result.anotherAddress) +
+               " odpowiada sterownik wiersza " + std::to_string(result.anotherRow) + ": odłącz go";
+    }
+    if (result.verdict == Verdict::Differ)
+        return "odpowiedzi różne: możliwe dwa sterowniki pod adresem " +
+               std::to_string(addressByte(row.settings));
+    for (const VerdictText& known : kVerdictTexts)
+        if (known.verdict == result.verdict)
+            return known.text;
+    return {};
+}
+
+SiteRunEnd runSite(const SitePlan& plan, JournalFile& journal, const SiteRunOptions& options,
+                   SiteRunFront& front)
+{
+    const JournalLock lock(journal.path(), options.holder);
+    const Journal read = journal.read();
+    if (const std::string damaged = damagedLinesText(journal.path(), read); !damaged.empty())
+        front.warn(damaged);
+    const std::vector<const PlanRow*> rows = rowsAskedFor(plan, read, options);
+    if (rows.empty())
+        return {SiteRunEnd::Kind::NothingToDo};
+    if (options.factoryAddress) {
+        if (const auto fault = factoryAddressFault(plan, rows, *options.factoryAddress))
+            throw std::invalid_argument(faultText(*fault));
+    }
+    CommissionOptions commission{0, options.factoryAddress, siteAddresses(plan, read.entries),
+                                 false};
+    for (const PlanRow* row : rows) {
+        const Answer answer = options.row != 0 ? SiteRunFront::Answer::Go : front.ask(*row);
+        if (answer == SiteRunFront::Answer::End)
+            return {SiteRunEnd::Kind::Ended};
+        JournalEntry entry = entryFor(*row, options.port);
+        if (answer == SiteRunFront::Answer::Skip) {
+            entry.time = journalTime();
+            entry.verdict = std::string(kJournalSkipped);
+            journal.append(entry);
+            front.rowEnded(*row, entry);
+            continue;
+        }
+        SerialLink link;
+        if (!front.open(link, options.port))
+            return {SiteRunEnd::Kind::Port};
+        writeAhead(journal, entry);
+        commission.windowMs = options.windowMs.value_or(
+            kDefaultReplyWindowMs + static_cast<int>(std::ceil(link.roundTripMs())));
+        commission.ownAddressFirst =
+            mayAnswerAtItsAddress(rowStatus(*row, read.entries).state, options.row != 0);
+        front.lineWorkBegins();
+        const CommissionResult result = commissionRow(
+            link, *row, commission, front.status(), [&front](auto frame) { front.sent(frame); },
+            [&front] { return front.stopRequested(); });
+        front.lineWorkEnds();
+        link.close();
+        entry.time = journalTime();
+        entry.verdict = verdictText(result, *row);
+        if (result.seenBefore)
+            entry.seenBefore = std::to_string(*result.seenBefore);
+        entry.reply = toHex(result.reply);
+        entry.sent = result.sent;
+        writeOutcome(journal, entry);
+        front.rowEnded(*row, entry);
+        if (const auto end = endAfter(result, front))
+            return *end;
+    }
+    return {SiteRunEnd::Kind::AllDone};
+}
+
+} // namespace tarnellcd

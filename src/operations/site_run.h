@@ -1,0 +1,77 @@
+#pragma once
+
+#include "link/serial_link.h"
+#include "link/status_sink.h"
+#include "operations/commission.h"
+#include "site/journal_file.h"
+#include "site/site_plan.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace tarnellcd {
+
+struct SiteRunOptions {
+    std::string port;
+    int row = 0; // 0: every row not done, asking before each; else that row alone, at once
+    std::optional<int> factoryAddress;
+    std::optional<int> windowMs; // the scan's reply window; default: 55 ms and the round trip
+    std::string holder;          // who runs, for a second run the journal's lock refuses
+};
+
+// What a front end does for a run over a plan's rows: asks the person,
+// opens the port, shows what happens. The port is closed while the person
+// is asked, and opened again for each row (an adapter plugged in again is
+// found).
+class SiteRunFront {
+  public:
+    enum class Answer { Go, Skip, End };
+    virtual ~SiteRunFront() = default;
+    // Whether to set up `row` now, with its controller alone on the line.
+    virtual Answer ask(const PlanRow& row) = 0;
+    // Opens `port` on `link`; when it does not open, says why and returns false.
+    virtual bool open(SerialLink& link, const std::string& port) = 0;
+    virtual StatusSink& status() = 0;
+    virtual void sent(std::span<const std::uint8_t> frame) = 0;
+    // Around the work on the line: a stop asked for within it ends the
+    // search with nothing sent, or, once the settings went out, the run
+    // after the row's frames have finished and are recorded.
+    virtual void lineWorkBegins() {}
+    virtual void lineWorkEnds() {}
+    virtual bool stopRequested() = 0;
+    virtual void rowEnded(const PlanRow& row, const JournalEntry& entry) = 0;
+    virtual void warn(const std::string& text) = 0;
+};
+
+struct SiteRunEnd {
+    enum class Kind {
+        AllDone,     // every row asked for is done
+        NothingToDo, // the journal records every row as done
+        Ended,       // the person ended the run
+        RowFailed,   // a row went wrong: `verdict` says how
+        Stopped,     // stopped on request
+        Port,        // the port did not open
+    };
+    Kind kind = Kind::AllDone;
+    CommissionResult::Verdict verdict = CommissionResult::Verdict::Done;
+};
+
+// What the journal says of a row's outcome: "OK", "brak sterownika na
+// linii", "pod adresem 3 odpowiada sterownik wiersza 2: odłącz go", ...
+std::string verdictText(const CommissionResult& result, const PlanRow& row);
+
+// Holds the journal's lock (JournalLock) from start to end, and sets up
+// the plan's rows (checked clean) one controller at a time, each
+// by commissionRow, writing ahead into `journal`: a start entry before
+// anything goes on the line for a row, its outcome once it ends, each on
+// the disk before the next step. Which rows, and how each is looked for,
+// follows the journal (rowStatus). Throws JournalError when another run
+// holds the journal or it cannot be written (saying whether the row's settings went out), and
+// std::invalid_argument for a row the plan lacks or a plan whose row at the
+// factory address is not the last to do.
+SiteRunEnd runSite(const SitePlan& plan, JournalFile& journal, const SiteRunOptions& options,
+                   SiteRunFront& front);
+
+} // namespace tarnellcd

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "site/journal.h"
+#include "site/site_plan.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnellcd {
+
+// Where a plan's row stands by its journal.
+enum class RowState {
+    ToDo,    // no entry yet
+    Started, // its last entry is a start without an end: the run was cut off
+    Done,    // its last entry is OK, and what it sent is what the plan says now
+    Changed, // OK, but the plan has changed since: to do again
+    Failed,  // its last entry says what went wrong
+    Skipped, // the technician skipped it
+};
+
+struct RowStatus {
+    RowState state = RowState::ToDo;
+    const JournalEntry* last = nullptr; // the row's last entry
+    const JournalEntry* sent = nullptr; // the last entry whose settings went out
+};
+
+// A row's entries are those of its address (row 0 is the line's audit).
+RowStatus rowStatus(const PlanRow& row, const std::vector<JournalEntry>& journal);
+
+// Whether what `entry` records as sent is what `row` would send now.
+bool sentAsPlanned(const PlanRow& row, const JournalEntry& entry);
+
+// The rows to set up, in the plan's order: every row not Done.
+std::vector<const PlanRow*> rowsToDo(const SitePlan& plan,
+                                     const std::vector<JournalEntry>& journal);
+
+// Whether the row's own controller may already answer at its address: the
+// row is done again on purpose (`named`), a run was cut off during it, or
+// the plan changed after it was done.
+bool mayAnswerAtItsAddress(RowState state, bool named);
+
+// Every address a controller of this site may hold: the plan's, and those
+// the journal records as sent, each with the spreadsheet row it belongs to
+// (the plan's where both have it).
+std::map<int, int> siteAddresses(const SitePlan& plan, const std::vector<JournalEntry>& journal);
+
+// A controller fresh from the factory answers at `factoryAddress`; once the
+// plan's row at that address is done, the next fresh controller cannot be
+// told from it, so that row must be the last of `toDo` (the rows still to
+// set up, in order). The fault when it is not.
+std::optional<PlanFault> factoryAddressFault(const SitePlan& plan,
+                                             const std::vector<const PlanRow*>& toDo,
+                                             int factoryAddress);
+
+} // namespace tarnellcd

@@ -1,0 +1,206 @@
+#include "site/journal_file.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tarnellcd {
+namespace {
+
+namespace fs = std::filesystem;
+
+JournalEntry entryAt(int row, int address, std::string verdict)
+{
+    JournalEntry entry;
+    entry.time = "2026-12-15 08:00:0" + std::to_string(row);
+    entry.port = "/dev/ttyUSB0";
+    entry.row = row;
+    entry.name = "Brama";
+    entry.address = address;
+    entry.settings = "adres " + std::to_string(address);
+    entry.verdict = std::move(verdict);
+    entry.sent = entry.verdict == kJournalDone;
+    return entry;
+}
+
+// A folder of this test process's own.
+struct Folder {
+    fs::path path = fs::temp_directory_path() / ("tarnellcd-journal-" + std::to_string(::getpid()));
+    Folder()
+    {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~Folder()
+    {
+        std::error_code ignored;
+        fs::permissions(path, fs::perms::owner_all, ignored);
+        fs::remove_all(path, ignored);
+    }
+    std::string bytes(const std::string& name) const
+    {
+        std::ifstream in(path / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+// Cells a spreadsheet would run as a formula, or that CSV must quote, come
+// back from the journal exactly as they went in.
+TEST(Journal, EveryCellReadsBackAsItWasWritten)
+{
+    const std::vector<std::string> cells{
+        "-- WJAZD --", "+48 600 100 200", "=SUMA(A1:A2)", "@admin", "\tWcięty", "\rPowrót",
+        "'cytat",      "a;b\"c\"",        "Żółw ąę",      "",       "1/2",      "zwykły tekst"};
+    for (const std::string& text : cells) {
+        JournalEntry entry = entryAt(2, 3, "OK");
+        entry.name = text;
+        entry.lines = {text, text, text, text};
+        const std::string line = journalLine(entry);
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line an entry: " << text;
+        const char first = line.front();
+        EXPECT_TRUE(std::string("=+-@\t\r").find(first) == std::string::npos) << line;
+        const Journal read = readJournal(journalHeader() + line);
+        ASSERT_EQ(read.entries.size(), 1U) << line;
+        const std::string expected =
+            text.front() == '\r' ? " Powrót" : text; // a line break becomes a space
+        EXPECT_EQ(read.entries[0].name, text.empty() ? "" : expected) << line;
+        EXPECT_EQ(read.entries[0].lines[3], text.empty() ? "" : expected) << line;
+        EXPECT_TRUE(read.entries[0].sent);
+    }
+}
+
+// A line cut short (a power cut, a full disk, a killed run) is named and
+// left out; the entries after it are kept, as are those of a journal
+// begun before the "wysłano" column.
+TEST(Journal, ADamagedLineIsNamedAndSkipped)
+{
+    const std::string header = journalHeader();
+    const std::string ok = journalLine(entryAt(2, 3, "OK"));
+    const std::string next = journalLine(entryAt(3, 17, "OK"));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<int> damaged;
+        std::size_t entries;
+    };
+    const std::vector<Case> cases{
+        {"cut_inside_a_quote", header + ok.substr(0, 40) + "\"Bra\n" + next, {2}, 1},
+        {"cut_before_the_verdict", header + ok.substr(0, ok.find(";OK")) + "\n" + next, {2}, 1},
+        {"cut_in_the_sent_cell", header + ok.substr(0, ok.size() - 3) + "\n" + next, {2}, 1},
+        {"empty_lines_are_no_damage", header + "\n" + ok + ";;;\n" + next, {}, 2},
+        {"a_row_that_is_no_number", header + "x;y;dwa;" + ok.substr(ok.find(";Brama")), {2}, 0},
+        {"an_older_journal",
+         "czas;port;wiersz;nazwa;adres przed;adres;ustawienia;linia1;linia2;"
+         "linia3;linia4;wynik;odpowiedź\n2026;COM3;2;B;;3;s;;;;;OK;\n" +
+             next,
+         {},
+         2},
+    };
+    for (const Case& c : cases) {
+        const Journal read = readJournal(c.bytes);
+        EXPECT_EQ(read.damagedLines, c.damaged) << c.name;
+        EXPECT_EQ(read.entries.size(), c.entries) << c.name;
+        if (!read.entries.empty()) {
+            EXPECT_EQ(read.entries.back().address, 17) << c.name;
+            EXPECT_TRUE(read.entries.front().sent) << c.name << ": OK went out";
+        }
+    }
+}
+
+// Every entry is written, flushed and synced before append() returns, and
+// the line cut short before it is ended first.
+TEST(Journal, EachEntryIsOnTheDiskBeforeAppendReturns)
+{
+    const Folder folder;
+    const fs::path path = folder.path / "plan-dziennik.csv";
+    std::ofstream(path, std::ios::binary) << journalHeader() << "2026-12-15;COM3;2;Bra";
+    std::vector<std::string> calls;
+    struct Recording : JournalDevice {
+        std::vector<std::string>& calls;
+        explicit Recording(std::vector<std::string>& c) : calls(c) {}
+        void write(std::string_view bytes) override
+        {
+            calls.push_back("write " + std::string(bytes));
+        }
+        void flush() override { calls.push_back("flush"); }
+        void sync() override { calls.push_back("sync"); }
+    };
+    JournalFile journal(path,
+                        [&calls](const fs::path&) { return std::make_unique<Recording>(calls); });
+    journal.append(entryAt(3, 17, "OK"));
+    const std::vector<std::string> expected{"write \n" + journalLine(entryAt(3, 17, "OK")), "flush",
+                                            "sync"};
+    EXPECT_EQ(calls, expected);
+}
+
+TEST(Journal, TheRealFileKeepsTheNextEntryWholeAfterACutLine)
+{
+    const Folder folder;
+    const fs::path path = folder.path / "plan-dziennik.csv";
+    JournalFile journal(path);
+    journal.append(entryAt(2, 3, std::string(kJournalStarted)));
+    std::ofstream(path, std::ios::binary | std::ios::app) << "2026-12-15 08:00:09;COM3;2;\"Bra";
+    journal.append(entryAt(2, 3, "OK"));
+    const Journal read = journal.read();
+    ASSERT_EQ(read.entries.size(), 2U) << folder.bytes("plan-dziennik.csv");
+    EXPECT_EQ(read.entries[1].verdict, "OK");
+    EXPECT_EQ(read.damagedLines, std::vector<int>{3});
+    EXPECT_EQ(damagedLinesText(path, read),
+              "dziennik " + path.string() +
+                  ", wiersz 3: uszkodzony wpis pominięty (ucięty albo zmieniony poza programem)");
+}
+
+// What cannot be written says so, naming the file: a folder in the
+// journal's place, a path through a file, a full disk.
+TEST(Journal, AJournalThatCannotBeWrittenSaysSo)
+{
+    const Folder folder;
+    fs::create_directories(folder.path / "folder.csv");
+    EXPECT_THROW(JournalFile(folder.path / "folder.csv").read(), JournalError);
+    EXPECT_THROW(JournalFile(folder.path / "folder.csv").append(entryAt(2, 3, "OK")), JournalError);
+    // A path through a file (even root cannot make that a folder).
+    std::ofstream(folder.path / "plik") << "x";
+    try {
+        JournalFile(folder.path / "plik" / "plan-dziennik.csv").append(entryAt(2, 3, "OK"));
+        ADD_FAILURE() << "a path through a file took the journal";
+    } catch (const JournalError& error) {
+        EXPECT_NE(std::string(error.what()).find("plik/plan-dziennik.csv: "), std::string::npos)
+            << error.what();
+    }
+    // A full disk refuses the bytes when they leave the program's buffer.
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full to stand for a full disk";
+    }
+    const auto full = openJournalDevice("/dev/full");
+    full->write(journalLine(entryAt(2, 3, "OK")));
+    EXPECT_THROW(full->flush(), JournalError);
+}
+
+// One run at a time: a second is refused, naming the first; once the first
+// lets go, the journal can be taken again.
+TEST(Journal, ASecondRunIsRefusedNamingTheHolder)
+{
+    const Folder folder;
+    const fs::path path = folder.path / "plan-dziennik.csv";
+    {
+        const JournalLock first(path, "tarnellcd-cli site commission, proces 1");
+        try {
+            const JournalLock second(path, "tarnellcd-cli site audit, proces 2");
+            ADD_FAILURE() << "two runs held one journal";
+        } catch (const JournalError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "dziennik " + path.string() +
+                          " jest w użyciu: tarnellcd-cli site commission, proces 1");
+        }
+    }
+    EXPECT_NO_THROW(JournalLock(path, "tarnellcd-cli site audit, proces 3"));
+}
+
+} // namespace
+} // namespace tarnellcd
