@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ namespace fs = std::filesystem;
 
 // The factory address of the simulator's fresh controllers.
 const std::string kFactoryRequest = "01 04 00 00 00 00 0A F0";
+// The plan's addresses.
+const std::string kRequestTo3 = "03 04 00 00 00 00 E8 F1";
+const std::string kRequestTo17 = "11 04 00 00 00 00 9A F2";
+const std::string kRequestTo246 = "F6 04 00 00 00 00 4D E5";
 
 // The reply window where the factory address answers: the quick check
 // ends each ask once the reply has come, so a wide window costs nothing
@@ -81,7 +86,7 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 }
 
 // What `frames` and `text-frame` say a row sends: its settings write, its
-// two display pairs, and the reply request once more.
+// two display pairs, and the reply request twice more.
 std::vector<std::string> rowFrames(const std::vector<std::string>& values,
                                    const std::vector<std::string>& display)
 {
@@ -94,7 +99,50 @@ std::vector<std::string> rowFrames(const std::vector<std::string>& values,
         frames.push_back(lines(text.out).at(0));
     }
     frames.push_back(frames.at(2));
+    frames.push_back(frames.at(2));
     return frames;
+}
+
+bool isReplyRequest(const std::string& frame)
+{
+    return frame.size() == 23 && frame.substr(2, 15) == " 04 00 00 00 00";
+}
+
+std::vector<std::string> withoutRequests(std::vector<std::string> frames)
+{
+    std::erase_if(frames, isReplyRequest);
+    return frames;
+}
+
+// The two frames after each second display pair: the new address asked
+// twice more.
+std::vector<std::string> asksAfterEachDisplay(const std::vector<std::string>& frames)
+{
+    std::vector<std::string> asks;
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        if (frames[i].substr(2, 15) == " 10 00 00 00 02")
+            for (std::size_t j = i + 1; j < std::min(i + 3, frames.size()); ++j)
+                asks.push_back(frames[j]);
+    return asks;
+}
+
+// The addresses asked (in hex) before each settings write, since the
+// previous row's last asks.
+std::vector<std::set<std::string>> askedBeforeEachWrite(const std::vector<std::string>& frames)
+{
+    std::vector<std::set<std::string>> asked(1);
+    std::size_t skip = 0;
+    for (const std::string& frame : frames) {
+        if (frame.starts_with("00 7F"))
+            asked.emplace_back();
+        else if (frame.substr(2, 15) == " 10 00 00 00 02")
+            skip = 2;
+        else if (isReplyRequest(frame) && skip > 0)
+            --skip;
+        else if (isReplyRequest(frame))
+            asked.back().insert(frame.substr(0, 2));
+    }
+    return asked;
 }
 
 std::size_t count(const std::string& text, const std::string& part)
@@ -126,8 +174,7 @@ TEST(SiteCommission, SetsUpAWholePlanOneControllerAtATime)
         EXPECT_EQ(r.exitCode, 0) << r.err;
         ASSERT_TRUE(line.swap()) << "the simulator did not swap its controller within 5 s";
     }
-    std::vector<std::string> received = line.received();
-    std::erase(received, kFactoryRequest); // finding the fresh controller
+    const std::vector<std::string> received = line.received();
     const std::vector<std::string> expected =
         rowFrames({"--address", "3", "--timeout", "7.5", "--alarm", "8", "--delay", "210",
                    "--open-time", "1", "--confirm", "0->1"},
@@ -138,7 +185,16 @@ TEST(SiteCommission, SetsUpAWholePlanOneControllerAtATime)
         rowFrames({"--address", "246", "--timeout", "25", "--alarm", "25", "--delay", "255",
                    "--open-time", "25", "--confirm", "1->0"},
                   {"", "", "", ""});
-    EXPECT_EQ(received, expected);
+    EXPECT_EQ(withoutRequests(received), withoutRequests(expected));
+    EXPECT_EQ(asksAfterEachDisplay(received), asksAfterEachDisplay(expected));
+    // Before each write, the factory address and every address of the plan
+    // were asked: a controller at any of them would take the write too.
+    const std::set<std::string> planned{"01", "03", "11", "F6"};
+    const auto asked = askedBeforeEachWrite(received);
+    ASSERT_EQ(asked.size(), 4U);
+    for (std::size_t row = 0; row < 3; ++row)
+        for (const std::string& address : planned)
+            EXPECT_TRUE(asked[row].count(address)) << "row " << row + 2 << ": " << address;
     EXPECT_EQ(count(site.journal(), ";OK;"), 3U) << site.journal();
 }
 
@@ -176,9 +232,17 @@ TEST_P(FreshController, IsSetUpWhateverItsReplysForm)
     // The last reply is the controller's, not what an echoing line gave
     // back of the display frames.
     EXPECT_EQ(site.journal().find("11 10 00 00 00"), std::string::npos) << site.journal();
+    // Row 3 is named, so its own address is asked first (on an echoing
+    // line, its echo alone sends it to a closer look); then the factory
+    // address, and every other address of the plan once.
+    const std::vector<std::string> search(received.begin(), settings);
+    ASSERT_FALSE(search.empty());
+    EXPECT_EQ(search.front(), kRequestTo17);
     if (GetParam().factoryAsks > 0) {
-        EXPECT_EQ(std::vector(received.begin(), settings),
-                  std::vector(GetParam().factoryAsks, kFactoryRequest));
+        const std::vector<std::string> last = std::vector(GetParam().factoryAsks, kFactoryRequest) +
+                                              std::vector<std::string>{kRequestTo3, kRequestTo246};
+        ASSERT_GE(search.size(), last.size());
+        EXPECT_EQ(std::vector(search.end() - static_cast<long>(last.size()), search.end()), last);
     }
 }
 
@@ -213,7 +277,7 @@ TEST(SiteCommission, GoesOnFromTheJournal)
     EXPECT_NE(second.err.find("Podłącz sam sterownik: Furtka (adres 17)"), std::string::npos)
         << second.err;
     EXPECT_EQ(second.err.find("Brama wjazdowa"), std::string::npos) << "row 2 was asked again";
-    EXPECT_EQ(second.out, "wiersz 4: Szlaban: OK\n");
+    EXPECT_EQ(second.out, "wiersz 3: Furtka: pominięty\nwiersz 4: Szlaban: OK\n");
     ASSERT_TRUE(line.swap()) << "the simulator did not swap its controller within 5 s";
     const ProgramResult third = cli(commission, site.file("third", "\n\n"));
     EXPECT_EQ(third.exitCode, 0) << third.err;
@@ -226,32 +290,94 @@ TEST(SiteCommission, GoesOnFromTheJournal)
     EXPECT_EQ(count(site.journal(), ";pominięty;"), 1U) << site.journal();
 }
 
-// Two controllers on the line, at two addresses or at the factory address
-// both (their collisions drawn from the tests' seed): nothing is sent, and
-// the journal says why.
-TEST(SiteCommission, RefusesALineWithTwoControllersBeforeSendingAnything)
+// Whatever else on the line would take the write stops the row before
+// anything but a reply request goes out, and the journal says what: two
+// controllers at the factory address (their collisions drawn from the
+// tests' seed), or one at an address of the plan, still wired from the row
+// before. The row is named in the journal by what answered.
+TEST(SiteCommission, RefusesALineWhereAnotherControllerWouldTakeTheWrite)
 {
     struct Line {
         const char* name;
         std::vector<std::string> simulator;
+        std::string row;
         std::string window;
+        std::string verdict;
     };
     for (const Line& two :
-         {Line{"two_addresses", {"--address", "3,17"}, kScanWindow},
-          Line{"both_at_the_factory_address", {"--address", "1,1"}, kAnsweredWindow},
+         {Line{"two_addresses_no_factory",
+               {"--address", "3,17"},
+               "4",
+               kScanWindow,
+               "więcej niż jeden sterownik na linii"},
+          Line{"one_still_wired_from_the_previous_row",
+               {"--address", "1,3"},
+               "3",
+               kAnsweredWindow,
+               "pod adresem 3 odpowiada sterownik wiersza 2: odłącz go"},
+          Line{"the_rows_own_address_taken_already",
+               {"--address", "1,17"},
+               "",
+               kAnsweredWindow,
+               "pod adresem 17 odpowiada sterownik wiersza 3: odłącz go"},
+          Line{"both_at_the_factory_address",
+               {"--address", "1,1"},
+               "2",
+               kAnsweredWindow,
+               "więcej niż jeden sterownik na linii"},
           Line{"both_there_of_another_form_on_a_wire",
-               std::vector<std::string>{"--address", "1,1", "--wire"} + kOtherForm,
-               kAnsweredWindow}}) {
+               std::vector<std::string>{"--address", "1,1", "--wire"} + kOtherForm, "2",
+               kAnsweredWindow, "więcej niż jeden sterownik na linii"}}) {
         const SiteFolder site("two");
         const std::string plan = site.file("plan.csv", kPlan);
         SimProcess line(two.simulator + std::vector<std::string>{"--reply-delay", "0"});
-        const ProgramResult r = cli({"site", "commission", plan, "--port", line.device(), "--row",
-                                     "2", "--factory-address", "1", "--reply-window", two.window});
+        std::vector<std::string> args{"site",        "commission",     plan,      "--port",
+                                      line.device(), "--reply-window", two.window};
+        if (!two.row.empty())
+            args = args + std::vector<std::string>{"--row", two.row};
+        if (two.window == kAnsweredWindow)
+            args = args + std::vector<std::string>{"--factory-address", "1"};
+        const ProgramResult r = cli(args, site.file("answers", "\n\n\n"));
         EXPECT_EQ(r.exitCode, 6) << two.name << ": " << r.err;
         for (const std::string& frame : line.received())
-            EXPECT_EQ(frame.substr(3, 2), "04") << two.name << ": a frame went out: " << frame;
-        EXPECT_EQ(count(site.journal(), ";więcej niż jeden sterownik na linii;"), 1U)
-            << site.journal();
+            EXPECT_TRUE(isReplyRequest(frame)) << two.name << ": a frame went out: " << frame;
+        EXPECT_EQ(count(site.journal(), ";" + two.verdict + ";"), 1U)
+            << two.name << ": " << site.journal();
+    }
+}
+
+// Past the addresses it asks, no program can tell two controllers: a
+// second one at an address the plan does not know takes the write with the
+// fresh one. Asked twice afterwards, the two garble differently, and the
+// run stops there; two in step garble alike and pass for one, as the guide
+// says (which is why it asks for one controller on the line).
+TEST(SiteCommission, TwoAnswersThatDifferAfterTheWriteStopTheRun)
+{
+    struct Line {
+        const char* name;
+        std::vector<std::string> simulator;
+        int exitCode;
+        std::string verdict;
+    };
+    for (const Line& two : {Line{"collisions_that_vary",
+                                 {},
+                                 6,
+                                 "odpowiedzi różne: możliwe dwa sterowniki pod adresem 3"},
+                            Line{"two_in_step", {"--in-step"}, 0, "OK"}}) {
+        const SiteFolder site("differ");
+        const std::string plan = site.file("plan.csv", kPlan);
+        SimProcess line(two.simulator +
+                        std::vector<std::string>{"--address", "1,99", "--reply-delay", "0"});
+        const ProgramResult r =
+            cli({"site", "commission", plan, "--port", line.device(), "--row", "2",
+                 "--factory-address", "1", "--reply-window", kAnsweredWindow});
+        EXPECT_EQ(r.exitCode, two.exitCode) << two.name << ": " << r.err;
+        EXPECT_EQ(count(site.journal(), ";" + two.verdict + ";"), 1U)
+            << two.name << ": " << site.journal();
+        if (two.exitCode == 6) {
+            EXPECT_NE(r.err.find("tarnellcd-cli scan --port " + line.device()), std::string::npos)
+                << r.err;
+        }
     }
 }
 
