@@ -231,8 +231,10 @@ void faultRepeatedAddresses(const std::vector<PlanRow>& rows, const ColumnPlaces
 
 SitePlan readPlan(std::string_view bytes)
 {
-    const CsvTable table = readCsv(planUtf8(bytes));
     SitePlan plan;
+    const PlanText text = decodePlan(bytes);
+    plan.encoding = text.encoding;
+    const CsvTable table = readCsv(text.utf8);
     const ColumnPlaces places = placeColumns(table.header, plan.faults);
     if (!places[static_cast<std::size_t>(PlanColumn::Address)])
         return plan;

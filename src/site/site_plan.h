@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/device_settings.h"
+#include "site/plan_text.h"
 
 #include <array>
 #include <string>
@@ -29,6 +30,7 @@ struct PlanRow {
 struct SitePlan {
     std::vector<PlanRow> rows;
     std::vector<PlanFault> faults;
+    PlanEncoding encoding = PlanEncoding::Utf8; // how the file's bytes were read
 
     bool clean() const { return faults.empty(); }
 };
