@@ -181,7 +181,7 @@ const FaultyPlan kFaultyPlans[] = {
     {"cells_past_the_header",
      "adres\n3;;x\n",
      {"wiersz 2, kolumna C: komórka poza kolumnami nagłówka"}},
-    {"no_controller", "adres;nazwa\n;\n", {"plan: plan nie ma ani jednego sterownika"}},
+    {"no_controller", "adres;nazwa\n;\n \t; \n", {"plan: plan nie ma ani jednego sterownika"}},
     // What could not be read stands as U+FFFD, which the display lacks.
     {"malformed_utf8_after_its_mark",
      "\xEF\xBB\xBF"
