@@ -144,6 +144,13 @@ class RowReader {
     void readValue(const ValueColumn& value, std::string& text)
     {
         std::string given = trimmed(cell(value.column));
+        if (given.empty() && value.field == Field::Address) {
+            // Every row left without one would take the window's initial
+            // address, and the controllers one address between them.
+            fault(value.column, "brak adresu: każdy sterownik musi mieć swój adres");
+            text.clear();
+            return;
+        }
         if (given.empty())
             given = text; // the window's initial value
         // Both separators are unambiguous here, whatever the spreadsheet's.

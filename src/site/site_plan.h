@@ -38,9 +38,9 @@ struct SitePlan {
 // Reads a plan file's bytes (see plan_text.h and csv_table.h) and checks
 // every value as the window's fields do, every address once, every display
 // line; a plan with faults names them all. Rows whose cells are all blank
-// are no rows. An empty value cell takes the window's initial value; an
-// empty display line goes out blank. Throws CsvError for text that is no
-// table.
+// are no rows. An empty address is a fault; another empty value cell takes
+// the window's initial value; an empty display line goes out blank. Throws
+// CsvError for text that is no table.
 SitePlan readPlan(std::string_view bytes);
 
 // "wiersz 3, kolumna C (bramka): ..."

@@ -182,6 +182,12 @@ const FaultyPlan kFaultyPlans[] = {
      "adres\n3;;x\n",
      {"wiersz 2, kolumna C: komórka poza kolumnami nagłówka"}},
     {"no_controller", "adres;nazwa\n;\n \t; \n", {"plan: plan nie ma ani jednego sterownika"}},
+    // Not the window's initial address: the rows would share it.
+    {"empty_addresses",
+     "nazwa;adres;bramka\nBrama;;7,5\nFurtka; \t;7,5\nSzlaban\n",
+     {"wiersz 2, kolumna B (adres): brak adresu: każdy sterownik musi mieć swój adres",
+      "wiersz 3, kolumna B (adres): brak adresu: każdy sterownik musi mieć swój adres",
+      "wiersz 4, kolumna B (adres): brak adresu: każdy sterownik musi mieć swój adres"}},
     // What could not be read stands as U+FFFD, which the display lacks.
     {"malformed_utf8_after_its_mark",
      "\xEF\xBB\xBF"
