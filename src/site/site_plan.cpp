@@ -43,6 +43,31 @@ std::string trimmed(std::string_view text)
     return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
 }
 
+// A name is for people only: a line break typed into its cell (Alt+Enter)
+// or a tab becomes one space, so that the journal keeps an entry a line.
+std::string oneLine(std::string_view text)
+{
+    std::string line;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t breaks = text.find_first_not_of("\r\n\t", pos);
+        if (breaks != pos) {
+            line += ' ';
+            pos = breaks == std::string_view::npos ? text.size() : breaks;
+        } else {
+            line += text[pos++];
+        }
+    }
+    return line;
+}
+
+bool hasControlCharacter(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
+
 std::string knownColumns()
 {
     std::string names;
@@ -116,7 +141,7 @@ class RowReader {
     {
         PlanRow row;
         row.row = m_record.row;
-        row.name = trimmed(cell(PlanColumn::Name));
+        row.name = trimmed(oneLine(cell(PlanColumn::Name)));
         for (const ValueColumn& value : kValueColumns)
             readValue(value, row.settings.text(value.field));
         readConfirmation(row.settings.confirmation);
@@ -193,6 +218,9 @@ class RowReader {
     std::string readLine(PlanColumn column)
     {
         std::string line = cell(column);
+        // The site's journal keeps one entry per text line.
+        if (hasControlCharacter(line))
+            fault(column, "znak sterujący (np. koniec wiersza) w wierszu wyświetlacza");
         const std::size_t length = characterCount(line);
         if (length > kDisplayLineLength)
             fault(column, std::to_string(length) + " znaków, wiersz wyświetlacza ma najwyżej " +

@@ -39,7 +39,9 @@ struct SitePlan {
 // every value as the window's fields do, every address once, every display
 // line; a plan with faults names them all. Rows whose cells are all blank
 // are no rows. An empty address is a fault; another empty value cell takes
-// the window's initial value; an empty display line goes out blank. Throws
+// the window's initial value; an empty display line goes out blank. A
+// display line may hold no control character (a line break typed in the
+// cell); in a name, line breaks and tabs become single spaces. Throws
 // CsvError for text that is no table.
 SitePlan readPlan(std::string_view bytes);
 

@@ -97,6 +97,13 @@ const Spelling kSpellings[] = {
     // Windows PowerShell 5.1's `site template > plan.csv`, filled in.
     {"utf16le_powershell", utf16(kSemicolonsCrlf, false), PlanEncoding::Utf16Le},
     {"utf16be", utf16(kSemicolonsCrlf, true), PlanEncoding::Utf16Be},
+    // Alt+Enter in a name's cell, a row of spaces and tabs left between.
+    {"names_over_lines_rows_of_spaces",
+     "nazwa;adres;bramka;alarm;opoznienie;zamek;potwierdzenie;linia1;linia2;linia3;linia4\n"
+     "\"Brama\r\nwjazdowa\";3;7,5;8;210;1;0->1;Witamy;\"Brama; \"\"wjazd\"\"\";Proszę czekać;\n"
+     " ;\t; \t ;;;;;;;;\n"
+     "\"\tFurtka\n\";17;12,25;1;5;0,1;1;Furtka;ŻÓŁW;  środek;\n",
+     PlanEncoding::Utf8, 4},
 };
 
 class PlanSpelling : public testing::TestWithParam<Spelling> {};
@@ -188,6 +195,14 @@ const FaultyPlan kFaultyPlans[] = {
      {"wiersz 2, kolumna B (adres): brak adresu: każdy sterownik musi mieć swój adres",
       "wiersz 3, kolumna B (adres): brak adresu: każdy sterownik musi mieć swój adres",
       "wiersz 4, kolumna B (adres): brak adresu: każdy sterownik musi mieć swój adres"}},
+    {"control_characters_in_display_lines",
+     "adres;linia1;linia2;linia3;linia4\n3;\"Brama\nwjazdowa\";\"Brama\r\";a\tb;x\x7F\n"
+     "4;Witamy;\x01;;\n",
+     {"wiersz 2, kolumna B (linia1): znak sterujący (np. koniec wiersza) w wierszu wyświetlacza",
+      "wiersz 2, kolumna C (linia2): znak sterujący (np. koniec wiersza) w wierszu wyświetlacza",
+      "wiersz 2, kolumna D (linia3): znak sterujący (np. koniec wiersza) w wierszu wyświetlacza",
+      "wiersz 2, kolumna E (linia4): znak sterujący (np. koniec wiersza) w wierszu wyświetlacza",
+      "wiersz 3, kolumna C (linia2): znak sterujący (np. koniec wiersza) w wierszu wyświetlacza"}},
     // What could not be read stands as U+FFFD, which the display lacks.
     {"malformed_utf8_after_its_mark",
      "\xEF\xBB\xBF"
