@@ -5,6 +5,7 @@
 #include "site/csv_table.h"
 #include "site/plan_columns.h"
 #include "site/plan_text.h"
+#include "site/spreadsheet_artefact.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -132,8 +133,9 @@ constexpr ValueColumn kValueColumns[] = {
 // Reads one row's cells into `row`, naming each fault of it.
 class RowReader {
   public:
-    RowReader(const CsvRecord& record, const ColumnPlaces& places, std::vector<PlanFault>& faults)
-        : m_record(record), m_places(places), m_faults(faults)
+    RowReader(const CsvRecord& record, const ColumnPlaces& places, std::vector<PlanFault>& faults,
+              std::vector<PlanFault>& warnings)
+        : m_record(record), m_places(places), m_faults(faults), m_warnings(warnings)
     {
     }
 
@@ -163,6 +165,12 @@ class RowReader {
     void fault(PlanColumn column, std::string message)
     {
         m_faults.push_back(
+            {m_record.row, m_places[static_cast<std::size_t>(column)]->label, std::move(message)});
+    }
+
+    void warn(PlanColumn column, std::string message)
+    {
+        m_warnings.push_back(
             {m_record.row, m_places[static_cast<std::size_t>(column)]->label, std::move(message)});
     }
 
@@ -229,12 +237,30 @@ class RowReader {
         if (!missing.empty())
             fault(column, "znaku „" + missing +
                               "” nie ma w Windows-1250, w którym tekst idzie na wyświetlacz");
+        warnArtefact(column, line);
         return line;
+    }
+
+    void warnArtefact(PlanColumn column, const std::string& line)
+    {
+        switch (spreadsheetArtefact(line)) {
+        case SpreadsheetArtefact::ErrorValue:
+            warn(column, "„" + line + "” to błąd arkusza, nie tekst: popraw komórkę w arkuszu");
+            break;
+        case SpreadsheetArtefact::Date:
+            warn(column, "„" + line +
+                             "” wygląda na datę: arkusz zamienił ułamek lub tekst na datę; ustaw "
+                             "kolumnę jako Tekst");
+            break;
+        case SpreadsheetArtefact::None:
+            break;
+        }
     }
 
     const CsvRecord& m_record;
     const ColumnPlaces& m_places;
     std::vector<PlanFault>& m_faults;
+    std::vector<PlanFault>& m_warnings;
 };
 
 void faultOverflow(const CsvRecord& record, std::size_t headerSize, std::vector<PlanFault>& faults)
@@ -275,7 +301,7 @@ SitePlan readPlan(std::string_view bytes)
         return plan;
     for (const CsvRecord& record : table.records) {
         faultOverflow(record, table.header.size(), plan.faults);
-        plan.rows.push_back(RowReader(record, places, plan.faults).read());
+        plan.rows.push_back(RowReader(record, places, plan.faults, plan.warnings).read());
     }
     faultRepeatedAddresses(plan.rows, places, plan.faults);
     if (plan.rows.empty())

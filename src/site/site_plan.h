@@ -30,6 +30,9 @@ struct PlanRow {
 struct SitePlan {
     std::vector<PlanRow> rows;
     std::vector<PlanFault> faults;
+    // What a spreadsheet seems to have done to a display line (an error
+    // value, a date where a fraction was typed): said, never refused.
+    std::vector<PlanFault> warnings;
     PlanEncoding encoding = PlanEncoding::Utf8; // how the file's bytes were read
 
     bool clean() const { return faults.empty(); }
@@ -41,8 +44,8 @@ struct SitePlan {
 // are no rows. An empty address is a fault; another empty value cell takes
 // the window's initial value; an empty display line goes out blank. A
 // display line may hold no control character (a line break typed in the
-// cell); in a name, line breaks and tabs become single spaces. Throws
-// CsvError for text that is no table.
+// cell); in a name, line breaks and tabs become single spaces. Faults and
+// warnings come in row order. Throws CsvError for text that is no table.
 SitePlan readPlan(std::string_view bytes);
 
 // "wiersz 3, kolumna C (bramka): ..."

@@ -112,6 +112,7 @@ TEST_P(PlanSpelling, ReadsAsTheSamePlan)
 {
     const SitePlan plan = readPlan(GetParam().bytes);
     EXPECT_EQ(faultLines(plan), std::vector<std::string>{});
+    EXPECT_TRUE(plan.warnings.empty());
     EXPECT_EQ(encodingName(plan.encoding), encodingName(GetParam().encoding));
     std::vector<std::string> expected = kTwoGates;
     expected[1].replace(0, 1, std::to_string(GetParam().secondRow));
@@ -224,6 +225,28 @@ TEST_P(PlanFaults, AreNamedByRowAndColumn)
 
 INSTANTIATE_TEST_SUITE_P(Plans, PlanFaults, testing::ValuesIn(kFaultyPlans),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What a spreadsheet did to a display line is said, the plan still clean.
+TEST(SitePlan, WarnsOfErrorValuesAndDatesInDisplayLines)
+{
+    const SitePlan plan =
+        readPlan("adres;linia1;linia2\n3;#NAZWA?;1/2\n4;Witamy; 01.lut\n5;#N/A;1-Feb\n");
+    EXPECT_EQ(faultLines(plan), std::vector<std::string>{});
+    std::vector<std::string> warnings;
+    for (const PlanFault& warning : plan.warnings)
+        warnings.push_back(faultText(warning));
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{
+                  "wiersz 2, kolumna B (linia1): „#NAZWA?” to błąd arkusza, nie tekst: popraw "
+                  "komórkę w arkuszu",
+                  "wiersz 3, kolumna C (linia2): „ 01.lut” wygląda na datę: arkusz zamienił ułamek "
+                  "lub tekst na datę; ustaw kolumnę jako Tekst",
+                  "wiersz 4, kolumna B (linia1): „#N/A” to błąd arkusza, nie tekst: popraw "
+                  "komórkę w arkuszu",
+                  "wiersz 4, kolumna C (linia2): „1-Feb” wygląda na datę: arkusz zamienił ułamek "
+                  "lub tekst na datę; ustaw kolumnę jako Tekst",
+              }));
+}
 
 TEST(SitePlan, AQuoteLeftOpenNamesItsRow)
 {
