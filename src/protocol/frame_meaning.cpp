@@ -3,6 +3,7 @@
 #include "protocol/command_frame.h"
 #include "protocol/cp1250.h"
 #include "protocol/device_settings.h"
+#include "protocol/hex.h"
 #include "protocol/text_frame.h"
 
 namespace tarnellcd {
@@ -47,9 +48,9 @@ std::string frameMeaning(std::span<const std::uint8_t> frame, std::string_view s
     case static_cast<std::uint8_t>(CommandCode::ReplyRequest):
         if (frame[2] == 0 && frame[3] == 0 && frame[4] == 0 && frame[5] == 0)
             return "reply request to " + destination(to);
-        return "reply from " + std::to_string(to) + ": gate " + seconds(frame[2], separator) +
-               ", alarm " + seconds(frame[3], separator) + ", delay " + std::to_string(frame[4]) +
-               ", open " + seconds(frame[5], separator);
+        // What a controller puts in its reply is its own; shown as it came.
+        return "from " + std::to_string(to) + ", " + std::to_string(frame.size()) +
+               " bytes: " + toHex(frame);
     case kTextCode: {
         const std::string lines = frame[5] == 1   ? "lines 1 and 2"
                                   : frame[5] == 2 ? "lines 3 and 4"

@@ -12,7 +12,8 @@ namespace tarnellcd {
 // delay 210". `frame` is a whole frame with a good checksum, as FrameReader
 // cuts it; seconds are written with `separator`. A reply request carries no
 // parameters; a frame of the same code that carries some is a controller's
-// reply.
+// reply, shown as its address and bytes with nothing read into them ("from
+// 17, 8 bytes: 11 04 7D 14 05 01 62 68").
 std::string frameMeaning(std::span<const std::uint8_t> frame, std::string_view separator);
 
 // How a run of bytes that form no frame is shown.

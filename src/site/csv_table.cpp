@@ -7,9 +7,13 @@
 namespace tarnellcd {
 namespace {
 
-bool allEmpty(const std::vector<std::string>& cells)
+// A spreadsheet saves a row it once held, or a stray space, as a record of
+// blank cells: nothing was meant by it.
+bool allBlank(const std::vector<std::string>& cells)
 {
-    return std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); });
+    return std::all_of(cells.begin(), cells.end(), [](const std::string& c) {
+        return c.find_first_not_of(" \t") == std::string::npos;
+    });
 }
 
 // Cuts records cell by cell; a record ends at a line end outside quotes.
@@ -92,7 +96,7 @@ CsvTable readCsv(std::string_view utf8)
     while (!cutter.done()) {
         const int row = cutter.row();
         std::vector<std::string> cells = cutter.next();
-        if (!allEmpty(cells))
+        if (!allBlank(cells))
             table.records.push_back({row, std::move(cells)});
     }
     return table;

@@ -19,7 +19,7 @@ struct CsvRecord {
 struct CsvTable {
     char separator = ';';
     std::vector<std::string> header;
-    std::vector<CsvRecord> records; // records with every cell empty are left out
+    std::vector<CsvRecord> records; // records with every cell blank (empty, spaces, tabs) left out
 };
 
 // Text that is no table (a quote left open), naming the row it opened on.

@@ -5,10 +5,35 @@
 
 namespace tarnellcd {
 
-// A plan file's bytes as UTF-8: UTF-8 with or without its byte order mark
-// as it is, anything else read as Windows-1250 (what a spreadsheet on a
-// Polish Windows saves as "CSV").
+// How a plan file's bytes were read.
+enum class PlanEncoding {
+    Utf8,
+    Utf8WithMark,
+    Utf16Le,
+    Utf16Be,
+    Windows1250,
+};
+
+struct PlanText {
+    std::string utf8; // well-formed UTF-8 whatever the bytes were
+    PlanEncoding encoding = PlanEncoding::Utf8;
+};
+
+// A plan file's bytes as UTF-8. A byte order mark decides: UTF-8 (EF BB BF),
+// UTF-16LE (FF FE, what Windows PowerShell 5.1's `>` writes) or UTF-16BE
+// (FE FF). Without one, text that is well-formed UTF-8 with every character
+// in Windows-1250 is UTF-8; anything else is Windows-1250 (what a
+// spreadsheet on a Polish Windows saves as "CSV"). A malformed UTF-8
+// sequence after a mark, an unpaired UTF-16 surrogate and an odd last byte
+// each become U+FFFD. Never throws.
+PlanText decodePlan(std::string_view bytes);
+
+// decodePlan's text alone.
 std::string planUtf8(std::string_view bytes);
+
+// The encoding as people are told it: "UTF-8", "UTF-8 (ze znacznikiem
+// BOM)", "UTF-16LE", "UTF-16BE", "Windows-1250".
+std::string encodingName(PlanEncoding encoding);
 
 // A header folded for matching: lower case, Polish letters without their
 // marks, only letters and digits kept ("Opóźnienie transmisji:" gives

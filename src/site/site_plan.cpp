@@ -5,6 +5,7 @@
 #include "site/csv_table.h"
 #include "site/plan_columns.h"
 #include "site/plan_text.h"
+#include "site/spreadsheet_artefact.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,6 +42,31 @@ std::string trimmed(std::string_view text)
     if (first == std::string_view::npos)
         return {};
     return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+// A name is for people only: a line break typed into its cell (Alt+Enter)
+// or a tab becomes one space, so that the journal keeps an entry a line.
+std::string oneLine(std::string_view text)
+{
+    std::string line;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t breaks = text.find_first_not_of("\r\n\t", pos);
+        if (breaks != pos) {
+            line += ' ';
+            pos = breaks == std::string_view::npos ? text.size() : breaks;
+        } else {
+            line += text[pos++];
+        }
+    }
+    return line;
+}
+
+bool hasControlCharacter(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
 }
 
 std::string knownColumns()
@@ -107,8 +133,9 @@ constexpr ValueColumn kValueColumns[] = {
 // Reads one row's cells into `row`, naming each fault of it.
 class RowReader {
   public:
-    RowReader(const CsvRecord& record, const ColumnPlaces& places, std::vector<PlanFault>& faults)
-        : m_record(record), m_places(places), m_faults(faults)
+    RowReader(const CsvRecord& record, const ColumnPlaces& places, std::vector<PlanFault>& faults,
+              std::vector<PlanFault>& warnings)
+        : m_record(record), m_places(places), m_faults(faults), m_warnings(warnings)
     {
     }
 
@@ -116,7 +143,7 @@ class RowReader {
     {
         PlanRow row;
         row.row = m_record.row;
-        row.name = trimmed(cell(PlanColumn::Name));
+        row.name = trimmed(oneLine(cell(PlanColumn::Name)));
         for (const ValueColumn& value : kValueColumns)
             readValue(value, row.settings.text(value.field));
         readConfirmation(row.settings.confirmation);
@@ -141,9 +168,22 @@ class RowReader {
             {m_record.row, m_places[static_cast<std::size_t>(column)]->label, std::move(message)});
     }
 
+    void warn(PlanColumn column, std::string message)
+    {
+        m_warnings.push_back(
+            {m_record.row, m_places[static_cast<std::size_t>(column)]->label, std::move(message)});
+    }
+
     void readValue(const ValueColumn& value, std::string& text)
     {
         std::string given = trimmed(cell(value.column));
+        if (given.empty() && value.field == Field::Address) {
+            // Every row left without one would take the window's initial
+            // address, and the controllers one address between them.
+            fault(value.column, "brak adresu: każdy sterownik musi mieć swój adres");
+            text.clear();
+            return;
+        }
         if (given.empty())
             given = text; // the window's initial value
         // Both separators are unambiguous here, whatever the spreadsheet's.
@@ -186,6 +226,9 @@ class RowReader {
     std::string readLine(PlanColumn column)
     {
         std::string line = cell(column);
+        // The site's journal keeps one entry per text line.
+        if (hasControlCharacter(line))
+            fault(column, "znak sterujący (np. koniec wiersza) w wierszu wyświetlacza");
         const std::size_t length = characterCount(line);
         if (length > kDisplayLineLength)
             fault(column, std::to_string(length) + " znaków, wiersz wyświetlacza ma najwyżej " +
@@ -194,12 +237,30 @@ class RowReader {
         if (!missing.empty())
             fault(column, "znaku „" + missing +
                               "” nie ma w Windows-1250, w którym tekst idzie na wyświetlacz");
+        warnArtefact(column, line);
         return line;
+    }
+
+    void warnArtefact(PlanColumn column, const std::string& line)
+    {
+        switch (spreadsheetArtefact(line)) {
+        case SpreadsheetArtefact::ErrorValue:
+            warn(column, "„" + line + "” to błąd arkusza, nie tekst: popraw komórkę w arkuszu");
+            break;
+        case SpreadsheetArtefact::Date:
+            warn(column, "„" + line +
+                             "” wygląda na datę: arkusz zamienił ułamek lub tekst na datę; ustaw "
+                             "kolumnę jako Tekst");
+            break;
+        case SpreadsheetArtefact::None:
+            break;
+        }
     }
 
     const CsvRecord& m_record;
     const ColumnPlaces& m_places;
     std::vector<PlanFault>& m_faults;
+    std::vector<PlanFault>& m_warnings;
 };
 
 void faultOverflow(const CsvRecord& record, std::size_t headerSize, std::vector<PlanFault>& faults)
@@ -231,14 +292,16 @@ void faultRepeatedAddresses(const std::vector<PlanRow>& rows, const ColumnPlaces
 
 SitePlan readPlan(std::string_view bytes)
 {
-    const CsvTable table = readCsv(planUtf8(bytes));
     SitePlan plan;
+    const PlanText text = decodePlan(bytes);
+    plan.encoding = text.encoding;
+    const CsvTable table = readCsv(text.utf8);
     const ColumnPlaces places = placeColumns(table.header, plan.faults);
     if (!places[static_cast<std::size_t>(PlanColumn::Address)])
         return plan;
     for (const CsvRecord& record : table.records) {
         faultOverflow(record, table.header.size(), plan.faults);
-        plan.rows.push_back(RowReader(record, places, plan.faults).read());
+        plan.rows.push_back(RowReader(record, places, plan.faults, plan.warnings).read());
     }
     faultRepeatedAddresses(plan.rows, places, plan.faults);
     if (plan.rows.empty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/device_settings.h"
+#include "site/plan_text.h"
 
 #include <array>
 #include <string>
@@ -29,15 +30,22 @@ struct PlanRow {
 struct SitePlan {
     std::vector<PlanRow> rows;
     std::vector<PlanFault> faults;
+    // What a spreadsheet seems to have done to a display line (an error
+    // value, a date where a fraction was typed): said, never refused.
+    std::vector<PlanFault> warnings;
+    PlanEncoding encoding = PlanEncoding::Utf8; // how the file's bytes were read
 
     bool clean() const { return faults.empty(); }
 };
 
 // Reads a plan file's bytes (see plan_text.h and csv_table.h) and checks
 // every value as the window's fields do, every address once, every display
-// line; a plan with faults names them all. An empty value cell takes the
-// window's initial value; an empty display line goes out blank. Throws
-// CsvError for text that is no table.
+// line; a plan with faults names them all. Rows whose cells are all blank
+// are no rows. An empty address is a fault; another empty value cell takes
+// the window's initial value; an empty display line goes out blank. A
+// display line may hold no control character (a line break typed in the
+// cell); in a name, line breaks and tabs become single spaces. Faults and
+// warnings come in row order. Throws CsvError for text that is no table.
 SitePlan readPlan(std::string_view bytes);
 
 // "wiersz 3, kolumna C (bramka): ..."

@@ -21,8 +21,10 @@ int settingsFile(const std::uint8_t* data, std::size_t size);
 // is found.
 int frameReader(const std::uint8_t* data, std::size_t size);
 
-// Random plan files never crash the plan reader: each fault has a text, and
-// a clean plan's rows build their frames and fit their display lines.
+// Random plan files never crash the plan reader: their text reads as
+// well-formed UTF-8, each fault and warning has a text, and a clean plan's
+// rows build their frames and fit their display lines, control characters
+// kept out.
 int sitePlan(const std::uint8_t* data, std::size_t size);
 
 // A serial device server's stream, read whole or cut anywhere, gives the

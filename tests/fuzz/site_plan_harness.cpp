@@ -7,6 +7,7 @@
 #include "protocol/frame_reader.h"
 #include "protocol/text_frame.h"
 #include "site/csv_table.h"
+#include "site/plan_text.h"
 #include "site/site_plan.h"
 
 #include <algorithm>
@@ -57,6 +58,10 @@ void buildRowFrames(const PlanRow& row)
                                        text.begin() + 26 + 20 * static_cast<long>(line));
                 if (sent != expected)
                     broken("a clean row's display line not sent as it reads");
+                if (std::ranges::any_of(sent, [](char c) {
+                        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+                    }))
+                    broken("a clean row's display line with a control character");
             }
         }
     } catch (const ConversionError&) {
@@ -68,15 +73,19 @@ void buildRowFrames(const PlanRow& row)
 
 int sitePlan(const std::uint8_t* data, std::size_t size)
 {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (!isUtf8(decodePlan(bytes).utf8))
+        broken("a plan's text read as malformed UTF-8");
     SitePlan plan;
     try {
-        plan = readPlan({reinterpret_cast<const char*>(data), size});
+        plan = readPlan(bytes);
     } catch (const CsvError&) {
         return 0;
     }
-    for (const PlanFault& fault : plan.faults)
-        if (faultText(fault).empty())
-            broken("a fault with no text");
+    for (const auto* said : {&plan.faults, &plan.warnings})
+        for (const PlanFault& fault : *said)
+            if (faultText(fault).empty())
+                broken("a fault or warning with no text");
     if (!plan.clean())
         return 0;
     for (const PlanRow& row : plan.rows) {

@@ -25,8 +25,9 @@ TEST(FrameMeaning, SaysWhatTheWindowsFramesAndTheRepliesCarry)
     EXPECT_EQ(meaning(lockConfirmFrame(settings, ",")),
               "lock and confirmation to all: open 1,0 s, confirmation 0->1");
     EXPECT_EQ(meaning(replyRequestFrame(settings)), "reply request to 1");
-    const CommandFrame reply = buildCommandFrame(17, CommandCode::ReplyRequest, {75, 80, 210, 10});
-    EXPECT_EQ(meaning(reply), "reply from 17: gate 7,5 s, alarm 8,0 s, delay 210, open 1,0 s");
+    // A reply's content is the controller's own: its bytes, nothing read into them.
+    const CommandFrame reply = buildCommandFrame(17, CommandCode::ReplyRequest, {0x7D, 20, 5, 1});
+    EXPECT_EQ(meaning(reply), "from 17, 8 bytes: 11 04 7D 14 05 01 62 68");
     // The display's bytes are Windows-1250.
     EXPECT_EQ(frameMeaning(buildTextFrame(246, 2, encodeCp1250("Brama zamknięta"), ""), "."),
               "display at 246, lines 3 and 4: \"Brama zamknięta     \" \"                    \"");

@@ -32,6 +32,23 @@ std::vector<std::string> faultLines(const SitePlan& plan)
     return lines;
 }
 
+// UTF-8 text, of the Basic Multilingual Plane, as UTF-16 with its mark.
+std::string utf16(std::string_view utf8, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[pos++]);
+        const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : 2;
+        unsigned unit = extra == 0 ? lead : lead & (extra == 1 ? 0x1F : 0x0F);
+        for (int i = 0; i < extra; ++i)
+            unit = unit << 6 | (static_cast<unsigned char>(utf8[pos++]) & 0x3F);
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
 const std::vector<std::string> kTwoGates{
     "2 Brama wjazdowa: adres 3, bramka 7,5 s, alarm 8,0 s, opóźnienie 210, zamek 1,0 s, "
     "potwierdzenie 0->1 |Witamy |Brama; \"wjazd\" |Proszę czekać |",
@@ -42,30 +59,51 @@ const std::vector<std::string> kTwoGates{
 struct Spelling {
     const char* name;
     std::string bytes;
+    PlanEncoding encoding;
+    int secondRow = 3; // the Furtka's row, after any blank rows
 };
 
-// One plan as spreadsheets and people write it.
+const std::string kSemicolonsCrlf =
+    "nazwa;adres;bramka;alarm;opoznienie;zamek;potwierdzenie;linia1;linia2;linia3;linia4\r\n"
+    "Brama wjazdowa;3;7,5;8;210;1;0->1;Witamy;\"Brama; \"\"wjazd\"\"\";Proszę czekać;\r\n"
+    "Furtka;17;12,25;1;5;0,1;1;Furtka;ŻÓŁW;  środek;\r\n";
+
+// One plan as spreadsheets, consoles and people write it.
 const Spelling kSpellings[] = {
     {"semicolons_utf8_lf",
      "nazwa;adres;bramka;alarm;opoznienie;zamek;potwierdzenie;linia1;linia2;linia3;linia4\n"
      "Brama wjazdowa;3;7,5;8;210;1;0->1;Witamy;\"Brama; \"\"wjazd\"\"\";Proszę czekać;\n"
-     "Furtka;17;12,25;1;5;0,1;1;Furtka;ŻÓŁW;  środek;\n"},
+     "Furtka;17;12,25;1;5;0,1;1;Furtka;ŻÓŁW;  środek;\n",
+     PlanEncoding::Utf8},
     {"commas_points_crlf_bom",
      "\xEF\xBB\xBFname,address,gate,alarm,delay,lock,confirm,line1,line2,line3,line4\r\n"
      "Brama wjazdowa,3,7.5,8,210,1,0->1,Witamy,\"Brama; \"\"wjazd\"\"\",Proszę czekać,\r\n"
-     "Furtka,17,\"12,25\",1,5,0.1,1,Furtka,ŻÓŁW,  środek,\r\n"},
+     "Furtka,17,\"12,25\",1,5,0.1,1,Furtka,ŻÓŁW,  środek,\r\n",
+     PlanEncoding::Utf8WithMark},
     {"tabs_window_labels_any_order",
      "Adres urządzenia:\tNazwa\tTimeout bramki:\tCzas trwania alarmu:\tOPÓŹNIENIE "
      "TRANSMISJI\tCzas otwarcia zamka:\tTyp potwierdzenia\tLinia 1\tLinia 2\tLinia 3\n"
      "3\tBrama wjazdowa\t7,5\t8\t210\t1\t0->1\tWitamy\tBrama; \"wjazd\"\tProszę czekać\n"
-     "17\tFurtka\t12,25\t1\t5\t0,1\t1\tFurtka\tŻÓŁW\t  środek\n"},
+     "17\tFurtka\t12,25\t1\t5\t0,1\t1\tFurtka\tŻÓŁW\t  środek\n",
+     PlanEncoding::Utf8},
     {"windows_1250_crlf_blank_rows",
      encodeCp1250("Nazwa;Adres;Bramka;Alarm;Opóźnienie;Zamek;Potwierdzenie;Linia1;Linia2;"
                   "Linia3;Linia4\r\n"
                   "Brama wjazdowa;3;7,5;8;210;1;0->1;Witamy;\"Brama; \"\"wjazd\"\"\";"
                   "Proszę czekać;\r\n"
                   ";;;;;;;;;;\r\n"
-                  "Furtka; 17 ;12,25;1;5;0,1;1;Furtka;ŻÓŁW;  środek;\r\n")},
+                  "Furtka; 17 ;12,25;1;5;0,1;1;Furtka;ŻÓŁW;  środek;\r\n"),
+     PlanEncoding::Windows1250, 4},
+    // Windows PowerShell 5.1's `site template > plan.csv`, filled in.
+    {"utf16le_powershell", utf16(kSemicolonsCrlf, false), PlanEncoding::Utf16Le},
+    {"utf16be", utf16(kSemicolonsCrlf, true), PlanEncoding::Utf16Be},
+    // Alt+Enter in a name's cell, a row of spaces and tabs left between.
+    {"names_over_lines_rows_of_spaces",
+     "nazwa;adres;bramka;alarm;opoznienie;zamek;potwierdzenie;linia1;linia2;linia3;linia4\n"
+     "\"Brama\r\nwjazdowa\";3;7,5;8;210;1;0->1;Witamy;\"Brama; \"\"wjazd\"\"\";Proszę czekać;\n"
+     " ;\t; \t ;;;;;;;;\n"
+     "\"\tFurtka\n\";17;12,25;1;5;0,1;1;Furtka;ŻÓŁW;  środek;\n",
+     PlanEncoding::Utf8, 4},
 };
 
 class PlanSpelling : public testing::TestWithParam<Spelling> {};
@@ -74,13 +112,40 @@ TEST_P(PlanSpelling, ReadsAsTheSamePlan)
 {
     const SitePlan plan = readPlan(GetParam().bytes);
     EXPECT_EQ(faultLines(plan), std::vector<std::string>{});
+    EXPECT_TRUE(plan.warnings.empty());
+    EXPECT_EQ(encodingName(plan.encoding), encodingName(GetParam().encoding));
     std::vector<std::string> expected = kTwoGates;
-    if (std::string(GetParam().name) == "windows_1250_crlf_blank_rows")
-        expected[1].replace(0, 1, "4"); // the blank row keeps its number
+    expected[1].replace(0, 1, std::to_string(GetParam().secondRow));
     EXPECT_EQ(planLines(plan), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, PlanSpelling, testing::ValuesIn(kSpellings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Unmarked {
+    const char* name;
+    std::string bytes;
+    std::string rowName;
+};
+
+// Without a mark, UTF-8 that says what Windows-1250 cannot reads as
+// Windows-1250, and the plan says so.
+const Unmarked kUnmarked[] = {
+    {"windows_1250_capitals_valid_as_utf8", encodeCp1250("nazwa;adres\nPÓŁNOC;3\n"), "PÓŁNOC"},
+    {"utf8_name_with_a_letter_1250_lacks", "nazwa;adres\nŜtefan;3\n", "Ĺśtefan"},
+};
+
+class UnmarkedPlan : public testing::TestWithParam<Unmarked> {};
+
+TEST_P(UnmarkedPlan, ReadsAsWindows1250)
+{
+    const SitePlan plan = readPlan(GetParam().bytes);
+    EXPECT_EQ(encodingName(plan.encoding), "Windows-1250");
+    ASSERT_EQ(plan.rows.size(), 1U);
+    EXPECT_EQ(plan.rows[0].name, GetParam().rowName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plans, UnmarkedPlan, testing::ValuesIn(kUnmarked),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SitePlan, EmptyCellsTakeTheWindowsInitialValuesAndBlankLines)
@@ -100,7 +165,7 @@ struct FaultyPlan {
 
 const FaultyPlan kFaultyPlans[] = {
     {"every_fault_of_every_row",
-     "nazwa;adres;bramka;alarm;opoznienie;zamek;potwierdzenie;linia1\n"
+     "\xEF\xBB\xBFnazwa;adres;bramka;alarm;opoznienie;zamek;potwierdzenie;linia1\n"
      "Brama;300;abc;25,1;0;0,09;2->1;123456789012345678901\n"
      "Furtka;246;25;1;255;0,1;0;Strzałka →\n",
      {"wiersz 2, kolumna B (adres): '300' poza zakresem 1–246",
@@ -124,7 +189,31 @@ const FaultyPlan kFaultyPlans[] = {
     {"cells_past_the_header",
      "adres\n3;;x\n",
      {"wiersz 2, kolumna C: komórka poza kolumnami nagłówka"}},
-    {"no_controller", "adres;nazwa\n;\n", {"plan: plan nie ma ani jednego sterownika"}},
+    {"no_controller", "adres;nazwa\n;\n \t; \n", {"plan: plan nie ma ani jednego sterownika"}},
+    // Not the window's initial address: the rows would share it.
+    {"empty_addresses",
+     "nazwa;adres;bramka\nBrama;;7,5\nFurtka; \t;7,5\nSzlaban\n",
+     {"wiersz 2, kolumna B (adres): brak adresu: każdy sterownik musi mieć swój adres",
+      "wiersz 3, kolumna B (adres): brak adresu: każdy sterownik musi mieć swój adres",
+      "wiersz 4, kolumna B (adres): brak adresu: każdy sterownik musi mieć swój adres"}},
+    {"control_characters_in_display_lines",
+     "adres;linia1;linia2;linia3;linia4\n3;\"Brama\nwjazdowa\";\"Brama\r\";a\tb;x\x7F\n"
+     "4;Witamy;\x01;;\n",
+     {"wiersz 2, kolumna B (linia1): znak sterujący (np. koniec wiersza) w wierszu wyświetlacza",
+      "wiersz 2, kolumna C (linia2): znak sterujący (np. koniec wiersza) w wierszu wyświetlacza",
+      "wiersz 2, kolumna D (linia3): znak sterujący (np. koniec wiersza) w wierszu wyświetlacza",
+      "wiersz 2, kolumna E (linia4): znak sterujący (np. koniec wiersza) w wierszu wyświetlacza",
+      "wiersz 3, kolumna C (linia2): znak sterujący (np. koniec wiersza) w wierszu wyświetlacza"}},
+    // What could not be read stands as U+FFFD, which the display lacks.
+    {"malformed_utf8_after_its_mark",
+     "\xEF\xBB\xBF"
+     "adres;linia1\n3;A\xFF\n",
+     {"wiersz 2, kolumna B (linia1): znaku „\uFFFD” nie ma w Windows-1250, w którym tekst "
+      "idzie na wyświetlacz"}},
+    {"utf16_surrogate_alone",
+     utf16("adres;linia1\r\n3;A", false) + "\x3D\xD8",
+     {"wiersz 2, kolumna B (linia1): znaku „\uFFFD” nie ma w Windows-1250, w którym tekst "
+      "idzie na wyświetlacz"}},
 };
 
 class PlanFaults : public testing::TestWithParam<FaultyPlan> {};
@@ -136,6 +225,28 @@ TEST_P(PlanFaults, AreNamedByRowAndColumn)
 
 INSTANTIATE_TEST_SUITE_P(Plans, PlanFaults, testing::ValuesIn(kFaultyPlans),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What a spreadsheet did to a display line is said, the plan still clean.
+TEST(SitePlan, WarnsOfErrorValuesAndDatesInDisplayLines)
+{
+    const SitePlan plan =
+        readPlan("adres;linia1;linia2\n3;#NAZWA?;1/2\n4;Witamy; 01.lut\n5;#N/A;1-Feb\n");
+    EXPECT_EQ(faultLines(plan), std::vector<std::string>{});
+    std::vector<std::string> warnings;
+    for (const PlanFault& warning : plan.warnings)
+        warnings.push_back(faultText(warning));
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{
+                  "wiersz 2, kolumna B (linia1): „#NAZWA?” to błąd arkusza, nie tekst: popraw "
+                  "komórkę w arkuszu",
+                  "wiersz 3, kolumna C (linia2): „ 01.lut” wygląda na datę: arkusz zamienił ułamek "
+                  "lub tekst na datę; ustaw kolumnę jako Tekst",
+                  "wiersz 4, kolumna B (linia1): „#N/A” to błąd arkusza, nie tekst: popraw "
+                  "komórkę w arkuszu",
+                  "wiersz 4, kolumna C (linia2): „1-Feb” wygląda na datę: arkusz zamienił ułamek "
+                  "lub tekst na datę; ustaw kolumnę jako Tekst",
+              }));
+}
 
 TEST(SitePlan, AQuoteLeftOpenNamesItsRow)
 {
