@@ -1,20 +1,31 @@
 #include "cli/site_commands.h"
 
 #include "cli/console.h"
+#include "cli/exit_codes.h"
 #include "cli/scan_commands.h"
 #include "cli/site_audit_command.h"
 #include "cli/site_commission.h"
 #include "cli/site_files.h"
 #include "cli/site_report_command.h"
+#include "settings/path_text.h"
+#include "settings/profile_file.h"
+#include "site/row_state.h"
 #include "site/site_plan.h"
 
 #include <CLI/CLI.hpp>
 
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace tarnellcd::cli {
 namespace {
+
+struct CheckCommand {
+    std::string plan;
+    std::optional<int> factoryAddress;
+};
 
 void printPlan(const SitePlan& plan)
 {
@@ -43,29 +54,62 @@ void addSiteCommands(CLI::App& app, int& exitCode)
         "site", "A whole site from a plan: a spreadsheet's CSV, one controller a row");
     site->require_subcommand(1);
 
-    site->add_subcommand("template",
-                         "Print a plan's header and one example row (with a byte order mark "
-                         "when not on a terminal, so that a spreadsheet reads it as UTF-8)")
-        ->callback([] { std::cout << planTemplate(!stdoutIsTerminal()); });
+    auto templateOut = std::make_shared<std::string>();
+    CLI::App* makeTemplate = site->add_subcommand(
+        "template", "Print a plan's header and one example row (with a byte order mark when not "
+                    "on a terminal, so that a spreadsheet reads it as UTF-8)");
+    makeTemplate->add_option("--out", *templateOut,
+                             "Write it into FILE instead (with the mark), without the shell");
+    makeTemplate->callback([templateOut] {
+        if (templateOut->empty()) {
+            std::cout << planTemplate(!stdoutIsTerminal());
+            return;
+        }
+        std::ofstream out(pathFromUtf8(*templateOut), std::ios::binary);
+        out << planTemplate(true);
+        if (!out.flush())
+            throw FileWriteError(pathFromUtf8(*templateOut));
+        std::cout << *templateOut << std::endl;
+    });
 
+    auto checked = std::make_shared<CheckCommand>();
     CLI::App* check = site->add_subcommand(
-        "check", "Read a plan, check every value as the window does, and print what each row "
-                 "would send; exit 2 with every fault named by its row and column");
-    auto path = std::make_shared<std::string>();
-    check->add_option("PLAN", *path, "The plan (CSV)")->required();
-    check->callback([path, &exitCode] {
-        const SitePlan plan = checkedPlan(*path, exitCode);
-        if (plan.clean())
-            printPlan(plan);
+        "check", "Read a plan, say which encoding it was read in, check every value as the "
+                 "window does, warn of what a spreadsheet may have done to a display line, and "
+                 "print what each row would send; exit 2 with every fault named by its row and "
+                 "column");
+    check->add_option("PLAN", checked->plan, "The plan (CSV)")->required();
+    check
+        ->add_option("--factory-address", checked->factoryAddress,
+                     "The factory address commission will be given: a row of the plan at it "
+                     "must come last")
+        ->check(CLI::Range(1, kLastAddress));
+    check->callback([checked, &exitCode] {
+        const SitePlan plan = checkedPlan(checked->plan, exitCode);
+        if (!plan.clean())
+            return;
+        if (checked->factoryAddress) {
+            if (const auto fault =
+                    factoryAddressFault(plan, rowsToDo(plan, {}), *checked->factoryAddress)) {
+                std::cerr << faultText(*fault) << '\n';
+                exitCode = kExitBadInput;
+                return;
+            }
+        }
+        printPlan(plan);
     });
 
     auto options = std::make_shared<CommissionCommand>();
     CLI::App* commission = site->add_subcommand(
         "commission",
         "Set up the plan's controllers one at a time: for each row not done yet, ask for that "
-        "controller alone on the line (Enter: go on, s: skip, q: end), make sure exactly one "
-        "answers, write the row's settings as \"Zapisz\" does, send its display lines and ask "
-        "its new address once more; each attempt goes into the journal");
+        "controller alone on the line (Enter: go on, s: skip, q: end); ask the factory address "
+        "twice, every address of the plan and the journal, and stop the row when another "
+        "answers; write the row's settings as \"Zapisz\" does, send its display lines and ask "
+        "the new address twice. Each step goes into the journal before the next (exit 5 and "
+        "nothing sent when it cannot be written); Ctrl-C lets the row being written finish and "
+        "ends with 130. Two controllers answering alike (in step) cannot be told from one: "
+        "connect one controller at a time");
     addPlanOptions(*commission, options->plan, options->journal);
     commission->add_option("--port", options->port, "Serial port of the line")->required();
     commission->add_option("--row", options->row,
@@ -73,7 +117,8 @@ void addSiteCommands(CLI::App& app, int& exitCode)
     commission
         ->add_option("--factory-address", options->factoryAddress,
                      "Where a controller fresh from the factory answers: asked first, the whole "
-                     "line scanned (about 14 s) only when nothing answers there")
+                     "line scanned (about 14 s) only when nothing answers there; a row of the "
+                     "plan at it must be the last to do")
         ->check(CLI::Range(1, kLastAddress));
     addWindowOption(*commission, options->windowMs);
     commission->add_option("--log", options->logPath,
@@ -94,8 +139,10 @@ void addSiteCommands(CLI::App& app, int& exitCode)
     auto report = std::make_shared<ReportCommand>();
     CLI::App* reportCommand = site->add_subcommand(
         "report", "Write the record to hand over, an HTML page in Polish printable on A4: each "
-                  "controller with its settings, display lines, last verdict and time, and "
-                  "the last audit of the line");
+                  "controller with the settings and display lines the journal says were sent "
+                  "(a row changed in the plan since is marked), its last verdict and time, and "
+                  "the last audit of the line. \"OK\" means the controller answered at its new "
+                  "address; nothing reads its settings back");
     addPlanOptions(*reportCommand, report->plan, report->journal);
     reportCommand->add_option("--html", report->html, "The page to write")->required();
     reportCommand->callback([report, &exitCode] { exitCode = runReport(*report); });

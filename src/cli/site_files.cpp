@@ -3,6 +3,7 @@
 #include "cli/exit_codes.h"
 #include "settings/path_text.h"
 #include "site/journal.h"
+#include "site/plan_text.h"
 
 #include <fstream>
 #include <iostream>
@@ -32,6 +33,9 @@ std::string fileBytes(const std::string& path)
 SitePlan checkedPlan(const std::string& path, int& exitCode)
 {
     SitePlan plan = readPlan(fileBytes(path));
+    std::cerr << path << ": odczytany jako " << encodingName(plan.encoding) << '\n';
+    for (const PlanFault& warning : plan.warnings)
+        std::cerr << "uwaga: " << faultText(warning) << '\n';
     for (const PlanFault& fault : plan.faults)
         std::cerr << faultText(fault) << '\n';
     if (!plan.clean()) {

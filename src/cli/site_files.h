@@ -7,9 +7,9 @@
 
 namespace tarnellcd::cli {
 
-// The plan at `path` (UTF-8), or every fault of it on stderr and `exitCode`
-// set to 2: nothing is sent from a plan that does not check clean. Throws
-// std::invalid_argument for a file that cannot be read.
+// The plan at `path` (UTF-8), the encoding it was read in and its warnings
+// said on stderr; or every fault of it on stderr too and `exitCode` set to 2: nothing is sent from
+// a plan that does not check clean. Throws std::invalid_argument for a file that cannot be read.
 SitePlan checkedPlan(const std::string& path, int& exitCode);
 
 // The journal of the plan at `planPath`: `named` when given, else beside

@@ -32,18 +32,35 @@ Verdict another(int address, int row, CommissionResult& result)
     return Verdict::Another;
 }
 
-// Every address of the site but those asked already: any answer stops the
-// row, since the write would set that controller too.
+// The addresses still to ask once the one controller answered at `found`,
+// the first of `first` to: those of `first` after it (the factory address,
+// where a fresh controller would take the write too), then the site's,
+// each with its row (0: none).
+std::vector<std::pair<int, int>> stillToAsk(const std::vector<int>& first, int found,
+                                            const std::map<int, int>& site)
+{
+    const auto at = std::ranges::find(first, found);
+    std::vector<std::pair<int, int>> ask;
+    for (auto next = at + 1; next < first.end(); ++next) {
+        const auto row = site.find(*next);
+        ask.emplace_back(*next, row == site.end() ? 0 : row->second);
+    }
+    for (const auto& [address, row] : site)
+        if (address != found && std::find(first.begin(), first.end(), address) == first.end())
+            ask.emplace_back(address, row);
+    return ask;
+}
+
+// Every address of the site not asked yet: any answer stops the row, since
+// the write would set that controller too.
 std::optional<Verdict> askTheSite(SerialLink& link, const CommissionOptions& options,
-                                  const std::vector<int>& asked, int found,
+                                  const std::vector<std::pair<int, int>>& toAsk,
                                   const std::function<bool()>& stop, CommissionResult& result)
 {
     LineListener listener(link, stop);
     if (listener.waitQuiet(kReplyEndGapMs, kBusyLineLimitMs) != LineListener::Quiet::Yes)
         return listener.stopped() ? Verdict::Stopped : Verdict::Port;
-    for (const auto& [address, row] : options.siteAddresses) {
-        if (address == found || std::ranges::find(asked, address) != asked.end())
-            continue;
+    for (const auto& [address, row] : toAsk) {
         const auto request = replyRequestTo(static_cast<std::uint8_t>(address));
         const auto heard =
             listener.askForAnswer(request, options.windowMs, kReplyEndGapMs, kCountdownMs);
@@ -86,7 +103,7 @@ std::optional<Verdict> findTheOne(SerialLink& link, const PlanRow& row,
             return another(found, at->second, result);
         return std::nullopt;
     }
-    return askTheSite(link, options, first, found, stop, result);
+    return askTheSite(link, options, stillToAsk(first, found, options.siteAddresses), stop, result);
 }
 
 // Asks the new address twice, after the display has had its pause and the

@@ -4,7 +4,9 @@
 #include "site/row_state.h"
 
 #include <cmath>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace tarnellcd {
 namespace {
@@ -72,6 +74,18 @@ void writeOutcome(JournalFile& journal, const JournalEntry& entry)
     }
 }
 
+// The journal held for the run, and what it holds.
+std::pair<std::unique_ptr<JournalLock>, Journal> takeJournal(JournalFile& journal,
+                                                             const std::string& holder)
+{
+    try {
+        auto lock = std::make_unique<JournalLock>(journal.path(), holder);
+        return {std::move(lock), journal.read()};
+    } catch (const JournalError& error) {
+        throw JournalError(std::string(error.what()) + "; nic nie zostało wysłane");
+    }
+}
+
 // What the row's outcome makes of the run.
 std::optional<SiteRunEnd> endAfter(const CommissionResult& result, SiteRunFront& front)
 {
@@ -89,6 +103,9 @@ std::optional<SiteRunEnd> endAfter(const CommissionResult& result, SiteRunFront&
 std::string verdictText(const CommissionResult& result, const PlanRow& row)
 {
     if (result.verdict == Verdict::Another) {
+        if (result.anotherRow == 0)
+            return "pod adresem fabrycznym " + std::to_string(result.anotherAddress) +
+                   " odpowiada jeszcze jeden sterownik: odłącz go";
         if (result.anotherRow == row.row)
             return "pod adresem " + std::to_string(result.anotherAddress) +
                    " odpowiada już sterownik tego wiersza: odłącz go albo zrób wiersz jeszcze "
@@ -109,8 +126,7 @@ std::string verdictText(const CommissionResult& result, const PlanRow& row)
 SiteRunEnd runSite(const SitePlan& plan, JournalFile& journal, const SiteRunOptions& options,
                    SiteRunFront& front)
 {
-    const JournalLock lock(journal.path(), options.holder);
-    const Journal read = journal.read();
+    const auto [lock, read] = takeJournal(journal, options.holder);
     if (const std::string damaged = damagedLinesText(journal.path(), read); !damaged.empty())
         front.warn(damaged);
     const std::vector<const PlanRow*> rows = rowsAskedFor(plan, read, options);

@@ -295,6 +295,13 @@ SitePlan readPlan(std::string_view bytes)
     SitePlan plan;
     const PlanText text = decodePlan(bytes);
     plan.encoding = text.encoding;
+    if (text.encoding == PlanEncoding::Windows1250 && isUtf8(bytes))
+        plan.warnings.push_back(
+            {0, "",
+             "plan odczytany jako Windows-1250: jako UTF-8 (bez znacznika BOM) miałby znak „" +
+                 firstCharacterOutsideCp1250(bytes) +
+                 "”, którego nie ma w Windows-1250; jeśli nazwy wyglądają źle, zapisz plan w "
+                 "arkuszu jako „CSV UTF-8”"});
     const CsvTable table = readCsv(text.utf8);
     const ColumnPlaces places = placeColumns(table.header, plan.faults);
     if (!places[static_cast<std::size_t>(PlanColumn::Address)])

@@ -56,8 +56,10 @@ TEST(SiteCommands, APlanWithFaultsNamesEachAndPrintsNothingToSend)
     const ProgramResult r = cli({"site", "check", plan.string()});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "wiersz 2, kolumna C (bramka): '30' poza zakresem 1,0–25,0\n"
-                     "wiersz 3, kolumna B (adres): adres 3 ma już wiersz 2 (Brama)\n" +
+    EXPECT_EQ(r.err, plan.string() +
+                         ": odczytany jako UTF-8\n"
+                         "wiersz 2, kolumna C (bramka): '30' poza zakresem 1,0–25,0\n"
+                         "wiersz 3, kolumna B (adres): adres 3 ma już wiersz 2 (Brama)\n" +
                          plan.string() + ": błędów w planie: 2; nic nie zostało wysłane\n");
 }
 

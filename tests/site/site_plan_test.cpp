@@ -126,13 +126,14 @@ struct Unmarked {
     const char* name;
     std::string bytes;
     std::string rowName;
+    std::string lacked; // what UTF-8 would have read, named in the warning
 };
 
 // Without a mark, UTF-8 that says what Windows-1250 cannot reads as
 // Windows-1250, and the plan says so.
 const Unmarked kUnmarked[] = {
-    {"windows_1250_capitals_valid_as_utf8", encodeCp1250("nazwa;adres\nPÓŁNOC;3\n"), "PÓŁNOC"},
-    {"utf8_name_with_a_letter_1250_lacks", "nazwa;adres\nŜtefan;3\n", "Ĺśtefan"},
+    {"windows_1250_capitals_valid_as_utf8", encodeCp1250("nazwa;adres\nPÓŁNOC;3\n"), "PÓŁNOC", "ӣ"},
+    {"utf8_name_with_a_letter_1250_lacks", "nazwa;adres\nŜtefan;3\n", "Ĺśtefan", "Ŝ"},
 };
 
 class UnmarkedPlan : public testing::TestWithParam<Unmarked> {};
@@ -143,6 +144,9 @@ TEST_P(UnmarkedPlan, ReadsAsWindows1250)
     EXPECT_EQ(encodingName(plan.encoding), "Windows-1250");
     ASSERT_EQ(plan.rows.size(), 1U);
     EXPECT_EQ(plan.rows[0].name, GetParam().rowName);
+    ASSERT_EQ(plan.warnings.size(), 1U);
+    EXPECT_NE(plan.warnings[0].message.find("„" + GetParam().lacked + "”"), std::string::npos)
+        << plan.warnings[0].message;
 }
 
 INSTANTIATE_TEST_SUITE_P(Plans, UnmarkedPlan, testing::ValuesIn(kUnmarked),

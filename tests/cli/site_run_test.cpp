@@ -1,0 +1,191 @@
+#include "running_program.h"
+#include "site/journal.h"
+#include "site_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <thread>
+
+namespace tarnellcd::test {
+namespace {
+
+// Waits (up to `limitMs`) for `done`; false when it did not come.
+template <typename Condition> bool waitFor(Condition done, int limitMs)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// A journal that cannot be written stops the run before anything goes out
+// on the line, and says so.
+TEST(SiteRun, AJournalThatCannotBeWrittenSendsNothing)
+{
+    const SiteFolder site("unwritable");
+    const std::string plan = site.file("plan.csv", kPlan);
+    const std::string file = site.file("plik", "x");
+    fs::create_directories(site.folder / "folder.csv");
+    SimProcess line({"--address", "1", "--reply-delay", "0"});
+    for (const std::string& journal : {(site.folder / "folder.csv").string(), file + "/j.csv"}) {
+        const ProgramResult r = cli({"site", "commission", plan, "--port", line.device(), "--row",
+                                     "2", "--factory-address", "1", "--journal", journal});
+        EXPECT_EQ(r.exitCode, 5) << journal << ": " << r.err;
+        EXPECT_NE(r.err.find("nic nie zostało wysłane"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(journal), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(line.received(), std::vector<std::string>{});
+}
+
+// While one run holds the journal (here an audit, scanning), another is
+// refused, naming it.
+TEST(SiteRun, ASecondRunOnOneJournalIsRefusedNamingTheFirst)
+{
+    const SiteFolder site("locked");
+    const std::string plan = site.file("plan.csv", kPlan);
+    SimProcess line({"--address", "3", "--reply-delay", "0"});
+    RunningProgram audit(
+        {TARNELLCD_CLI, "site", "audit", plan, "--port", line.device(), "--reply-window", "100"});
+    const fs::path lock = site.folder / "plan-dziennik.csv.blokada";
+    ASSERT_TRUE(waitFor([&] { return fs::exists(lock) && fs::file_size(lock) > 0; }, 20000))
+        << "the audit took no lock within 20 s: " << audit.err();
+    const ProgramResult r =
+        cli({"site", "commission", plan, "--port", line.device(), "--row", "2"});
+    EXPECT_EQ(r.exitCode, 5) << r.err;
+    EXPECT_NE(r.err.find("jest w użyciu: tarnellcd-cli site audit, proces " +
+                         std::to_string(audit.pid())),
+              std::string::npos)
+        << r.err;
+    audit.end(SIGINT);
+    for (const std::string& frame : line.received())
+        EXPECT_TRUE(isReplyRequest(frame)) << "the refused run sent " << frame;
+}
+
+// A run cut off after its start entry: the next asks that row's address
+// first and, finding its controller there, does the whole row again with
+// no scan of the line.
+TEST(SiteRun, ARowCutOffIsDoneAgainWhereItsControllerAnswers)
+{
+    const SiteFolder site("cut-off");
+    const std::string plan = site.file("plan.csv", kPlan);
+    JournalEntry started;
+    started.time = "2026-12-15 08:00:00";
+    started.port = "COM3";
+    started.row = 2;
+    started.address = 3;
+    started.verdict = std::string(kJournalStarted);
+    site.file("plan-dziennik.csv", journalHeader() + journalLine(started));
+    SimProcess line({"--address", "3", "--reply-delay", "0"});
+    const ProgramResult r = cli({"site", "commission", plan, "--port", line.device(),
+                                 "--factory-address", "1", "--reply-window", kAnsweredWindow},
+                                site.file("answers", "\nq\n"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "wiersz 2: Brama wjazdowa: OK\n");
+    const std::vector<std::string> received = line.received();
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.front(), kRequestTo3);
+    const std::set<std::string> siteRequests{kRequestTo3, kFactoryRequest, kRequestTo17,
+                                             kRequestTo246};
+    for (const std::string& frame : received) {
+        if (frame.starts_with("00 7F"))
+            break;
+        EXPECT_TRUE(siteRequests.count(frame)) << "asked beyond the site (a scan?): " << frame;
+    }
+    EXPECT_EQ(std::ranges::count_if(received, [](auto& f) { return f.starts_with("03 10"); }), 2)
+        << "both display pairs went out again";
+}
+
+// Ctrl-C while a row is being written lets its frames finish and be
+// recorded, then ends the run with 130.
+TEST(SiteRun, CtrlCDuringAWriteFinishesTheRowThenEndsTheRun)
+{
+    const SiteFolder site("interrupted");
+    const std::string plan = site.file("plan.csv", kPlan);
+    // A slow reply keeps the row's frames going for over a second.
+    SimProcess line({"--address", "1", "--reply-delay", "600"});
+    RunningProgram run({TARNELLCD_CLI, "site", "commission", plan, "--port", line.device(), "--row",
+                        "2", "--factory-address", "1", "--reply-window", kAnsweredWindow});
+    const auto written = [&] {
+        for (const std::string& frame : line.received())
+            if (frame.starts_with("00 7F"))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor(written, 60000)) << "no settings frame within 60 s: " << run.err();
+    ::kill(run.pid(), SIGINT);
+    EXPECT_EQ(run.wait(30000), 130) << run.err();
+    const std::vector<std::string> received = line.received();
+    const auto display =
+        std::ranges::find_if(received, [](auto& f) { return f.starts_with("03 10 00 00 00 02"); });
+    ASSERT_NE(display, received.end()) << "the display's second pair did not go out";
+    EXPECT_EQ(std::vector(display + 1, received.end()),
+              (std::vector<std::string>{kRequestTo3, kRequestTo3}))
+        << "the row's two asks after the display";
+    const Journal journal = readJournal(site.journal());
+    ASSERT_FALSE(journal.entries.empty()) << site.journal();
+    EXPECT_EQ(journal.entries.back().verdict, "OK") << site.journal();
+    EXPECT_TRUE(journal.entries.back().sent) << site.journal();
+}
+
+// The prompt takes Enter, s and q in either case and asks again for
+// anything else; the end of input ends the run. Nothing but Enter opens the
+// port, so a port that is not there shows nothing was tried.
+TEST(SiteRun, ThePromptTakesOnlyItsAnswers)
+{
+    struct Case {
+        const char* name;
+        std::string input;
+        std::size_t prompts;
+        std::size_t skipped;
+    };
+    for (const Case& c :
+         {Case{"other_answers_ask_again", "x\n  \nQ\n", 3, 0},
+          Case{"capital_s_skips", "S\nq\n", 2, 1}, Case{"a_windows_line_end", "s\r\nq\r\n", 2, 1},
+          Case{"end_of_input", "", 1, 0}}) {
+        const SiteFolder site("prompt");
+        const std::string plan = site.file("plan.csv", kPlan);
+        const ProgramResult r =
+            cli({"site", "commission", plan, "--port", "/dev/tarnellcd-no-such-port"},
+                site.file("answers", c.input));
+        EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(count(r.err, "Podłącz sam sterownik"), c.prompts) << c.name << ": " << r.err;
+        EXPECT_EQ(count(site.journal(), ";pominięty;"), c.skipped) << c.name;
+        EXPECT_EQ(r.err.find("tarnellcd-no-such-port"), std::string::npos)
+            << c.name << ": the port was opened: " << r.err;
+    }
+}
+
+// The plan's row at the factory address would be the next fresh
+// controller's twin once done: it must come last, which check and
+// commission both say before anything is sent.
+TEST(SiteRun, TheRowAtTheFactoryAddressMustComeLast)
+{
+    const SiteFolder site("factory-row");
+    const std::string plan = site.file("plan.csv", kPlan);
+    const ProgramResult last = cli({"site", "check", plan, "--factory-address", "246"});
+    EXPECT_EQ(last.exitCode, 0) << last.err;
+    const std::string expected =
+        "wiersz 2: adres 3 to adres fabryczny: sterownika z tym adresem nie da się odróżnić od "
+        "następnego nowego, więc ten wiersz musi być ostatnim do zrobienia (przenieś go na "
+        "koniec planu)\n";
+    const ProgramResult check = cli({"site", "check", plan, "--factory-address", "3"});
+    EXPECT_EQ(check.exitCode, 2);
+    EXPECT_NE(check.err.find(expected), std::string::npos) << check.err;
+    const ProgramResult run = cli({"site", "commission", plan, "--port",
+                                   "/dev/tarnellcd-no-such-port", "--factory-address", "3"},
+                                  site.file("answers", "\n"));
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Podłącz"), std::string::npos) << "asked for a controller first";
+}
+
+} // namespace
+} // namespace tarnellcd::test
