@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,38 @@ TEST(SiteCommands, TheTemplateChecksCleanAndShowsWhatItSends)
                            "opóźnienie 210, zamek 1,0 s, potwierdzenie 0->1\n"
                            "  wyświetlacz: „Witamy” „Brama wjazdowa” „Proszę czekać” "
                            "„na otwarcie”\n");
+}
+
+// `template --out` writes the file a spreadsheet opens, mark included,
+// without the shell's redirection (which PowerShell would make UTF-16).
+TEST(SiteCommands, TheTemplateGoesIntoAFile)
+{
+    const fs::path out = planFile("szablon.csv", "");
+    const ProgramResult made = cli({"site", "template", "--out", out.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::ifstream in(out, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, cli({"site", "template"}).out) << "the same template, with its mark";
+    const ProgramResult refused = cli({"site", "template", "--out", "/nonexistent/szablon.csv"});
+    EXPECT_EQ(refused.exitCode, 5) << refused.err;
+}
+
+// check says how it read the plan and what a spreadsheet may have done to
+// a display line, and still checks clean: those are warnings.
+TEST(SiteCommands, CheckSaysTheEncodingAndWarnsOfSpreadsheetValues)
+{
+    // As Windows PowerShell 5.1's `>` saves text: UTF-16LE with its mark.
+    std::string bytes = "\xFF\xFE";
+    for (const char c : std::string("nazwa;adres;linia1\r\nB;3;#NAZWA?\r\n"))
+        bytes += std::string{c, '\0'};
+    const fs::path utf16 = planFile("utf16.csv", bytes);
+    const ProgramResult r = cli({"site", "check", utf16.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("odczytany jako UTF-16LE"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("uwaga: wiersz 2, kolumna C (linia1): „#NAZWA?” to błąd arkusza"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("wiersz 2: B: adres 3"), std::string::npos) << r.out;
 }
 
 TEST(SiteCommands, APlanWithFaultsNamesEachAndPrintsNothingToSend)
