@@ -24,7 +24,8 @@ int frameReader(const std::uint8_t* data, std::size_t size);
 // Random plan files never crash the plan reader: their text reads as
 // well-formed UTF-8, each fault and warning has a text, and a clean plan's
 // rows build their frames and fit their display lines, control characters
-// kept out.
+// kept out. Read as a journal's lines, every entry writes back as it reads,
+// and an entry appended after them reads back whole.
 int sitePlan(const std::uint8_t* data, std::size_t size);
 
 // A serial device server's stream, read whole or cut anywhere, gives the

@@ -7,6 +7,7 @@
 #include "protocol/frame_reader.h"
 #include "protocol/text_frame.h"
 #include "site/csv_table.h"
+#include "site/journal.h"
 #include "site/plan_text.h"
 #include "site/site_plan.h"
 
@@ -69,6 +70,36 @@ void buildRowFrames(const PlanRow& row)
     }
 }
 
+// The same bytes as the lines of a journal: every entry read writes back
+// as the line it reads from, and an entry appended after whatever came
+// before (a line cut short included) reads back whole.
+void readAsJournal(std::string_view bytes)
+{
+    const std::string header = journalHeader();
+    for (const JournalEntry& entry : readJournal(header + std::string(bytes)).entries) {
+        const std::string line = journalLine(entry);
+        if (std::ranges::count(line, '\n') != 1 || line.back() != '\n')
+            broken("a journal entry written as more than one line");
+        const Journal again = readJournal(header + line);
+        if (again.entries.size() != 1 || journalLine(again.entries[0]) != line)
+            broken("a journal entry that does not read back as written");
+    }
+    JournalEntry next;
+    next.time = "2026-12-15 08:00:00";
+    next.row = 2;
+    next.address = 3;
+    next.name = "=Brama";
+    next.verdict = "OK";
+    next.sent = true;
+    std::string journal = header + std::string(bytes);
+    if (journal.back() != '\n')
+        journal += '\n';
+    journal += journalLine(next);
+    const Journal read = readJournal(journal);
+    if (read.entries.empty() || journalLine(read.entries.back()) != journalLine(next))
+        broken("an entry appended after a damaged line lost");
+}
+
 } // namespace
 
 int sitePlan(const std::uint8_t* data, std::size_t size)
@@ -76,6 +107,7 @@ int sitePlan(const std::uint8_t* data, std::size_t size)
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (!isUtf8(decodePlan(bytes).utf8))
         broken("a plan's text read as malformed UTF-8");
+    readAsJournal(bytes);
     SitePlan plan;
     try {
         plan = readPlan(bytes);
