@@ -7,7 +7,13 @@ namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
-extern "C" void onInterrupt(int) { g_interrupted = 1; }
+// Windows's C library puts the default back before calling a handler, so a
+// second Ctrl-C would end the program in the middle of a write.
+extern "C" void onInterrupt(int)
+{
+    g_interrupted = 1;
+    std::signal(SIGINT, onInterrupt);
+}
 
 } // namespace
 

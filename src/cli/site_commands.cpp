@@ -14,10 +14,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace tarnellcd::cli {
 namespace {
@@ -59,12 +61,18 @@ void addSiteCommands(CLI::App& app, int& exitCode)
         "template", "Print a plan's header and one example row (with a byte order mark when not "
                     "on a terminal, so that a spreadsheet reads it as UTF-8)");
     makeTemplate->add_option("--out", *templateOut,
-                             "Write it into FILE instead (with the mark), without the shell");
+                             "Write it into FILE instead (with the mark), without the shell; "
+                             "never over a file that exists");
     makeTemplate->callback([templateOut] {
         if (templateOut->empty()) {
             std::cout << planTemplate(!stdoutIsTerminal());
             return;
         }
+        // A plan filled in already is never written over.
+        std::error_code ignored;
+        if (std::filesystem::exists(pathFromUtf8(*templateOut), ignored))
+            throw std::invalid_argument("plik " + *templateOut +
+                                        " już istnieje: podaj inną nazwę albo usuń go");
         std::ofstream out(pathFromUtf8(*templateOut), std::ios::binary);
         out << planTemplate(true);
         if (!out.flush())

@@ -78,8 +78,9 @@ class ConsoleFront : public SiteRunFront {
         resetInterrupt();
         catchInterrupt();
     }
-    // Ctrl-C ends the program again while the person is asked; a Ctrl-C
-    // that came during the row stays seen until the run looks at it.
+    // Ctrl-C ends the program again once the row's outcome is on the disk
+    // (while the person is asked); a Ctrl-C that came during the row stays
+    // seen until the run looks at it.
     void lineWorkEnds() override { releaseInterrupt(); }
     bool stopRequested() override { return interrupted(); }
 

@@ -32,42 +32,49 @@ Verdict another(int address, int row, CommissionResult& result)
     return Verdict::Another;
 }
 
+struct ToAsk {
+    int address;
+    int row;   // whose address it is; 0: none, the factory address
+    int times; // the factory address twice, as where a fresh controller was looked for
+};
+
 // The addresses still to ask once the one controller answered at `found`,
 // the first of `first` to: those of `first` after it (the factory address,
-// where a fresh controller would take the write too), then the site's,
-// each with its row (0: none).
-std::vector<std::pair<int, int>> stillToAsk(const std::vector<int>& first, int found,
-                                            const std::map<int, int>& site)
+// where a fresh controller would take the write too), then the site's.
+std::vector<ToAsk> stillToAsk(const std::vector<int>& first, int found,
+                              const std::map<int, int>& site)
 {
     const auto at = std::ranges::find(first, found);
-    std::vector<std::pair<int, int>> ask;
+    std::vector<ToAsk> ask;
     for (auto next = at + 1; next < first.end(); ++next) {
         const auto row = site.find(*next);
-        ask.emplace_back(*next, row == site.end() ? 0 : row->second);
+        ask.push_back({*next, row == site.end() ? 0 : row->second, 2});
     }
     for (const auto& [address, row] : site)
         if (address != found && std::find(first.begin(), first.end(), address) == first.end())
-            ask.emplace_back(address, row);
+            ask.push_back({address, row, 1});
     return ask;
 }
 
 // Every address of the site not asked yet: any answer stops the row, since
 // the write would set that controller too.
 std::optional<Verdict> askTheSite(SerialLink& link, const CommissionOptions& options,
-                                  const std::vector<std::pair<int, int>>& toAsk,
+                                  const std::vector<ToAsk>& toAsk,
                                   const std::function<bool()>& stop, CommissionResult& result)
 {
     LineListener listener(link, stop);
     if (listener.waitQuiet(kReplyEndGapMs, kBusyLineLimitMs) != LineListener::Quiet::Yes)
         return listener.stopped() ? Verdict::Stopped : Verdict::Port;
-    for (const auto& [address, row] : toAsk) {
-        const auto request = replyRequestTo(static_cast<std::uint8_t>(address));
-        const auto heard =
-            listener.askForAnswer(request, options.windowMs, kReplyEndGapMs, kCountdownMs);
-        if (!heard)
-            return listener.stopped() ? Verdict::Stopped : Verdict::Port;
-        if (!answerAfterEcho(request, heard->bytes).empty())
-            return another(address, row, result);
+    for (const ToAsk& one : toAsk) {
+        const auto request = replyRequestTo(static_cast<std::uint8_t>(one.address));
+        for (int asked = 0; asked < one.times; ++asked) {
+            const auto heard =
+                listener.askForAnswer(request, options.windowMs, kReplyEndGapMs, kCountdownMs);
+            if (!heard)
+                return listener.stopped() ? Verdict::Stopped : Verdict::Port;
+            if (!answerAfterEcho(request, heard->bytes).empty())
+                return another(one.address, one.row, result);
+        }
     }
     return std::nullopt;
 }
@@ -147,9 +154,10 @@ CommissionResult commissionRow(SerialLink& link, const PlanRow& row,
         result.verdict = *refused;
         return result;
     }
+    // From here on the settings may be on the line, whatever the port says.
+    result.sent = true;
     std::vector<std::uint8_t> written;
     const bool wrote = sendSettingsFrames(link, status, row.settings, ".", [&](auto frame) {
-        result.sent = true;
         written.insert(written.end(), frame.begin(), frame.end());
         if (sent)
             sent(frame);
@@ -166,6 +174,7 @@ CommissionResult commissionRow(SerialLink& link, const PlanRow& row,
     }
     // What is left of the reply is let through before the display's frames.
     drainLine(link, {}, kReplyEndGapMs);
+    result.displaySent = true;
     if (!sendDisplayPairs(link, row.settings.text(Field::Address), 1, row.lines, sent)) {
         result.verdict = Verdict::Port;
         return result;

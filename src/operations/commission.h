@@ -42,7 +42,8 @@ struct CommissionResult {
     std::optional<int> seenBefore; // where the one controller answered first
     int anotherAddress = 0;        // Another: where, and whose row
     int anotherRow = 0;
-    bool sent = false;               // a settings frame went out
+    bool sent = false;               // the settings frames were handed to the port (all or some)
+    bool displaySent = false;        // and the display lines after them
     std::vector<std::uint8_t> reply; // the last reply's bytes, the echo left out
 };
 

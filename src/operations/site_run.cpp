@@ -51,14 +51,14 @@ JournalEntry entryFor(const PlanRow& row, const std::string& port)
     return entry;
 }
 
-void writeAhead(JournalFile& journal, JournalEntry entry)
+// An entry before anything goes on the line; `nothingSent` said when it
+// cannot be written.
+void writeAhead(JournalFile& journal, const JournalEntry& entry, const std::string& nothingSent)
 {
-    entry.time = journalTime();
-    entry.verdict = std::string(kJournalStarted);
     try {
         journal.append(entry);
     } catch (const JournalError& error) {
-        throw JournalError(std::string(error.what()) + "; nic nie zostało wysłane");
+        throw JournalError(std::string(error.what()) + nothingSent);
     }
 }
 
@@ -69,7 +69,7 @@ void writeOutcome(JournalFile& journal, const JournalEntry& entry)
     } catch (const JournalError& error) {
         throw JournalError(std::string(error.what()) + "; wiersz " + std::to_string(entry.row) +
                            ": " + entry.verdict +
-                           (entry.sent ? ", ustawienia zostały wysłane" : ", nic nie wysłano") +
+                           (entry.sent ? ", ustawienia poszły do portu" : ", nic nie wysłano") +
                            ", a dziennik tego nie zapisał");
     }
 }
@@ -97,6 +97,65 @@ std::optional<SiteRunEnd> endAfter(const CommissionResult& result, SiteRunFront&
         return SiteRunEnd{SiteRunEnd::Kind::Stopped, Verdict::Stopped};
     return std::nullopt;
 }
+
+// Around the work on the line: the front's stop armed, and let go once the
+// row's outcome is on the disk, however the row ends.
+class LineWork {
+  public:
+    explicit LineWork(SiteRunFront& front) : m_front(front) { m_front.lineWorkBegins(); }
+    ~LineWork() { m_front.lineWorkEnds(); }
+    LineWork(const LineWork&) = delete;
+    LineWork& operator=(const LineWork&) = delete;
+
+  private:
+    SiteRunFront& m_front;
+};
+
+// One row after another, each on a port opened for it.
+struct RowRun {
+    JournalFile& journal;
+    const SiteRunOptions& options;
+    SiteRunFront& front;
+    CommissionOptions commission;
+
+    void skip(const PlanRow& row)
+    {
+        JournalEntry entry = entryFor(row, options.port);
+        entry.time = journalTime();
+        entry.verdict = std::string(kJournalSkipped);
+        writeAhead(journal, entry, "; nic nie zostało wysłane");
+        front.rowEnded(row, entry);
+    }
+
+    std::optional<SiteRunEnd> setUp(const PlanRow& row, bool ownAddressFirst)
+    {
+        SerialLink link;
+        if (!front.open(link, options.port))
+            return SiteRunEnd{SiteRunEnd::Kind::Port};
+        JournalEntry entry = entryFor(row, options.port);
+        entry.time = journalTime();
+        entry.verdict = std::string(kJournalStarted);
+        writeAhead(journal, entry, "; nic nie zostało wysłane");
+        commission.windowMs = options.windowMs.value_or(
+            kDefaultReplyWindowMs + static_cast<int>(std::ceil(link.roundTripMs())));
+        commission.ownAddressFirst = ownAddressFirst;
+        const LineWork work(front);
+        const CommissionResult result = commissionRow(
+            link, row, commission, front.status(), [this](auto frame) { front.sent(frame); },
+            [this] { return front.stopRequested(); });
+        link.close();
+        entry.time = journalTime();
+        entry.verdict = verdictText(result, row);
+        if (result.seenBefore)
+            entry.seenBefore = std::to_string(*result.seenBefore);
+        entry.reply = toHex(result.reply);
+        entry.sent = result.sent;
+        entry.displaySent = result.displaySent;
+        writeOutcome(journal, entry);
+        front.rowEnded(row, entry);
+        return endAfter(result, front);
+    }
+};
 
 } // namespace
 
@@ -136,43 +195,20 @@ SiteRunEnd runSite(const SitePlan& plan, JournalFile& journal, const SiteRunOpti
         if (const auto fault = factoryAddressFault(plan, rows, *options.factoryAddress))
             throw std::invalid_argument(faultText(*fault));
     }
-    CommissionOptions commission{0, options.factoryAddress, siteAddresses(plan, read.entries),
-                                 false};
+    RowRun run{
+        journal, options, front,
+        CommissionOptions{0, options.factoryAddress, siteAddresses(plan, read.entries), false}};
     for (const PlanRow* row : rows) {
-        const Answer answer = options.row != 0 ? SiteRunFront::Answer::Go : front.ask(*row);
-        if (answer == SiteRunFront::Answer::End)
+        const Answer answer = options.row != 0 ? Answer::Go : front.ask(*row);
+        if (answer == Answer::End)
             return {SiteRunEnd::Kind::Ended};
-        JournalEntry entry = entryFor(*row, options.port);
-        if (answer == SiteRunFront::Answer::Skip) {
-            entry.time = journalTime();
-            entry.verdict = std::string(kJournalSkipped);
-            journal.append(entry);
-            front.rowEnded(*row, entry);
+        if (answer == Answer::Skip) {
+            run.skip(*row);
             continue;
         }
-        SerialLink link;
-        if (!front.open(link, options.port))
-            return {SiteRunEnd::Kind::Port};
-        writeAhead(journal, entry);
-        commission.windowMs = options.windowMs.value_or(
-            kDefaultReplyWindowMs + static_cast<int>(std::ceil(link.roundTripMs())));
-        commission.ownAddressFirst =
-            mayAnswerAtItsAddress(rowStatus(*row, read.entries).state, options.row != 0);
-        front.lineWorkBegins();
-        const CommissionResult result = commissionRow(
-            link, *row, commission, front.status(), [&front](auto frame) { front.sent(frame); },
-            [&front] { return front.stopRequested(); });
-        front.lineWorkEnds();
-        link.close();
-        entry.time = journalTime();
-        entry.verdict = verdictText(result, *row);
-        if (result.seenBefore)
-            entry.seenBefore = std::to_string(*result.seenBefore);
-        entry.reply = toHex(result.reply);
-        entry.sent = result.sent;
-        writeOutcome(journal, entry);
-        front.rowEnded(*row, entry);
-        if (const auto end = endAfter(result, front))
+        const bool named = options.row != 0;
+        if (const auto end =
+                run.setUp(*row, mayAnswerAtItsAddress(rowStatus(*row, read.entries).state, named)))
             return *end;
     }
     return {SiteRunEnd::Kind::AllDone};

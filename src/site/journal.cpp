@@ -1,13 +1,17 @@
 #include "site/journal.h"
 
+#include "protocol/field_rules.h"
 #include "site/csv_table.h"
 #include "site/plan_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <ctime>
 #include <iomanip>
+#include <iterator>
 #include <optional>
+#include <span>
 #include <sstream>
 
 namespace tarnellcd {
@@ -35,20 +39,37 @@ constexpr std::array<std::string_view, ColumnCount> kJournalColumns{
     "czas",   "port",   "wiersz", "nazwa",  "adres przed", "adres",     "ustawienia",
     "linia1", "linia2", "linia3", "linia4", "wynik",       "odpowiedź", "wysłano"};
 
-constexpr std::string_view kYes = "tak";
-constexpr std::string_view kNo = "nie";
+// What went out, as the "wysłano" column says it.
+struct SentText {
+    std::string_view text;
+    bool settings;
+    bool display;
+};
 
-// Verdicts of journals written before the "wysłano" column: the settings
-// went out for these.
-bool sentByVerdict(std::string_view verdict)
-{
-    return verdict == kJournalDone || verdict == "brak odpowiedzi pod nowym adresem";
-}
+constexpr SentText kSentTexts[] = {
+    {"nie", false, false},
+    {"ustawienia", true, false},
+    {"ustawienia i wyświetlacz", true, true},
+};
+
+// Verdicts of journals written before the "wysłano" column, and what had
+// gone out for them.
+constexpr SentText kSentByVerdict[] = {
+    {"OK", true, true},
+    {"brak odpowiedzi pod nowym adresem", true, false},
+};
 
 bool spreadsheetWouldRun(std::string_view text)
 {
     return !text.empty() &&
            std::string_view("=+-@\t\r'").find(text.front()) != std::string_view::npos;
+}
+
+std::string_view sentText(const JournalEntry& entry)
+{
+    return entry.displaySent ? kSentTexts[2].text
+           : entry.sent      ? kSentTexts[1].text
+                             : kSentTexts[0].text;
 }
 
 std::string cell(std::string_view text)
@@ -172,17 +193,46 @@ std::optional<JournalEntry> entryOf(const std::vector<std::string>& cells,
                        text(Verdict),
                        text(Reply),
                        false};
+    const bool audit = *row == 0;
+    const FieldRule& addresses = ruleOf(Field::Address);
+    if (audit ? *address != 0 : *address < addresses.min || *address > addresses.max)
+        return std::nullopt;
     const std::string sent = text(Sent);
-    if (sent == kYes || sent == kNo)
-        entry.sent = sent == kYes;
-    else if (at[Sent] < headerSize || !sent.empty())
+    const bool columnThere = at[Sent] < headerSize || !sent.empty();
+    const std::span<const SentText> known = columnThere ? std::span<const SentText>(kSentTexts)
+                                                        : std::span<const SentText>(kSentByVerdict);
+    const std::string& key = columnThere ? sent : entry.verdict;
+    const auto found =
+        std::ranges::find_if(known, [&](const SentText& s) { return s.text == key; });
+    if (found != known.end()) {
+        entry.sent = found->settings;
+        entry.displaySent = found->display;
+    } else if (columnThere) {
         return std::nullopt; // the column is there, its cell cut or edited
-    else
-        entry.sent = sentByVerdict(entry.verdict);
+    }
     return entry;
 }
 
+// The first line with anything on it, without its line end.
+std::string headerLine(std::string_view bytes)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    for (const std::string_view line : physicalLines(bytes))
+        if (line.find_first_not_of(" \t") != std::string_view::npos)
+            return std::string(line);
+    return {};
+}
+
 } // namespace
+
+bool takesOurLines(std::string_view bytes)
+{
+    const std::string ours = headerLine(journalHeader());
+    const std::string line = headerLine(bytes);
+    // Begun before the "wysłano" column: the same, one column short.
+    return line == ours || line == ours.substr(0, ours.rfind(';'));
+}
 
 std::string journalHeader()
 {
@@ -195,7 +245,7 @@ std::string journalLine(const JournalEntry& entry)
     return csvLine({entry.time, entry.port, std::to_string(entry.row), entry.name, entry.seenBefore,
                     std::to_string(entry.address), entry.settings, entry.lines[0], entry.lines[1],
                     entry.lines[2], entry.lines[3], entry.verdict, entry.reply,
-                    std::string(entry.sent ? kYes : kNo)});
+                    std::string(sentText(entry))});
 }
 
 Journal readJournal(std::string_view bytes)
@@ -203,16 +253,20 @@ Journal readJournal(std::string_view bytes)
     Journal journal;
     const std::string text = planUtf8(bytes);
     const std::vector<std::string_view> lines = physicalLines(text);
-    if (lines.empty())
+    // The header is the first line with anything on it.
+    std::size_t first = 0;
+    while (first < lines.size() && lines[first].find_first_not_of(" \t") == std::string_view::npos)
+        ++first;
+    if (first == lines.size())
         return journal;
-    const char separator = detectSeparator(lines.front());
-    const auto header = lineCells(lines.front(), separator);
+    const char separator = detectSeparator(lines[first]);
+    const auto header = lineCells(lines[first], separator);
     if (!header) {
-        journal.damagedLines.push_back(1);
+        journal.damagedLines.push_back(static_cast<int>(first + 1));
         return journal;
     }
     const auto at = placeColumns(*header);
-    for (std::size_t i = 1; i < lines.size(); ++i) {
+    for (std::size_t i = first + 1; i < lines.size(); ++i) {
         if (lines[i].find_first_not_of(" \t;") == std::string_view::npos)
             continue; // an empty line, or one a spreadsheet left of separators
         const auto cells = lineCells(lines[i], separator);

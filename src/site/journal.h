@@ -20,9 +20,10 @@ struct JournalEntry {
     int address = 0;        // the plan's address for it
     std::string settings;   // rowSettingsText
     std::array<std::string, 4> lines;
-    std::string verdict; // kJournalDone, kJournalStarted, ... or what went wrong
-    std::string reply;   // hex
-    bool sent = false;   // the settings frames went out (all or some)
+    std::string verdict;      // kJournalDone, kJournalStarted, ... or what went wrong
+    std::string reply;        // hex
+    bool sent = false;        // the settings frames were handed to the port
+    bool displaySent = false; // and the display lines after them
 };
 
 inline constexpr std::string_view kJournalDone = "OK";
@@ -43,13 +44,20 @@ std::string journalHeader();
 std::string journalLine(const JournalEntry& entry);
 
 // A journal as read: its entries in the order they were made (an audit of
-// the line is an entry of row 0), and the lines (numbered from 1, the
-// header's) that hold no entry: cut short by a power cut or a full disk,
-// or edited into something else. Those are left out, never guessed at.
+// the line is an entry of row 0, address 0), and the lines (numbered from
+// 1, the header's) that hold no entry: cut short by a power cut or a full
+// disk, or edited into something else (an address outside 1-246
+// included). Those are left out, never guessed at.
 struct Journal {
     std::vector<JournalEntry> entries;
     std::vector<int> damagedLines;
 };
+
+// Whether `bytes` (a journal's, not empty) begin with a header this
+// program's lines fit under: its own, or that of a journal begun before the
+// "wysłano" column. A journal a spreadsheet has saved again in its own way
+// is read, but not written to.
+bool takesOurLines(std::string_view bytes);
 
 Journal readJournal(std::string_view bytes);
 

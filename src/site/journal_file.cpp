@@ -34,10 +34,15 @@ void JournalFile::append(const JournalEntry& entry)
 {
     const std::string before = fileBytes(m_path);
     std::string bytes;
-    if (before.empty())
-        bytes = journalHeader();
-    else if (before.back() != '\n')
+    if (before.find_first_not_of("\xEF\xBB\xBF \t\r\n") == std::string::npos) {
+        bytes = before.empty() ? journalHeader() : "\n" + journalHeader().substr(3);
+    } else if (!takesOurLines(before)) {
+        throw JournalError("dziennik " + utf8FromPath(m_path) +
+                           " ma inny nagłówek niż ten programu (zapisany ponownie w arkuszu?): "
+                           "dopisane wpisy nie dałyby się odczytać; podaj nowy plik (--journal)");
+    } else if (before.back() != '\n') {
         bytes = "\n"; // the end of a line cut short
+    }
     bytes += journalLine(entry);
     const std::unique_ptr<JournalDevice> device = m_open(m_path);
     device->write(bytes);

@@ -62,7 +62,8 @@ class JournalFile {
     // JournalError when it exists but cannot be read.
     Journal read() const;
 
-    // Throws JournalError when it cannot be written.
+    // Throws JournalError when it cannot be written, or when a spreadsheet
+    // has saved it again under a header of its own (takesOurLines).
     void append(const JournalEntry& entry);
 
     const std::filesystem::path& path() const { return m_path; }

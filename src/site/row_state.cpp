@@ -19,6 +19,8 @@ RowStatus rowStatus(const PlanRow& row, const std::vector<JournalEntry>& journal
         status.last = &entry;
         if (entry.sent)
             status.sent = &entry;
+        if (entry.displaySent)
+            status.displaySent = &entry;
     }
     if (!status.last)
         return status;
@@ -72,8 +74,9 @@ std::optional<PlanFault> factoryAddressFault(const SitePlan& plan,
     return PlanFault{atFactory->row, "",
                      "adres " + std::to_string(factoryAddress) +
                          " to adres fabryczny: sterownika z tym adresem nie da się odróżnić od "
-                         "następnego nowego, więc ten wiersz musi być ostatnim do zrobienia "
-                         "(przenieś go na koniec planu)"};
+                         "następnego nowego, więc ten wiersz musi być ostatnim do zrobienia: "
+                         "przenieś go na koniec planu, a gdy jest już zrobiony, uruchamiaj bez "
+                         "--factory-address"};
 }
 
 } // namespace tarnellcd

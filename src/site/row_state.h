@@ -22,8 +22,9 @@ enum class RowState {
 
 struct RowStatus {
     RowState state = RowState::ToDo;
-    const JournalEntry* last = nullptr; // the row's last entry
-    const JournalEntry* sent = nullptr; // the last entry whose settings went out
+    const JournalEntry* last = nullptr;        // the row's last entry
+    const JournalEntry* sent = nullptr;        // the last entry whose settings went out
+    const JournalEntry* displaySent = nullptr; // ... and whose display lines did
 };
 
 // A row's entries are those of its address (row 0 is the line's audit).

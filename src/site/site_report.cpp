@@ -67,16 +67,26 @@ std::string verdictCell(const RowStatus& status)
 }
 
 // What the journal says went out to the controller, never the plan's
-// values in its place.
+// values in its place. A row cut off during its last run may have had the
+// plan's values sent then, which no entry records.
 std::string sentCells(const RowStatus& status)
 {
-    if (!status.sent)
-        return "<td class=\"fault\">nic nie wysłano</td><td></td>";
+    const std::string cutOff = status.state == RowState::Started
+                                   ? "<br><span class=\"fault\">ostatnie uruchomienie przerwane: "
+                                     "nie wiadomo, co wtedy poszło</span>"
+                                   : "";
+    std::string settings = status.sent ? htmlEscaped(status.sent->settings) +
+                                             "<br><span class=\"note\">wysłano " +
+                                             htmlEscaped(status.sent->time) + "</span>"
+                                       : "<span class=\"fault\">nic nie wysłano</span>";
     std::string display = "<td class=\"display\">";
-    for (const std::string& line : status.sent->lines)
-        display += htmlEscaped(line) + "\n";
-    return "<td>" + htmlEscaped(status.sent->settings) + "<br><span class=\"note\">wysłano " +
-           htmlEscaped(status.sent->time) + "</span></td>" + display + "</td>";
+    if (status.displaySent) {
+        for (const std::string& line : status.displaySent->lines)
+            display += htmlEscaped(line) + "\n";
+    } else {
+        display = "<td><span class=\"fault\">nie wysłano</span>";
+    }
+    return "<td>" + settings + cutOff + "</td>" + display + "</td>";
 }
 
 std::string controllerRow(const PlanRow& row, const std::vector<JournalEntry>& journal)

@@ -55,6 +55,7 @@ TEST(SiteCommands, TheTemplateChecksCleanAndShowsWhatItSends)
 TEST(SiteCommands, TheTemplateGoesIntoAFile)
 {
     const fs::path out = planFile("szablon.csv", "");
+    fs::remove(out);
     const ProgramResult made = cli({"site", "template", "--out", out.string()});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     std::ifstream in(out, std::ios::binary);
@@ -62,6 +63,12 @@ TEST(SiteCommands, TheTemplateGoesIntoAFile)
     EXPECT_EQ(bytes, cli({"site", "template"}).out) << "the same template, with its mark";
     const ProgramResult refused = cli({"site", "template", "--out", "/nonexistent/szablon.csv"});
     EXPECT_EQ(refused.exitCode, 5) << refused.err;
+    // A plan filled in already is never written over.
+    std::ofstream(out, std::ios::binary) << "nazwa;adres\nBrama;3\n";
+    const ProgramResult kept = cli({"site", "template", "--out", out.string()});
+    EXPECT_EQ(kept.exitCode, 2) << kept.err;
+    std::ifstream again(out, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "nazwa;adres\nBrama;3\n");
 }
 
 // check says how it read the plan and what a spreadsheet may have done to

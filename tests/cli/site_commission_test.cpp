@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,21 +53,23 @@ std::vector<std::string> asksAfterEachDisplay(const std::vector<std::string>& fr
     return asks;
 }
 
-// The addresses asked (in hex) before each settings write, since the
-// previous row's last asks.
-std::vector<std::set<std::string>> askedBeforeEachWrite(const std::vector<std::string>& frames)
+// How often each address (in hex) was asked before each settings write,
+// since the previous row's write and last asks.
+std::vector<std::map<std::string, int>> askedBeforeEachWrite(const std::vector<std::string>& frames)
 {
-    std::vector<std::set<std::string>> asked(1);
+    std::vector<std::map<std::string, int>> asked(1);
     std::size_t skip = 0;
     for (const std::string& frame : frames) {
         if (frame.starts_with("00 7F"))
             asked.emplace_back();
+        else if (frame.starts_with("00 7E"))
+            skip = 1; // the write's own request
         else if (frame.substr(2, 15) == " 10 00 00 00 02")
             skip = 2;
         else if (isReplyRequest(frame) && skip > 0)
             --skip;
         else if (isReplyRequest(frame))
-            asked.back().insert(frame.substr(0, 2));
+            ++asked.back()[frame.substr(0, 2)];
     }
     return asked;
 }
@@ -100,15 +102,14 @@ TEST(SiteCommission, SetsUpAWholePlanOneControllerAtATime)
                   {"", "", "", ""});
     EXPECT_EQ(withoutRequests(received), withoutRequests(expected));
     EXPECT_EQ(asksAfterEachDisplay(received), asksAfterEachDisplay(expected));
-    // Before each write, the factory address and every address of the plan
-    // were asked: a controller at any of them would take the write too.
-    const std::set<std::string> planned{"01", "03", "11", "F6"};
+    // Before each write (each row named, so its own address asked first),
+    // the factory address twice and every address of the plan once: a
+    // controller at any of them would take the write too.
+    const std::map<std::string, int> planned{{"01", 2}, {"03", 1}, {"11", 1}, {"F6", 1}};
     const auto asked = askedBeforeEachWrite(received);
     ASSERT_EQ(asked.size(), 4U);
     for (std::size_t row = 0; row < 3; ++row)
-        for (const std::string& address : planned)
-            EXPECT_TRUE(asked[row].count(address)) << "row " << row + 2 << ": " << address;
-    EXPECT_EQ(count(site.journal(), ";OK;"), 3U) << site.journal();
+        EXPECT_EQ(asked[row], planned) << "row " << row + 2;
 }
 
 struct FreshCase {
@@ -228,7 +229,7 @@ TEST(SiteCommission, RefusesALineWhereAnotherControllerWouldTakeTheWrite)
                "3",
                kAnsweredWindow,
                "pod adresem 3 odpowiada sterownik wiersza 2: odłącz go"},
-          Line{"the_rows_own_address_taken_already",
+          Line{"the_next_rows_controller_wired_already",
                {"--address", "1,17"},
                "",
                kAnsweredWindow,

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <set>
+#include <map>
 #include <thread>
 
 namespace tarnellcd::test {
@@ -92,13 +92,17 @@ TEST(SiteRun, ARowCutOffIsDoneAgainWhereItsControllerAnswers)
     const std::vector<std::string> received = line.received();
     ASSERT_FALSE(received.empty());
     EXPECT_EQ(received.front(), kRequestTo3);
-    const std::set<std::string> siteRequests{kRequestTo3, kFactoryRequest, kRequestTo17,
-                                             kRequestTo246};
+    // The row's own address twice (found there), the factory address
+    // twice, every other address of the plan once: no scan of the line.
+    std::map<std::string, int> asked;
     for (const std::string& frame : received) {
         if (frame.starts_with("00 7F"))
             break;
-        EXPECT_TRUE(siteRequests.count(frame)) << "asked beyond the site (a scan?): " << frame;
+        ++asked[frame];
     }
+    const std::map<std::string, int> expected{
+        {kRequestTo3, 2}, {kFactoryRequest, 2}, {kRequestTo17, 1}, {kRequestTo246, 1}};
+    EXPECT_EQ(asked, expected);
     EXPECT_EQ(std::ranges::count_if(received, [](auto& f) { return f.starts_with("03 10"); }), 2)
         << "both display pairs went out again";
 }
@@ -110,7 +114,7 @@ TEST(SiteRun, CtrlCDuringAWriteFinishesTheRowThenEndsTheRun)
     const SiteFolder site("interrupted");
     const std::string plan = site.file("plan.csv", kPlan);
     // A slow reply keeps the row's frames going for over a second.
-    SimProcess line({"--address", "1", "--reply-delay", "600"});
+    SimProcess line({"--address", "1", "--reply-delay", "900"});
     RunningProgram run({TARNELLCD_CLI, "site", "commission", plan, "--port", line.device(), "--row",
                         "2", "--factory-address", "1", "--reply-window", kAnsweredWindow});
     const auto written = [&] {
@@ -132,7 +136,7 @@ TEST(SiteRun, CtrlCDuringAWriteFinishesTheRowThenEndsTheRun)
     const Journal journal = readJournal(site.journal());
     ASSERT_FALSE(journal.entries.empty()) << site.journal();
     EXPECT_EQ(journal.entries.back().verdict, "OK") << site.journal();
-    EXPECT_TRUE(journal.entries.back().sent) << site.journal();
+    EXPECT_TRUE(journal.entries.back().displaySent) << site.journal();
 }
 
 // The prompt takes Enter, s and q in either case and asks again for
@@ -174,8 +178,8 @@ TEST(SiteRun, TheRowAtTheFactoryAddressMustComeLast)
     EXPECT_EQ(last.exitCode, 0) << last.err;
     const std::string expected =
         "wiersz 2: adres 3 to adres fabryczny: sterownika z tym adresem nie da się odróżnić od "
-        "następnego nowego, więc ten wiersz musi być ostatnim do zrobienia (przenieś go na "
-        "koniec planu)\n";
+        "następnego nowego, więc ten wiersz musi być ostatnim do zrobienia: przenieś go na "
+        "koniec planu, a gdy jest już zrobiony, uruchamiaj bez --factory-address\n";
     const ProgramResult check = cli({"site", "check", plan, "--factory-address", "3"});
     EXPECT_EQ(check.exitCode, 2);
     EXPECT_NE(check.err.find(expected), std::string::npos) << check.err;

@@ -91,6 +91,7 @@ void readAsJournal(std::string_view bytes)
     next.name = "=Brama";
     next.verdict = "OK";
     next.sent = true;
+    next.displaySent = true;
     std::string journal = header + std::string(bytes);
     if (journal.back() != '\n')
         journal += '\n';

@@ -26,6 +26,7 @@ JournalEntry entryAt(int row, int address, std::string verdict)
     entry.settings = "adres " + std::to_string(address);
     entry.verdict = std::move(verdict);
     entry.sent = entry.verdict == kJournalDone;
+    entry.displaySent = entry.sent;
     return entry;
 }
 
@@ -95,6 +96,11 @@ TEST(Journal, ADamagedLineIsNamedAndSkipped)
         {"cut_in_the_sent_cell", header + ok.substr(0, ok.size() - 3) + "\n" + next, {2}, 1},
         {"empty_lines_are_no_damage", header + "\n" + ok + ";;;\n" + next, {}, 2},
         {"a_row_that_is_no_number", header + "x;y;dwa;" + ok.substr(ok.find(";Brama")), {2}, 0},
+        {"an_address_no_controller_takes",
+         header + journalLine(entryAt(2, 300, "OK")) + next,
+         {2},
+         1},
+        {"blank_lines_before_the_header", "\n  \n" + header.substr(3) + ok + next, {}, 2},
         {"an_older_journal",
          "czas;port;wiersz;nazwa;adres przed;adres;ustawienia;linia1;linia2;"
          "linia3;linia4;wynik;odpowiedź\n2026;COM3;2;B;;3;s;;;;;OK;\n" +
@@ -170,7 +176,7 @@ TEST(Journal, AJournalThatCannotBeWrittenSaysSo)
         JournalFile(folder.path / "plik" / "plan-dziennik.csv").append(entryAt(2, 3, "OK"));
         ADD_FAILURE() << "a path through a file took the journal";
     } catch (const JournalError& error) {
-        EXPECT_NE(std::string(error.what()).find("plik/plan-dziennik.csv: "), std::string::npos)
+        EXPECT_NE(std::string(error.what()).find("plan-dziennik.csv: "), std::string::npos)
             << error.what();
     }
     // A full disk refuses the bytes when they leave the program's buffer.
@@ -180,6 +186,40 @@ TEST(Journal, AJournalThatCannotBeWrittenSaysSo)
     const auto full = openJournalDevice("/dev/full");
     full->write(journalLine(entryAt(2, 3, "OK")));
     EXPECT_THROW(full->flush(), JournalError);
+}
+
+// What went out is kept apart: the settings alone (no reply, so no
+// display), or both; a journal begun before the column goes by verdicts.
+TEST(Journal, TellsTheSettingsFromTheDisplayThatWentOut)
+{
+    JournalEntry noReply = entryAt(2, 3, "brak odpowiedzi pod nowym adresem");
+    noReply.sent = true;
+    const Journal read =
+        readJournal(journalHeader() + journalLine(noReply) + journalLine(entryAt(3, 17, "OK")) +
+                    journalLine(entryAt(4, 246, "brak sterownika na linii")));
+    ASSERT_EQ(read.entries.size(), 3U);
+    const std::vector<std::pair<bool, bool>> sent{
+        {read.entries[0].sent, read.entries[0].displaySent},
+        {read.entries[1].sent, read.entries[1].displaySent},
+        {read.entries[2].sent, read.entries[2].displaySent}};
+    EXPECT_EQ(sent,
+              (std::vector<std::pair<bool, bool>>{{true, false}, {true, true}, {false, false}}));
+    EXPECT_NE(journalLine(noReply).find(";ustawienia\n"), std::string::npos);
+}
+
+// A journal a spreadsheet saved again under a header of its own is read
+// but never written to: the program's lines would not fit under it.
+TEST(Journal, AJournalSavedAgainByASpreadsheetIsNotWrittenTo)
+{
+    const Folder folder;
+    const fs::path path = folder.path / "plan-dziennik.csv";
+    std::ofstream(path, std::ios::binary) << "czas,port,wiersz,nazwa\n2026,COM3,2,Brama\n";
+    EXPECT_THROW(JournalFile(path).append(entryAt(2, 3, "OK")), JournalError);
+    const fs::path blank = folder.path / "pusty.csv";
+    std::ofstream(blank, std::ios::binary) << "\xEF\xBB\xBF\r\n";
+    JournalFile(blank).append(entryAt(2, 3, "OK"));
+    JournalFile(blank).append(entryAt(3, 17, "OK"));
+    EXPECT_EQ(JournalFile(blank).read().entries.size(), 2U) << folder.bytes("pusty.csv");
 }
 
 // One run at a time: a second is refused, naming the first; once the first

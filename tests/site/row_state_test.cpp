@@ -24,6 +24,7 @@ JournalEntry entryFor(const PlanRow& row, std::string verdict)
     entry.lines = row.lines;
     entry.verdict = std::move(verdict);
     entry.sent = entry.verdict == kJournalDone;
+    entry.displaySent = entry.sent;
     return entry;
 }
 

@@ -15,6 +15,7 @@ JournalEntry sentEntry(const PlanRow& row)
     entry.time = "2026-12-15 08:00:00";
     entry.verdict = "OK";
     entry.sent = true;
+    entry.displaySent = true;
     return entry;
 }
 
@@ -49,6 +50,13 @@ TEST(SiteRecord, ShowsWhatTheJournalSaysWasSent)
     EXPECT_NE(html.find("zmieniony w planie po uruchomieniu"), std::string::npos);
     EXPECT_NE(html.find("nic nie wysłano"), std::string::npos) << "row 3 was never written";
     EXPECT_NE(html.find("nie jest odczyt ustawień"), std::string::npos) << "what OK means";
+    // No reply at the new address: the settings went, the display did not.
+    JournalEntry noReply = sentEntry(now.rows.at(0));
+    noReply.verdict = "brak odpowiedzi pod nowym adresem";
+    noReply.displaySent = false;
+    const std::string unanswered = siteRecordHtml({"plan", "dziś", &now, {noReply}});
+    EXPECT_NE(unanswered.find("bramka 9,0 s"), std::string::npos) << unanswered;
+    EXPECT_EQ(unanswered.find("Dzień dobry"), std::string::npos) << "a display never sent";
 }
 
 } // namespace

@@ -1,0 +1,109 @@
+#include "operations/site_run.h"
+#include "qt_support.h"
+#include "sim_process.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tarnellcd::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The front of a run with no person: always "go on", counting what the
+// run does through it.
+struct CountingFront : SiteRunFront {
+    StatusLog log;
+    int opened = 0;
+    int framesSent = 0;
+    int workBegun = 0;
+    int workEnded = 0;
+
+    Answer ask(const PlanRow&) override { return Answer::Go; }
+    bool open(SerialLink& link, const std::string& port) override
+    {
+        ++opened;
+        return link.open(port, log);
+    }
+    StatusSink& status() override { return log; }
+    void sent(std::span<const std::uint8_t>) override { ++framesSent; }
+    void lineWorkBegins() override { ++workBegun; }
+    void lineWorkEnds() override { ++workEnded; }
+    bool stopRequested() override { return false; }
+    void rowEnded(const PlanRow&, const JournalEntry&) override {}
+    void warn(const std::string&) override {}
+};
+
+// A disk that takes the first `good` entries and refuses the next at its
+// sync, as a full disk does.
+struct FailingDisk {
+    int good;
+    int appended = 0;
+
+    JournalOpener opener()
+    {
+        return [this](const fs::path&) {
+            struct Device : JournalDevice {
+                FailingDisk& disk;
+                explicit Device(FailingDisk& d) : disk(d) {}
+                void write(std::string_view) override {}
+                void flush() override {}
+                void sync() override
+                {
+                    if (disk.appended++ == disk.good)
+                        throw JournalError("nie można zapisać dziennika: brak miejsca");
+                }
+            };
+            return std::make_unique<Device>(*this);
+        };
+    }
+};
+
+// The journal refusing its start entry stops the row before anything goes
+// on the line; refusing the outcome says the settings went to the port.
+TEST(SiteRunJournal, SaysWhatWentOutWhenTheJournalRefuses)
+{
+    struct Case {
+        const char* name;
+        int good; // entries the disk takes
+        const char* said;
+        bool settingsOut;
+    };
+    const fs::path folder =
+        fs::temp_directory_path() / ("tarnellcd-site-run-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const SitePlan plan = readPlan("nazwa;adres\nBrama;3\n");
+    for (const Case& c : {Case{"start_entry", 0, "nic nie zostało wysłane", false},
+                          Case{"outcome", 1, "ustawienia poszły do portu", true}}) {
+        SimProcess line({"--address", "1", "--reply-delay", "0"});
+        FailingDisk disk{c.good};
+        JournalFile journal(folder / (std::string(c.name) + ".csv"), disk.opener());
+        CountingFront front;
+        const SiteRunOptions options{line.device(), 2, 1, 1000, "test"};
+        try {
+            runSite(plan, journal, options, front);
+            ADD_FAILURE() << c.name << ": the run went on without its journal";
+        } catch (const JournalError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.said), std::string::npos)
+                << c.name << ": " << error.what();
+        }
+        const std::vector<std::string> received = line.received();
+        const bool settings = std::ranges::any_of(
+            received, [](const std::string& frame) { return frame.starts_with("00 7F"); });
+        EXPECT_EQ(settings, c.settingsOut) << c.name;
+        if (!c.settingsOut) {
+            EXPECT_EQ(received, std::vector<std::string>{}) << c.name;
+        }
+        EXPECT_EQ(front.workBegun, front.workEnded) << c.name << ": the stop left armed";
+    }
+    fs::remove_all(folder);
+}
+
+} // namespace
+} // namespace tarnellcd::test
