@@ -4,6 +4,10 @@
 
 #include <unistd.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -221,6 +225,29 @@ TEST(Journal, AJournalSavedAgainByASpreadsheetIsNotWrittenTo)
     JournalFile(blank).append(entryAt(3, 17, "OK"));
     EXPECT_EQ(JournalFile(blank).read().entries.size(), 2U) << folder.bytes("pusty.csv");
 }
+
+#ifdef _WIN32
+// A spreadsheet holds the file it has open against writing: the journal
+// says so, naming the file, and suggests why.
+TEST(Journal, AFileHeldOpenByASpreadsheetIsRefused)
+{
+    const Folder folder;
+    const fs::path path = folder.path / "plan-dziennik.csv";
+    JournalFile(path).append(entryAt(2, 3, "OK"));
+    const HANDLE held = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    try {
+        JournalFile(path).append(entryAt(3, 17, "OK"));
+        ADD_FAILURE() << "a journal held open took an entry";
+    } catch (const JournalError& error) {
+        EXPECT_NE(std::string(error.what()).find("plan-dziennik.csv"), std::string::npos)
+            << error.what();
+    }
+    ::CloseHandle(held);
+    EXPECT_EQ(JournalFile(path).read().entries.size(), 1U);
+}
+#endif
 
 // One run at a time: a second is refused, naming the first; once the first
 // lets go, the journal can be taken again.
