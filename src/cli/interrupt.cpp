@@ -6,23 +6,33 @@ namespace tarnellcd::cli {
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
+volatile std::sig_atomic_t g_armed = 0;
 
 // Windows's C library puts the default back before calling a handler, so a
 // second Ctrl-C would end the program in the middle of a write.
 extern "C" void onInterrupt(int)
 {
     g_interrupted = 1;
-    std::signal(SIGINT, onInterrupt);
+    if (g_armed)
+        std::signal(SIGINT, onInterrupt);
 }
 
 } // namespace
 
-void catchInterrupt() { std::signal(SIGINT, onInterrupt); }
+void catchInterrupt()
+{
+    g_armed = 1;
+    std::signal(SIGINT, onInterrupt);
+}
 
 bool interrupted() { return g_interrupted != 0; }
 
 void resetInterrupt() { g_interrupted = 0; }
 
-void releaseInterrupt() { std::signal(SIGINT, SIG_DFL); }
+void releaseInterrupt()
+{
+    g_armed = 0;
+    std::signal(SIGINT, SIG_DFL);
+}
 
 } // namespace tarnellcd::cli

@@ -47,6 +47,7 @@ int runAudit(const AuditCommand& command)
     // the 14 s scan, not after it.
     JournalFile journal(journalPath(command.plan, command.journal));
     const JournalLock lock(journal.path(), runHolder("audit"));
+    journal.checkHeader();
     CliReport report(true, {}, false);
     SerialLink link;
     if (!openOrExplain(link, command.port, report))

@@ -80,6 +80,7 @@ std::pair<std::unique_ptr<JournalLock>, Journal> takeJournal(JournalFile& journa
 {
     try {
         auto lock = std::make_unique<JournalLock>(journal.path(), holder);
+        journal.checkHeader();
         return {std::move(lock), journal.read()};
     } catch (const JournalError& error) {
         throw JournalError(std::string(error.what()) + "; nic nie zostało wysłane");

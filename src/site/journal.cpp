@@ -52,11 +52,13 @@ constexpr SentText kSentTexts[] = {
     {"ustawienia i wyświetlacz", true, true},
 };
 
-// Verdicts of journals written before the "wysłano" column, and what had
-// gone out for them.
+// Verdicts of journals written before the "wysłano" column that tell what
+// had gone out; of the others, it is not known.
 constexpr SentText kSentByVerdict[] = {
     {"OK", true, true},
-    {"brak odpowiedzi pod nowym adresem", true, false},
+    {"brak sterownika na linii", false, false},
+    {"więcej niż jeden sterownik na linii", false, false},
+    {"pominięty", false, false},
 };
 
 bool spreadsheetWouldRun(std::string_view text)
@@ -209,6 +211,9 @@ std::optional<JournalEntry> entryOf(const std::vector<std::string>& cells,
         entry.displaySent = found->display;
     } else if (columnThere) {
         return std::nullopt; // the column is there, its cell cut or edited
+    } else {
+        entry.sent = true; // its address may have been given: asked before each write
+        entry.sentKnown = false;
     }
     return entry;
 }

@@ -24,6 +24,9 @@ struct JournalEntry {
     std::string reply;        // hex
     bool sent = false;        // the settings frames were handed to the port
     bool displaySent = false; // and the display lines after them
+    // false: a journal begun before the "wysłano" column, whose verdict
+    // does not tell; `sent` is then assumed, `displaySent` not
+    bool sentKnown = true;
 };
 
 inline constexpr std::string_view kJournalDone = "OK";

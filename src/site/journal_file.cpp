@@ -21,7 +21,35 @@ std::string fileBytes(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+constexpr std::string_view kMark = "\xEF\xBB\xBF";
+
+// A byte order mark and nothing but blank lines after it: a journal with no
+// entries, whose header can follow, UTF-8 still told by the mark.
+bool blankAfterMark(std::string_view bytes)
+{
+    return bytes.starts_with(kMark) &&
+           bytes.find_first_not_of(" \t\r\n", kMark.size()) == std::string_view::npos;
+}
+
+void refuseForeignHeader(const std::filesystem::path& path, std::string_view bytes)
+{
+    if (bytes.empty() || blankAfterMark(bytes) || takesOurLines(bytes))
+        return;
+    std::string_view first = bytes.substr(0, bytes.find('\n'));
+    if (first.starts_with(kMark))
+        first.remove_prefix(kMark.size());
+    const bool cutShort = !first.empty() && journalHeader().find(first) == kMark.size() &&
+                          bytes.find('\n') == std::string_view::npos;
+    throw JournalError(
+        "dziennik " + utf8FromPath(path) +
+        (cutShort ? " ma ucięty nagłówek i żadnego wpisu: usuń ten plik"
+                  : " ma inny nagłówek niż ten programu (zapisany ponownie w arkuszu?): "
+                    "dopisane wpisy nie dałyby się odczytać; podaj nowy plik (--journal)"));
+}
+
 } // namespace
+
+void JournalFile::checkHeader() const { refuseForeignHeader(m_path, fileBytes(m_path)); }
 
 JournalFile::JournalFile(std::filesystem::path path, JournalOpener open)
     : m_path(std::move(path)), m_open(std::move(open))
@@ -33,16 +61,14 @@ Journal JournalFile::read() const { return readJournal(fileBytes(m_path)); }
 void JournalFile::append(const JournalEntry& entry)
 {
     const std::string before = fileBytes(m_path);
+    refuseForeignHeader(m_path, before);
     std::string bytes;
-    if (before.find_first_not_of("\xEF\xBB\xBF \t\r\n") == std::string::npos) {
-        bytes = before.empty() ? journalHeader() : "\n" + journalHeader().substr(3);
-    } else if (!takesOurLines(before)) {
-        throw JournalError("dziennik " + utf8FromPath(m_path) +
-                           " ma inny nagłówek niż ten programu (zapisany ponownie w arkuszu?): "
-                           "dopisane wpisy nie dałyby się odczytać; podaj nowy plik (--journal)");
-    } else if (before.back() != '\n') {
+    if (before.empty())
+        bytes = journalHeader();
+    else if (blankAfterMark(before))
+        bytes = "\n" + journalHeader().substr(kMark.size());
+    else if (before.back() != '\n')
         bytes = "\n"; // the end of a line cut short
-    }
     bytes += journalLine(entry);
     const std::unique_ptr<JournalDevice> device = m_open(m_path);
     device->write(bytes);

@@ -62,9 +62,15 @@ class JournalFile {
     // JournalError when it exists but cannot be read.
     Journal read() const;
 
-    // Throws JournalError when it cannot be written, or when a spreadsheet
-    // has saved it again under a header of its own (takesOurLines).
+    // Throws JournalError when it cannot be written, or when checkHeader()
+    // would.
     void append(const JournalEntry& entry);
+
+    // Throws JournalError when the file holds something the program's
+    // entries cannot follow: a header of a spreadsheet's own (saved again
+    // there), a header cut short, or blank lines with no byte order mark.
+    // Nothing to say of a journal that is missing or empty.
+    void checkHeader() const;
 
     const std::filesystem::path& path() const { return m_path; }
 

@@ -13,17 +13,23 @@ RowStatus rowStatus(const PlanRow& row, const std::vector<JournalEntry>& journal
 {
     RowStatus status;
     const int address = addressByte(row.settings);
+    bool unknownSince = false; // an entry that does not tell, since the last one that did
     for (const JournalEntry& entry : journal) {
         if (entry.row == 0 || entry.address != address)
             continue;
         status.last = &entry;
-        if (entry.sent)
+        if (entry.sent && entry.sentKnown)
             status.sent = &entry;
         if (entry.displaySent)
             status.displaySent = &entry;
+        if (!entry.sentKnown)
+            unknownSince = true;
+        else if (entry.sent)
+            unknownSince = false;
     }
     if (!status.last)
         return status;
+    status.moreMayHaveGone = unknownSince || status.last->verdict == kJournalStarted;
     const std::string& verdict = status.last->verdict;
     if (verdict == kJournalStarted)
         status.state = RowState::Started;

@@ -25,6 +25,9 @@ struct RowStatus {
     const JournalEntry* last = nullptr;        // the row's last entry
     const JournalEntry* sent = nullptr;        // the last entry whose settings went out
     const JournalEntry* displaySent = nullptr; // ... and whose display lines did
+    // A later entry may have sent more than these tell: a run cut off, or
+    // an entry of a journal begun before the "wysłano" column.
+    bool moreMayHaveGone = false;
 };
 
 // A row's entries are those of its address (row 0 is the line's audit).

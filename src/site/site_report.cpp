@@ -67,26 +67,34 @@ std::string verdictCell(const RowStatus& status)
 }
 
 // What the journal says went out to the controller, never the plan's
-// values in its place. A row cut off during its last run may have had the
-// plan's values sent then, which no entry records.
+// values in its place. A run cut off, or an entry of an older journal, may
+// have sent the plan's values then, which no entry tells: said, never
+// guessed.
 std::string sentCells(const RowStatus& status)
 {
-    const std::string cutOff = status.state == RowState::Started
-                                   ? "<br><span class=\"fault\">ostatnie uruchomienie przerwane: "
-                                     "nie wiadomo, co wtedy poszło</span>"
-                                   : "";
-    std::string settings = status.sent ? htmlEscaped(status.sent->settings) +
-                                             "<br><span class=\"note\">wysłano " +
-                                             htmlEscaped(status.sent->time) + "</span>"
-                                       : "<span class=\"fault\">nic nie wysłano</span>";
-    std::string display = "<td class=\"display\">";
+    const std::string unknown = status.moreMayHaveGone
+                                    ? "<span class=\"fault\">później mogło pójść więcej: "
+                                      "dziennik nie mówi co (przerwany zapis albo starszy "
+                                      "dziennik)</span>"
+                                    : "";
+    const auto nothing = [&](const char* text) {
+        return unknown.empty() ? "<span class=\"fault\">" + std::string(text) + "</span>" : unknown;
+    };
+    const std::string settings = status.sent ? htmlEscaped(status.sent->settings) +
+                                                   "<br><span class=\"note\">wysłano " +
+                                                   htmlEscaped(status.sent->time) + "</span>" +
+                                                   (unknown.empty() ? "" : "<br>" + unknown)
+                                             : nothing("nic nie wysłano");
+    std::string display;
     if (status.displaySent) {
+        display = "<td class=\"display\">";
         for (const std::string& line : status.displaySent->lines)
             display += htmlEscaped(line) + "\n";
+        display += unknown.empty() ? "" : unknown;
     } else {
-        display = "<td><span class=\"fault\">nie wysłano</span>";
+        display = "<td>" + nothing("nie wysłano");
     }
-    return "<td>" + settings + cutOff + "</td>" + display + "</td>";
+    return "<td>" + settings + "</td>" + display + "</td>";
 }
 
 std::string controllerRow(const PlanRow& row, const std::vector<JournalEntry>& journal)

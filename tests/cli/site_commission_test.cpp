@@ -1,3 +1,4 @@
+#include "site/journal.h"
 #include "site_fixture.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,13 @@ TEST(SiteCommission, SetsUpAWholePlanOneControllerAtATime)
     ASSERT_EQ(asked.size(), 4U);
     for (std::size_t row = 0; row < 3; ++row)
         EXPECT_EQ(asked[row], planned) << "row " << row + 2;
+    const Journal journal = readJournal(site.journal());
+    EXPECT_EQ(std::ranges::count_if(journal.entries,
+                                    [](const JournalEntry& entry) {
+                                        return entry.verdict == "OK" && entry.displaySent;
+                                    }),
+              3)
+        << site.journal();
 }
 
 struct FreshCase {

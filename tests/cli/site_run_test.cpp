@@ -35,7 +35,9 @@ TEST(SiteRun, AJournalThatCannotBeWrittenSendsNothing)
     const std::string file = site.file("plik", "x");
     fs::create_directories(site.folder / "folder.csv");
     SimProcess line({"--address", "1", "--reply-delay", "0"});
-    for (const std::string& journal : {(site.folder / "folder.csv").string(), file + "/j.csv"}) {
+    const std::string foreign = site.file("arkusz.csv", "czas,port,wiersz\n2026,COM3,2\n");
+    for (const std::string& journal :
+         {(site.folder / "folder.csv").string(), file + "/j.csv", foreign}) {
         const ProgramResult r = cli({"site", "commission", plan, "--port", line.device(), "--row",
                                      "2", "--factory-address", "1", "--journal", journal});
         EXPECT_EQ(r.exitCode, 5) << journal << ": " << r.err;
@@ -114,7 +116,7 @@ TEST(SiteRun, CtrlCDuringAWriteFinishesTheRowThenEndsTheRun)
     const SiteFolder site("interrupted");
     const std::string plan = site.file("plan.csv", kPlan);
     // A slow reply keeps the row's frames going for over a second.
-    SimProcess line({"--address", "1", "--reply-delay", "900"});
+    SimProcess line({"--address", "1", "--reply-delay", "600"});
     RunningProgram run({TARNELLCD_CLI, "site", "commission", plan, "--port", line.device(), "--row",
                         "2", "--factory-address", "1", "--reply-window", kAnsweredWindow});
     const auto written = [&] {

@@ -19,6 +19,9 @@ namespace fs = std::filesystem;
 // The front of a run with no person: always "go on", counting what the
 // run does through it.
 struct CountingFront : SiteRunFront {
+    explicit CountingFront(const int& appended) : journalEntries(appended) {}
+    const int& journalEntries; // those the disk was asked to take so far
+    int entriesBeforeTheStopWentBack = -1;
     StatusLog log;
     int opened = 0;
     int framesSent = 0;
@@ -34,7 +37,11 @@ struct CountingFront : SiteRunFront {
     StatusSink& status() override { return log; }
     void sent(std::span<const std::uint8_t>) override { ++framesSent; }
     void lineWorkBegins() override { ++workBegun; }
-    void lineWorkEnds() override { ++workEnded; }
+    void lineWorkEnds() override
+    {
+        ++workEnded;
+        entriesBeforeTheStopWentBack = journalEntries;
+    }
     bool stopRequested() override { return false; }
     void rowEnded(const PlanRow&, const JournalEntry&) override {}
     void warn(const std::string&) override {}
@@ -84,7 +91,7 @@ TEST(SiteRunJournal, SaysWhatWentOutWhenTheJournalRefuses)
         SimProcess line({"--address", "1", "--reply-delay", "0"});
         FailingDisk disk{c.good};
         JournalFile journal(folder / (std::string(c.name) + ".csv"), disk.opener());
-        CountingFront front;
+        CountingFront front(disk.appended);
         const SiteRunOptions options{line.device(), 2, 1, 1000, "test"};
         try {
             runSite(plan, journal, options, front);
@@ -101,6 +108,10 @@ TEST(SiteRunJournal, SaysWhatWentOutWhenTheJournalRefuses)
             EXPECT_EQ(received, std::vector<std::string>{}) << c.name;
         }
         EXPECT_EQ(front.workBegun, front.workEnded) << c.name << ": the stop left armed";
+        if (c.settingsOut) {
+            EXPECT_EQ(front.entriesBeforeTheStopWentBack, 2)
+                << c.name << ": Ctrl-C ended the program again before the outcome was written";
+        }
     }
     fs::remove_all(folder);
 }

@@ -104,7 +104,10 @@ TEST(Journal, ADamagedLineIsNamedAndSkipped)
          header + journalLine(entryAt(2, 300, "OK")) + next,
          {2},
          1},
-        {"blank_lines_before_the_header", "\n  \n" + header.substr(3) + ok + next, {}, 2},
+        {"blank_lines_before_the_header",
+         "\n  \n" + header.substr(3) + ok + "x;\"y\n" + next,
+         {5},
+         2},
         {"an_older_journal",
          "czas;port;wiersz;nazwa;adres przed;adres;ustawienia;linia1;linia2;"
          "linia3;linia4;wynik;odpowiedź\n2026;COM3;2;B;;3;s;;;;;OK;\n" +
@@ -218,7 +221,25 @@ TEST(Journal, AJournalSavedAgainByASpreadsheetIsNotWrittenTo)
     const Folder folder;
     const fs::path path = folder.path / "plan-dziennik.csv";
     std::ofstream(path, std::ios::binary) << "czas,port,wiersz,nazwa\n2026,COM3,2,Brama\n";
+    EXPECT_THROW(JournalFile(path).checkHeader(), JournalError);
     EXPECT_THROW(JournalFile(path).append(entryAt(2, 3, "OK")), JournalError);
+    EXPECT_EQ(JournalFile(path).read().damagedLines, std::vector<int>{2})
+        << "read all the same, and what it lacks said";
+    // A header cut short by a power cut: the file holds nothing to keep.
+    const fs::path cut = folder.path / "ucięty.csv";
+    std::ofstream(cut, std::ios::binary) << journalHeader().substr(0, 20);
+    try {
+        JournalFile(cut).checkHeader();
+        ADD_FAILURE() << "a cut header taken";
+    } catch (const JournalError& error) {
+        EXPECT_NE(std::string(error.what()).find("ucięty nagłówek i żadnego wpisu"),
+                  std::string::npos)
+            << error.what();
+    }
+    // Blank lines with no mark would leave the journal's encoding to a guess.
+    const fs::path unmarked = folder.path / "bez-znacznika.csv";
+    std::ofstream(unmarked, std::ios::binary) << "\r\n";
+    EXPECT_THROW(JournalFile(unmarked).checkHeader(), JournalError);
     const fs::path blank = folder.path / "pusty.csv";
     std::ofstream(blank, std::ios::binary) << "\xEF\xBB\xBF\r\n";
     JournalFile(blank).append(entryAt(2, 3, "OK"));
@@ -242,6 +263,9 @@ TEST(Journal, AFileHeldOpenByASpreadsheetIsRefused)
         ADD_FAILURE() << "a journal held open took an entry";
     } catch (const JournalError& error) {
         EXPECT_NE(std::string(error.what()).find("plan-dziennik.csv"), std::string::npos)
+            << error.what();
+        EXPECT_NE(std::string(error.what()).find("czy plik jest otwarty w arkuszu?"),
+                  std::string::npos)
             << error.what();
     }
     ::CloseHandle(held);

@@ -5,6 +5,14 @@
 namespace tarnellcd {
 namespace {
 
+std::size_t count(const std::string& text, const std::string& part)
+{
+    std::size_t found = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++found;
+    return found;
+}
+
 JournalEntry sentEntry(const PlanRow& row)
 {
     JournalEntry entry;
@@ -57,6 +65,18 @@ TEST(SiteRecord, ShowsWhatTheJournalSaysWasSent)
     const std::string unanswered = siteRecordHtml({"plan", "dziś", &now, {noReply}});
     EXPECT_NE(unanswered.find("bramka 9,0 s"), std::string::npos) << unanswered;
     EXPECT_EQ(unanswered.find("Dzień dobry"), std::string::npos) << "a display never sent";
+    // A run cut off, or an older journal's entry that does not say what
+    // went out: said, not taken for "nothing".
+    JournalEntry started = sentEntry(now.rows.at(1));
+    started.verdict = "rozpoczęty";
+    started.sent = started.displaySent = false;
+    JournalEntry older = sentEntry(now.rows.at(0));
+    older.verdict = "port nie przyjął danych albo linia zajęta";
+    older.displaySent = false;
+    older.sentKnown = false;
+    const std::string untold = siteRecordHtml({"plan", "dziś", &now, {older, started}});
+    EXPECT_EQ(count(untold, "później mogło pójść więcej"), 4U) << untold;
+    EXPECT_EQ(untold.find("nic nie wysłano"), std::string::npos) << untold;
 }
 
 } // namespace
