@@ -78,7 +78,7 @@ mkdir -p "$shots"
 # start_and_close NAME: the window from the read-only folder, closed by
 # Plik -> Koniec, under Xvfb.
 start_and_close() {
-  export name=$1 shots WINE64 WINESERVER
+  export name=$1 shots WINE64 WINESERVER support=$root/tests/support
   "$WINESERVER" -k 2>/dev/null || true # the one started without the display
   timeout 180 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
     set -euo pipefail
@@ -89,15 +89,9 @@ start_and_close() {
     sleep 1
     import -window root "$shots/$name.png"
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    xdotool mousemove $(( X + 14 )) $(( Y + 9 )) click 1
-    sleep 0.5
-    xdotool key c
-    for _ in $(seq 50); do
-      xdotool search --onlyvisible --name "Orvend TarnelLCD v1.0" >/dev/null 2>&1 || break
-      sleep 0.2
-    done
-    ! xdotool search --onlyvisible --name "Orvend TarnelLCD v1.0" >/dev/null 2>&1 ||
-      { echo "the window did not close within 10 s of Plik -> Koniec" >&2; exit 1; }
+    source "$support/close_by_menu.sh"
+    close_by_menu "Orvend TarnelLCD v1.0" "$X" "$Y" ||
+      { echo "the window did not close within 10 s of Plik -> Koniec, tried three times" >&2; exit 1; }
     "$WINESERVER" -k || true
   ' || fail "$name: the window under Xvfb failed (pictures in $shots)"
 }

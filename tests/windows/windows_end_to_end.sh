@@ -120,17 +120,9 @@ timeout 300 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   xdotool key Escape
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  xdotool mousemove $(( X + 14 )) $(( Y + 9 )) click 1
-  sleep 0.5
-  xdotool key c
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "Orvend TarnelLCD v1.0" >/dev/null || break
-    sleep 0.2
-  done
-  if xdotool search --onlyvisible --name "Orvend TarnelLCD v1.0" >/dev/null; then
-    echo "the window did not close within 10 s of Plik -> Koniec" >&2
-    exit 1
-  fi
+  source "$support/close_by_menu.sh"
+  close_by_menu "Orvend TarnelLCD v1.0" "$X" "$Y" ||
+    { echo "the window did not close within 10 s of Plik -> Koniec, tried three times" >&2; exit 1; }
   # scan and find through the Win32 link, while the registry lists COM5
   # (the simulated controller at address 1, answering after 20 ms) and
   # COM7 (missing).
