@@ -84,12 +84,12 @@ start_and_close() {
     set -euo pipefail
     "$WINESERVER" -p
     "$WINE64" "C:\\Program Files\\Tarnel\\tarnellcd\\tarnellcd.exe" &
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name "Orvend TarnelLCD v1.0" | awk "NR == 1") ||
+    source "$support/x_windows.sh"
+    window=$(wait_for_window "Orvend TarnelLCD v1.0" 60) ||
       { echo "the window did not appear within 60 s" >&2; exit 1; }
     sleep 1
     import -window root "$shots/$name.png"
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    source "$support/close_by_menu.sh"
     close_by_menu "Orvend TarnelLCD v1.0" "$X" "$Y" ||
       { echo "the window did not close within 10 s of Plik -> Koniec, tried three times" >&2; exit 1; }
     "$WINESERVER" -k || true

@@ -78,7 +78,8 @@ timeout 300 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   wine "$cli" save-port COM5 --settings "C:\\Użytkownicy\\Michał\\zażółć.ini" >/dev/null
 
   "$WINE64" "C:\\Użytkownicy\\Michał\\Tarnel\\tarnellcd.exe" &
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name "Orvend TarnelLCD v1.0" | head -n1) ||
+  source "$support/x_windows.sh"
+  window=$(wait_for_window "Orvend TarnelLCD v1.0" 60) ||
     { echo "the window \"Orvend TarnelLCD v1.0\" did not appear within 60 s" >&2; exit 1; }
   sleep 1
   import -window root "$shots/started.png"
@@ -97,7 +98,7 @@ timeout 300 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   xdotool mousemove $(( X + 14 )) $(( Y + 9 )) click 1
   sleep 0.5
   xdotool key k
-  ports=$(timeout 30 xdotool search --sync --onlyvisible --name "^Konfiguracja$" | head -n1) ||
+  ports=$(wait_for_window "^Konfiguracja$" 30) ||
     { echo "the port window \"Konfiguracja\" did not appear within 30 s" >&2; exit 1; }
   sleep 1
   # The list dropped down (Alt+Down in the focused combo box), read as a
@@ -120,7 +121,6 @@ timeout 300 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   xdotool key Escape
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  source "$support/close_by_menu.sh"
   close_by_menu "Orvend TarnelLCD v1.0" "$X" "$Y" ||
     { echo "the window did not close within 10 s of Plik -> Koniec, tried three times" >&2; exit 1; }
   # scan and find through the Win32 link, while the registry lists COM5
