@@ -106,7 +106,6 @@ int exitCodeOf(const SiteRunEnd& end)
     switch (end.kind) {
     case SiteRunEnd::Kind::AllDone:
     case SiteRunEnd::Kind::Ended:
-        return kExitDone;
     case SiteRunEnd::Kind::NothingToDo:
         return kExitDone;
     case SiteRunEnd::Kind::RowFailed:

@@ -1,12 +1,61 @@
 #include "site/journal_file.h"
 
 #include "settings/path_text.h"
+#include "site/journal_system.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
 namespace tarnellcd {
 namespace {
+
+// The system's file through the C library: its own buffer, flushed, then
+// synced by the system's call.
+class StdioJournal : public JournalDevice {
+  public:
+    explicit StdioJournal(const std::filesystem::path& path)
+        : m_path(path), m_file(openForAppending(path))
+    {
+        if (!m_file)
+            fail();
+    }
+    ~StdioJournal() override
+    {
+        if (m_file)
+            std::fclose(m_file);
+    }
+    StdioJournal(const StdioJournal&) = delete;
+    StdioJournal& operator=(const StdioJournal&) = delete;
+
+    void write(std::string_view bytes) override
+    {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
+            fail();
+    }
+    void flush() override
+    {
+        if (std::fflush(m_file) != 0)
+            fail();
+    }
+    void sync() override
+    {
+        if (!syncToDisk(m_file))
+            fail();
+    }
+
+  private:
+    [[noreturn]] void fail() const
+    {
+        const int error = errno;
+        throw JournalError("nie można zapisać dziennika " + utf8FromPath(m_path) + ": " +
+                           std::strerror(error) + refusalHint(error));
+    }
+
+    std::filesystem::path m_path;
+    std::FILE* m_file;
+};
 
 std::string fileBytes(const std::filesystem::path& path)
 {
@@ -48,6 +97,18 @@ void refuseForeignHeader(const std::filesystem::path& path, std::string_view byt
 }
 
 } // namespace
+
+std::unique_ptr<JournalDevice> openJournalDevice(const std::filesystem::path& path)
+{
+    return std::make_unique<StdioJournal>(path);
+}
+
+std::filesystem::path lockPath(const std::filesystem::path& journal)
+{
+    std::filesystem::path path = journal;
+    path += ".blokada";
+    return path;
+}
 
 void JournalFile::checkHeader() const { refuseForeignHeader(m_path, fileBytes(m_path)); }
 

@@ -1,4 +1,5 @@
 #include "site/journal_file.h"
+#include "site/journal_system.h"
 
 #include "settings/path_text.h"
 
@@ -15,61 +16,16 @@ namespace {
 
 std::string reason() { return std::strerror(errno); }
 
-class PosixJournal : public JournalDevice {
-  public:
-    explicit PosixJournal(const std::filesystem::path& path)
-        : m_path(path), m_file(std::fopen(path.c_str(), "ab"))
-    {
-        if (!m_file)
-            fail();
-    }
-    ~PosixJournal() override
-    {
-        if (m_file)
-            std::fclose(m_file);
-    }
-    PosixJournal(const PosixJournal&) = delete;
-    PosixJournal& operator=(const PosixJournal&) = delete;
-
-    void write(std::string_view bytes) override
-    {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
-            fail();
-    }
-    void flush() override
-    {
-        if (std::fflush(m_file) != 0)
-            fail();
-    }
-    void sync() override
-    {
-        if (::fsync(::fileno(m_file)) != 0)
-            fail();
-    }
-
-  private:
-    [[noreturn]] void fail() const
-    {
-        throw JournalError("nie można zapisać dziennika " + utf8FromPath(m_path) + ": " + reason());
-    }
-
-    std::filesystem::path m_path;
-    std::FILE* m_file;
-};
-
-std::filesystem::path lockPath(const std::filesystem::path& journal)
-{
-    std::filesystem::path path = journal;
-    path += ".blokada";
-    return path;
-}
-
 } // namespace
 
-std::unique_ptr<JournalDevice> openJournalDevice(const std::filesystem::path& path)
+std::FILE* openForAppending(const std::filesystem::path& path)
 {
-    return std::make_unique<PosixJournal>(path);
+    return std::fopen(path.c_str(), "ab");
 }
+
+bool syncToDisk(std::FILE* file) { return ::fsync(::fileno(file)) == 0; }
+
+std::string refusalHint(int) { return {}; }
 
 JournalLock::JournalLock(const std::filesystem::path& journal, const std::string& holder)
 {

@@ -1,4 +1,5 @@
 #include "site/journal_file.h"
+#include "site/journal_system.h"
 
 #include "settings/path_text.h"
 
@@ -13,66 +14,27 @@
 namespace tarnellcd {
 namespace {
 
-std::string reason() { return std::strerror(errno); }
-
-class WinJournal : public JournalDevice {
-  public:
-    explicit WinJournal(const std::filesystem::path& path)
-        : m_path(path), m_file(::_wfopen(path.c_str(), L"ab"))
-    {
-        if (!m_file)
-            fail();
-    }
-    ~WinJournal() override
-    {
-        if (m_file)
-            std::fclose(m_file);
-    }
-    WinJournal(const WinJournal&) = delete;
-    WinJournal& operator=(const WinJournal&) = delete;
-
-    void write(std::string_view bytes) override
-    {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
-            fail();
-    }
-    void flush() override
-    {
-        if (std::fflush(m_file) != 0)
-            fail();
-    }
-    void sync() override
-    {
-        if (::_commit(::_fileno(m_file)) != 0)
-            fail();
-    }
-
-  private:
-    [[noreturn]] void fail() const
-    {
-        // A spreadsheet holding the file open denies writing: EACCES.
-        throw JournalError("nie można zapisać dziennika " + utf8FromPath(m_path) + ": " + reason() +
-                           (errno == EACCES ? " (czy plik jest otwarty w arkuszu?)" : ""));
-    }
-
-    std::filesystem::path m_path;
-    std::FILE* m_file;
-};
-
 // The locked byte lies far past the holder's text, which others may read.
 constexpr DWORD kLockedOffset = 0x40000000;
 
 } // namespace
 
-std::unique_ptr<JournalDevice> openJournalDevice(const std::filesystem::path& path)
+std::FILE* openForAppending(const std::filesystem::path& path)
 {
-    return std::make_unique<WinJournal>(path);
+    return ::_wfopen(path.c_str(), L"ab");
+}
+
+bool syncToDisk(std::FILE* file) { return ::_commit(::_fileno(file)) == 0; }
+
+// A spreadsheet holding the file open denies writing: EACCES.
+std::string refusalHint(int error)
+{
+    return error == EACCES ? " (czy plik jest otwarty w arkuszu?)" : "";
 }
 
 JournalLock::JournalLock(const std::filesystem::path& journal, const std::string& holder)
 {
-    std::filesystem::path path = journal;
-    path += ".blokada";
+    const std::filesystem::path path = lockPath(journal);
     const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
