@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -35,7 +36,9 @@ class LinePort {
 std::unique_ptr<LinePort> openSerialPort(const std::string& name);
 
 // The line behind a serial device server; nullptr with the reason in
-// `failure` when it cannot be reached or set.
-std::unique_ptr<LinePort> openNetworkPort(const NetworkAddress& address, std::string& failure);
+// `failure` when it cannot be reached or set. `whileWaiting` is called at
+// most kOpenWaitSliceMs apart while it waits on the server.
+std::unique_ptr<LinePort> openNetworkPort(const NetworkAddress& address, std::string& failure,
+                                          const std::function<void()>& whileWaiting = {});
 
 } // namespace tarnellcd

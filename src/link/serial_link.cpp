@@ -16,7 +16,8 @@ bool SerialLink::open(const std::string& name, StatusSink& status)
     m_openFailure.clear();
     // Chosen by the name alone, so that every program reaches every line.
     const auto address = networkAddress(name);
-    m_port = address ? openNetworkPort(*address, m_openFailure) : openSerialPort(name);
+    m_port = address ? openNetworkPort(*address, m_openFailure, [&status] { status.openWaits(); })
+                     : openSerialPort(name);
     if (!m_port) {
         if (!m_openFailure.empty())
             m_openFailure = name + ": " + m_openFailure;

@@ -181,14 +181,16 @@ class NetworkPort : public LinePort {
 
 } // namespace
 
-std::unique_ptr<LinePort> openNetworkPort(const NetworkAddress& address, std::string& failure)
+std::unique_ptr<LinePort> openNetworkPort(const NetworkAddress& address, std::string& failure,
+                                          const std::function<void()>& whileWaiting)
 {
     if (!address.fault.empty()) {
         failure = address.fault;
         return nullptr;
     }
     const double start = monotonicMs();
-    auto socket = TcpSocket::connect(address.host, address.port, kConnectLimitMs, failure);
+    auto socket =
+        TcpSocket::connect(address.host, address.port, kConnectLimitMs, failure, whileWaiting);
     if (!socket)
         return nullptr;
     // Connecting takes one round trip to the server.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -14,8 +15,10 @@ class TcpSocket {
   public:
     // Connects to `host`:`port` within `limitMs` (the name's lookup
     // included); nullptr with the reason in `failure`, for people, when not.
+    // `whileWaiting` is called at most kOpenWaitSliceMs apart meanwhile.
     static std::unique_ptr<TcpSocket> connect(const std::string& host, int port, int limitMs,
-                                              std::string& failure);
+                                              std::string& failure,
+                                              const std::function<void()>& whileWaiting = {});
     virtual ~TcpSocket() = default;
 
     // Sends all of `bytes` in one go where the system takes them so; false

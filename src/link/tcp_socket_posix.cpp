@@ -188,7 +188,8 @@ int tryAddress(const Candidate& address, double deadline, std::string& failure)
 } // namespace
 
 std::unique_ptr<TcpSocket> TcpSocket::connect(const std::string& host, int port, int limitMs,
-                                              std::string& failure)
+                                              std::string& failure,
+                                              const std::function<void()>& /*whileWaiting*/)
 {
     const double deadline = nowMs() + limitMs;
     const auto lookup = resultWithin<Lookup>([host, port] { return lookUp(host, port); }, limitMs);

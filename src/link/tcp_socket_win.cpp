@@ -221,7 +221,8 @@ SOCKET tryAddress(const Candidate& address, ULONGLONG deadline, std::string& fai
 } // namespace
 
 std::unique_ptr<TcpSocket> TcpSocket::connect(const std::string& host, int port, int limitMs,
-                                              std::string& failure)
+                                              std::string& failure,
+                                              const std::function<void()>& /*whileWaiting*/)
 {
     auto use = std::make_unique<WinsockUse>();
     if (!use->started) {
