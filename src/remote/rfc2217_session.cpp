@@ -1,6 +1,7 @@
 #include "remote/rfc2217_session.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tarnellcd {
 namespace {
@@ -24,7 +25,11 @@ constexpr std::uint8_t kSetDataSize = 2;
 constexpr std::uint8_t kSetParity = 3;
 constexpr std::uint8_t kSetStopSize = 4;
 constexpr std::uint8_t kSetControl = 5;
+constexpr std::uint8_t kPurgeData = 12;
 constexpr std::uint8_t kServerOffset = 100;
+
+// PURGE-DATA: the server's receive and transmit buffers both.
+constexpr std::uint8_t kPurgeBoth = 3;
 
 // SET-CONTROL values.
 constexpr std::uint8_t kNoFlow = 1;
@@ -112,6 +117,8 @@ std::vector<std::uint8_t> Rfc2217Session::lineRequests() const
     comPort(out, kSetControl, {flow});
     comPort(out, kSetControl, {kDtrOff});
     comPort(out, kSetControl, {kRtsOff});
+    // What the line held before it was set is no reply to anything sent.
+    comPort(out, kPurgeData, {kPurgeBoth});
     return out;
 }
 
@@ -128,16 +135,7 @@ std::vector<std::uint8_t> Rfc2217Session::take(std::span<const std::uint8_t> byt
                 data.push_back(byte);
             break;
         case Reading::Command:
-            m_reading = Reading::Data;
-            if (byte == kIac) {
-                data.push_back(byte);
-            } else if (byte >= kWill && byte <= kDont) {
-                m_command = byte;
-                m_reading = Reading::Option;
-            } else if (byte == kSb) {
-                m_sub.clear();
-                m_reading = Reading::Sub;
-            } // other commands (NOP, go ahead, …) carry nothing for us
+            takeCommandByte(byte, data);
             break;
         case Reading::Option:
             m_reading = Reading::Data;
@@ -154,10 +152,14 @@ std::vector<std::uint8_t> Rfc2217Session::take(std::span<const std::uint8_t> byt
                 if (m_sub.size() < kLongestSub)
                     m_sub.push_back(byte);
                 m_reading = Reading::Sub;
-            } else {
-                // IAC SE ends it; any other command ends it too, unread.
-                takeSubnegotiation();
+            } else if (byte == kSe) {
                 m_reading = Reading::Data;
+                if (takeSubnegotiation())
+                    data.clear(); // the line's bytes before the purge
+            } else {
+                // A command inside a subnegotiation cuts it off: what came of
+                // it is dropped unread, and the command is a command.
+                takeCommandByte(byte, data);
             }
             break;
         }
@@ -165,18 +167,32 @@ std::vector<std::uint8_t> Rfc2217Session::take(std::span<const std::uint8_t> byt
     return data;
 }
 
+void Rfc2217Session::takeCommandByte(std::uint8_t byte, std::vector<std::uint8_t>& data)
+{
+    m_reading = Reading::Data;
+    if (byte == kIac) {
+        data.push_back(byte);
+    } else if (byte >= kWill && byte <= kDont) {
+        m_command = byte;
+        m_reading = Reading::Option;
+    } else if (byte == kSb) {
+        m_sub.clear();
+        m_reading = Reading::Sub;
+    } // other commands (NOP, go ahead, …) carry nothing for us
+}
+
 void Rfc2217Session::takeCommand(std::uint8_t verb, std::uint8_t option,
                                  std::vector<std::uint8_t>& answer)
 {
+    // A server may decline an option and agree to it later: a refusal is
+    // only what it still declines when the negotiation's time is up.
     const bool agreed = verb == kWill || verb == kDo;
     if (option == kBinary) {
-        if (!agreed)
-            refuse("binary transmission");
         (verb == kDo ? m_weBinary : m_theyBinary) = agreed;
+        m_binaryDeclined = m_binaryDeclined || !agreed;
     } else if (option == kComPort && (verb == kDo || verb == kDont)) {
-        if (!agreed)
-            refuse("COM port control (RFC 2217)");
         m_weComPort = agreed;
+        m_comPortDeclined = m_comPortDeclined || !agreed;
         if (agreed && !m_sentLine) {
             const auto requests = lineRequests();
             answer.insert(answer.end(), requests.begin(), requests.end());
@@ -203,13 +219,31 @@ void Rfc2217Session::updateState()
         m_state = State::Ready;
 }
 
-void Rfc2217Session::takeSubnegotiation()
+bool Rfc2217Session::takeSubnegotiation()
 {
     if (m_sub.size() < 2 || m_sub[0] != kComPort)
-        return;
+        return false;
+    if (m_sub[1] == kServerOffset + kPurgeData) {
+        m_purged = true;
+        return true;
+    }
     takeComPortAnswer(m_sub[1], std::span(m_sub).subspan(2));
     updateState();
+    return false;
 }
+
+std::string Rfc2217Session::declined() const
+{
+    if (m_binaryDeclined && !(m_weBinary && m_theyBinary))
+        return "binary transmission";
+    if (m_comPortDeclined && !m_weComPort)
+        return "COM port control (RFC 2217)";
+    return {};
+}
+
+bool Rfc2217Session::takePurge() { return std::exchange(m_purged, false); }
+
+bool Rfc2217Session::baudAnswered() const { return m_reported.baud != 0; }
 
 void Rfc2217Session::takeComPortAnswer(std::uint8_t code, std::span<const std::uint8_t> value)
 {

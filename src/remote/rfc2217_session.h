@@ -15,9 +15,11 @@ namespace tarnellcd {
 // no sockets, no clock. Binary transmission both ways and the COM port
 // option are asked for; once the server agrees, the line `wanted` is set
 // (and DTR and RTS switched off, answers to which are not awaited: a port
-// may have no such lines). The session is ready when the server has
-// confirmed baud, data bits, parity, stop bits and flow control, each as
-// wanted; refused when it answered otherwise or declined an option.
+// may have no such lines), and the server's buffers purged. The session is
+// ready when the server has confirmed baud, data bits, parity, stop bits
+// and flow control, each as wanted; refused when it answered otherwise. An
+// option the server declines may still be agreed later: the caller's limit
+// on the negotiation decides, and declined() says what stood in the way.
 class Rfc2217Session {
   public:
     enum class State { Negotiating, Ready, Refused };
@@ -34,6 +36,17 @@ class Rfc2217Session {
                                    std::vector<std::uint8_t>& answer);
 
     State state() const { return m_state; }
+    // The option the server declined and has not agreed to since, for
+    // people ("binary transmission"); empty when none.
+    std::string declined() const;
+    // Whether the server has answered the line's speed, right or wrong: the
+    // request and its answer are one round trip on the line's own path.
+    bool lineRequested() const { return m_sentLine; }
+    bool baudAnswered() const;
+    // True once after the server has purged its buffers: the line's bytes
+    // taken before (in earlier calls) came before the line was set and are
+    // the caller's to drop; take() already dropped those of its own call.
+    bool takePurge();
     // What the server refused, for people ("binary transmission", "9600
     // baud (it set 1200)"); empty unless refused.
     const std::string& refusal() const { return m_refusal; }
@@ -51,7 +64,8 @@ class Rfc2217Session {
     enum class Reading { Data, Command, Option, Sub, SubCommand };
 
     void takeCommand(std::uint8_t command, std::uint8_t option, std::vector<std::uint8_t>& answer);
-    void takeSubnegotiation();
+    void takeCommandByte(std::uint8_t byte, std::vector<std::uint8_t>& data);
+    bool takeSubnegotiation(); // true for the purge's answer
     void updateState();
     std::uint8_t wantedFlow() const;
     void takeComPortAnswer(std::uint8_t command, std::span<const std::uint8_t> value);
@@ -74,6 +88,9 @@ class Rfc2217Session {
     bool m_weBinary = false;
     bool m_theyBinary = false;
     bool m_weComPort = false;
+    bool m_binaryDeclined = false;
+    bool m_comPortDeclined = false;
+    bool m_purged = false;
     // Baud, data bits, parity, stop bits, flow control: confirmed as wanted.
     bool m_confirmed[5] = {};
 };

@@ -72,6 +72,16 @@ int telnetLine(const std::uint8_t* data, std::size_t size)
     if (escaped.data != stream || !escaped.answer.empty())
         broken("escaped data did not come back whole");
 
+    // A subnegotiation cut off by a command gives no line data, and the
+    // line's bytes after the command come out whole.
+    Bytes cutOff{0xFF, 0xFA};
+    const Bytes inside = Rfc2217Session::escaped(stream);
+    cutOff.insert(cutOff.end(), inside.begin(), inside.end());
+    cutOff.insert(cutOff.end(), {0xFF, 0xFB, 0x01});
+    cutOff.insert(cutOff.end(), escapedStream.begin(), escapedStream.end());
+    if (feed(cutOff, cutsIn(cutOff)).data != stream)
+        broken("a subnegotiation cut off by a command leaked into the line's bytes");
+
     // Any port name is a serial port's, a usable network line, or a fault.
     if (const auto address = networkAddress(text))
         if (address->fault.empty() &&

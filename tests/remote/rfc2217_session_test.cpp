@@ -23,10 +23,10 @@ Bytes bytes(const std::string& hex) { return fromHex(hex).value(); }
 const std::string kGreeting = "FF FB 03 FF FD 03 FF FB 01 FF FE 01 FF FD 00 FF FB 00 FF FD 2C "
                               "FF FA 2C 6B 00 FF F0";
 // The client's requests for 9600 baud, 8 bits, no parity, 1 stop bit, no
-// flow control, DTR off and RTS off.
+// flow control, DTR off and RTS off, then the purge of the server's buffers.
 const std::string kLineRequests = "FF FA 2C 01 00 00 25 80 FF F0 FF FA 2C 02 08 FF F0 "
                                   "FF FA 2C 03 01 FF F0 FF FA 2C 04 01 FF F0 FF FA 2C 05 01 FF F0 "
-                                  "FF FA 2C 05 09 FF F0 FF FA 2C 05 0C FF F0";
+                                  "FF FA 2C 05 09 FF F0 FF FA 2C 05 0C FF F0 FF FA 2C 0C 03 FF F0";
 // The server's answers to the first five, as asked.
 const std::string kConfirmations = "FF FA 2C 65 00 00 25 80 FF F0 FF FA 2C 66 08 FF F0 "
                                    "FF FA 2C 67 01 FF F0 FF FA 2C 68 01 FF F0 FF FA 2C 69 01 FF F0";
@@ -74,10 +74,66 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"parity", "FF FA 2C 67 03 FF F0", "parity N (it set E)"},
                     RefusalCase{"stop_bits", "FF FA 2C 68 02 FF F0", "1 stop bits (it set 2)"},
                     RefusalCase{"flow", "FF FA 2C 69 03 FF F0",
-                                "flow control none (it set RTS/CTS)"},
-                    RefusalCase{"no_com_port", "FF FE 2C", "COM port control (RFC 2217)"},
-                    RefusalCase{"no_binary", "FF FC 00", "binary transmission"}),
+                                "flow control none (it set RTS/CTS)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A server may decline an option at first and agree later: the session
+// waits on (its caller's limit decides) and says what is still declined.
+TEST(Rfc2217Session, AnOptionDeclinedThenAgreedIsTaken)
+{
+    const struct {
+        std::string no, declined;
+    } rows[] = {{"FF FC 00", "binary transmission"},
+                {"FF FE 00", "binary transmission"},
+                {"FF FE 2C", "COM port control (RFC 2217)"}};
+    for (const auto& row : rows) {
+        Rfc2217Session session(kLine);
+        session.opening();
+        Bytes answer;
+        session.take(bytes(row.no), answer);
+        EXPECT_EQ(session.state(), Rfc2217Session::State::Negotiating) << row.no;
+        EXPECT_EQ(session.declined(), row.declined) << row.no;
+        session.take(bytes(kGreeting + " " + kConfirmations), answer);
+        EXPECT_EQ(session.state(), Rfc2217Session::State::Ready) << row.no;
+        EXPECT_EQ(session.declined(), "") << row.no;
+    }
+}
+
+// A command inside a subnegotiation cuts it off: the command is taken as
+// one, what follows is the line's again, and nothing of either is data.
+TEST(Rfc2217Session, ACommandInsideASubnegotiationEndsIt)
+{
+    const struct {
+        const char* name;
+        std::string stream, data, answer;
+        bool baudConfirmed;
+    } rows[] = {
+        {"offer", "FF FA 2C 65 00 00 25 80 FF FB 01 05", "05", "FF FE 01", false},
+        {"nested", "FF FA 2C 65 FF FA 2C 65 00 00 25 80 FF F0 07", "07", "", true},
+        {"no_operation", "FF FA 2C 65 00 00 25 80 FF F1 09", "09", "", false},
+        {"doubled_iac_stays_inside", "FF FA 18 FF FF 01 FF F0 0A", "0A", "", false},
+    };
+    for (const auto& row : rows) {
+        Rfc2217Session session(kLine);
+        Bytes answer;
+        EXPECT_EQ(toHex(session.take(bytes(row.stream), answer)), row.data) << row.name;
+        EXPECT_EQ(toHex(answer), row.answer) << row.name;
+        EXPECT_EQ(session.baudAnswered(), row.baudConfirmed) << row.name;
+    }
+}
+
+// What the line held before the purge came before the line was set: the
+// server's answer to the purge drops it, in this call and earlier ones.
+TEST(Rfc2217Session, TheLinesBytesBeforeThePurgeAreDropped)
+{
+    Rfc2217Session session(kLine);
+    Bytes answer;
+    EXPECT_EQ(toHex(session.take(bytes("01 02"), answer)), "01 02");
+    EXPECT_FALSE(session.takePurge());
+    EXPECT_EQ(toHex(session.take(bytes("03 FF FA 2C 70 03 FF F0 04"), answer)), "04");
+    EXPECT_TRUE(session.takePurge());
+    EXPECT_FALSE(session.takePurge());
+}
 
 // The line's bytes come through whole, each doubled 0xFF once, whatever
 // Telnet says between them and wherever the network cut the stream.
