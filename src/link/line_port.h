@@ -28,7 +28,7 @@ class LinePort {
     virtual std::vector<std::uint8_t> readAll() = 0;
     virtual bool isOpen() const = 0;
     virtual std::optional<SerialLink::LineSettings> lineSettings() const = 0;
-    virtual double roundTripMs() const { return 0; }
+    virtual std::optional<double> roundTripMs() const { return 0.0; }
 };
 
 // The system's serial port `name`, set to the controller's line; nullptr

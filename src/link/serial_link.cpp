@@ -56,6 +56,9 @@ std::optional<SerialLink::LineSettings> SerialLink::lineSettings() const
     return isOpen() ? m_port->lineSettings() : std::nullopt;
 }
 
-double SerialLink::roundTripMs() const { return m_port ? m_port->roundTripMs() : 0; }
+std::optional<double> SerialLink::roundTripMs() const
+{
+    return m_port ? m_port->roundTripMs() : 0.0;
+}
 
 } // namespace tarnellcd

@@ -72,9 +72,10 @@ class SerialLink {
     // Read back from the port's driver; nullopt when closed.
     std::optional<LineSettings> lineSettings() const;
     const std::string& name() const { return m_name; }
-    // A request's way to a network line's server and back, measured once at
-    // the open (ms); 0 for a serial port.
-    double roundTripMs() const;
+    // A request's way to a network line's server and back (ms), measured
+    // once as the open sets the line (RFC 2217); 0 for a serial port;
+    // nullopt on a raw TCP port, where nothing answers but the line.
+    std::optional<double> roundTripMs() const;
 
   private:
     std::unique_ptr<LinePort> m_port;

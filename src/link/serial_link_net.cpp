@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <utility>
 
 namespace tarnellcd {
@@ -40,8 +42,7 @@ std::string wordsOf(const std::vector<std::uint8_t>& bytes)
 
 class NetworkPort : public LinePort {
   public:
-    NetworkPort(std::unique_ptr<TcpSocket> socket, bool rfc2217, double roundTripMs)
-        : m_socket(std::move(socket)), m_roundTripMs(roundTripMs)
+    NetworkPort(std::unique_ptr<TcpSocket> socket, bool rfc2217) : m_socket(std::move(socket))
     {
         if (rfc2217)
             m_session.emplace(kControllerLine);
@@ -51,41 +52,14 @@ class NetworkPort : public LinePort {
     NetworkPort& operator=(const NetworkPort&) = delete;
 
     // Sets the far line (RFC 2217) or watches for a hang-up (raw); the
-    // reason in `failure` when the line cannot be used.
-    bool settle(std::string& failure)
+    // reason in `failure` when the line cannot be used. What the line held
+    // before is dropped: it answers nothing this link will send.
+    bool settle(std::string& failure, const std::function<void()>& whileWaiting)
     {
-        if (!m_session) {
-            pump(kHangUpWatchMs);
-            if (!isOpen())
-                failure = hungUp();
-            else if (Rfc2217Session::opensTelnet(m_input))
-                failure = "the server speaks Telnet: name the port rfc2217://";
-            return failure.empty();
-        }
-        if (!m_socket->send(m_session->opening())) {
-            failure = "the connection broke at once";
+        if (!settleLine(failure, whileWaiting))
             return false;
-        }
-        const double deadline = monotonicMs() + kNegotiationLimitMs;
-        for (double now = monotonicMs(); now < deadline && isOpen(); now = monotonicMs()) {
-            if (m_session->state() != Rfc2217Session::State::Negotiating)
-                break;
-            pump(static_cast<int>(std::ceil(deadline - now)));
-        }
-        switch (m_session->state()) {
-        case Rfc2217Session::State::Ready:
-            return true;
-        case Rfc2217Session::State::Refused:
-            failure = "the server did not set the line to " + m_session->refusal();
-            return false;
-        case Rfc2217Session::State::Negotiating:
-            break;
-        }
-        failure = isOpen() ? "the server did not confirm the line's settings within " +
-                                 std::to_string(kNegotiationLimitMs / 1000) +
-                                 " s (an RFC 2217 server? a raw TCP port is socket://)"
-                           : hungUp();
-        return false;
+        m_input.clear();
+        return true;
     }
 
     bool write(std::span<const std::uint8_t> bytes) override
@@ -142,9 +116,62 @@ class NetworkPort : public LinePort {
         return m_session->reported();
     }
 
-    double roundTripMs() const override { return m_roundTripMs; }
+    std::optional<double> roundTripMs() const override { return m_roundTripMs; }
 
   private:
+    bool settleLine(std::string& failure, const std::function<void()>& whileWaiting)
+    {
+        if (!m_session) {
+            pumpFor(kHangUpWatchMs, whileWaiting, [] { return false; });
+            if (!isOpen())
+                failure = hungUp();
+            else if (Rfc2217Session::opensTelnet(m_input))
+                failure = "the server speaks Telnet: name the port rfc2217://";
+            return failure.empty();
+        }
+        if (!m_socket->send(m_session->opening())) {
+            failure = "the connection broke at once";
+            return false;
+        }
+        pumpFor(kNegotiationLimitMs, whileWaiting,
+                [this] { return m_session->state() != Rfc2217Session::State::Negotiating; });
+        switch (m_session->state()) {
+        case Rfc2217Session::State::Ready:
+            return true;
+        case Rfc2217Session::State::Refused:
+            failure = "the server did not set the line to " + m_session->refusal();
+            return false;
+        case Rfc2217Session::State::Negotiating:
+            break;
+        }
+        const std::string limit = std::to_string(kNegotiationLimitMs / 1000) + " s";
+        if (!isOpen())
+            failure = hungUp();
+        else if (const std::string declined = m_session->declined(); !declined.empty())
+            failure = "the server declined " + declined + " and did not agree within " + limit;
+        else
+            failure = "the server did not confirm the line's settings within " + limit +
+                      " (an RFC 2217 server? A raw TCP port is socket://, and the " +
+                      std::to_string(m_session->opening().size()) +
+                      " bytes of Telnet's negotiation have then gone onto the line, where they "
+                      "form no frame)";
+        return false;
+    }
+
+    // Takes in what the server sends for up to `limitMs`, or until `done`,
+    // calling `whileWaiting` between short waits.
+    void pumpFor(int limitMs, const std::function<void()>& whileWaiting,
+                 const std::function<bool()>& done)
+    {
+        const double deadline = monotonicMs() + limitMs;
+        for (double now = monotonicMs(); now < deadline && isOpen() && !done();
+             now = monotonicMs()) {
+            if (whileWaiting)
+                whileWaiting();
+            pump(std::min(kOpenWaitSliceMs, static_cast<int>(std::ceil(deadline - now))));
+        }
+    }
+
     // Takes in what the server sent within `waitMs`: the line's bytes to
     // the input, Telnet's commands answered.
     void pump(int waitMs)
@@ -161,10 +188,19 @@ class NetworkPort : public LinePort {
             return;
         }
         std::vector<std::uint8_t> answer;
+        const bool requested = m_session->lineRequested();
         const auto data = m_session->take(bytes, answer);
+        if (m_session->takePurge())
+            m_input.clear();
         m_input.insert(m_input.end(), data.begin(), data.end());
         if (!answer.empty())
             m_socket->send(answer);
+        // The line's speed asked and answered: a round trip on the path
+        // every request and reply takes, the server's handling included.
+        if (!requested && m_session->lineRequested())
+            m_lineRequestedAt = monotonicMs();
+        if (!m_roundTripMs && m_lineRequestedAt && m_session->baudAnswered())
+            m_roundTripMs = monotonicMs() - *m_lineRequestedAt;
     }
 
     std::string hungUp() const
@@ -176,7 +212,9 @@ class NetworkPort : public LinePort {
     std::unique_ptr<TcpSocket> m_socket;
     std::optional<Rfc2217Session> m_session; // none for a raw port
     std::vector<std::uint8_t> m_input;       // the line's bytes, not yet read
-    double m_roundTripMs;
+    std::optional<double> m_lineRequestedAt;
+    // Unknown on a raw port: nothing there answers the client itself.
+    std::optional<double> m_roundTripMs;
 };
 
 } // namespace
@@ -188,15 +226,13 @@ std::unique_ptr<LinePort> openNetworkPort(const NetworkAddress& address, std::st
         failure = address.fault;
         return nullptr;
     }
-    const double start = monotonicMs();
     auto socket =
         TcpSocket::connect(address.host, address.port, kConnectLimitMs, failure, whileWaiting);
     if (!socket)
         return nullptr;
-    // Connecting takes one round trip to the server.
-    auto port = std::make_unique<NetworkPort>(
-        std::move(socket), address.kind == NetworkAddress::Kind::Rfc2217, monotonicMs() - start);
-    if (!port->settle(failure))
+    auto port = std::make_unique<NetworkPort>(std::move(socket),
+                                              address.kind == NetworkAddress::Kind::Rfc2217);
+    if (!port->settle(failure, whileWaiting))
         return nullptr;
     return port;
 }
