@@ -95,6 +95,17 @@ std::optional<Heard> LineListener::askForAnswer(std::span<const std::uint8_t> re
     return heard;
 }
 
+bool LineListener::hear(int ms, std::vector<std::uint8_t>& into)
+{
+    Heard heard;
+    const double end = monotonicMs() + ms;
+    while (monotonicMs() < end)
+        if (!listen(heard, end))
+            return false;
+    into.insert(into.end(), heard.bytes.begin(), heard.bytes.end());
+    return true;
+}
+
 LineListener::Quiet LineListener::waitQuiet(int quietMs, int limitMs)
 {
     const double start = monotonicMs();

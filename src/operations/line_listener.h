@@ -33,6 +33,10 @@ class LineListener {
     std::optional<Heard> askForAnswer(std::span<const std::uint8_t> request, int windowMs,
                                       int gapMs, int limitMs);
 
+    // Listens `ms` without asking, adding what comes to `into`; false when
+    // the link went away or a stop came.
+    bool hear(int ms, std::vector<std::uint8_t>& into);
+
     enum class Quiet { Yes, Busy, Stopped, Lost };
     // Waits up to `limitMs` until nothing has been on the line for
     // `quietMs` (the listener's own requests and what it heard count, from

@@ -30,7 +30,8 @@ class LineScan {
     LineScan(SerialLink& link, int from, int to, int windowMs,
              const std::function<void(const ScanProgress&)>& progress,
              const std::function<bool()>& stop)
-        : m_listener(link, stop), m_from(from), m_to(to), m_windowMs(windowMs), m_progress(progress)
+        : m_listener(link, stop), m_from(from), m_to(to), m_windowMs(windowMs),
+          m_lateMs(lineLatenessMs(link)), m_progress(progress)
     {
     }
 
@@ -120,6 +121,13 @@ class LineScan {
             report({address, address - m_from + 1, total, answeredOnce(),
                     static_cast<double>(m_to - address) * m_windowMs, false});
         }
+        // Where replies may come late, those to the last addresses may still
+        // be on their way.
+        std::vector<std::uint8_t> after;
+        if (m_lateMs > 0 && !m_listener.hear(m_lateMs, after))
+            return ended();
+        if (!after.empty() && lastAsked)
+            m_cameAfterWindow.insert(*lastAsked);
         return true;
     }
 
@@ -160,14 +168,40 @@ class LineScan {
                     true});
             if (!check(address))
                 return;
-            if (cameAgain(address))
+            // Bytes after its window and silence when asked again: a reply
+            // from further back, later still.
+            const bool lateAndSilent =
+                m_cameAfterWindow.contains(address) && !m_checked.at(address);
+            if (cameAgain(address) && !lateAndSilent)
                 continue;
-            // Not (all) its own: the address before may have answered late.
-            const auto before = static_cast<std::uint8_t>(address - 1);
-            if (address > m_from && !m_checked.contains(before) && !check(before))
+            // Not (all) its own: an address before may have answered late.
+            const auto late = lookBack(address);
+            if (!late)
                 return;
-            account(address, before);
+            account(address, *late);
         }
+    }
+
+    // Asks again, from the address before `address` back, each address
+    // asked within the countdown's second before `address`'s window, until
+    // one answers: a reply may come as many windows late as the line's
+    // delay spans (a network line whose round trip is unknown). The last
+    // address looked at; nullopt when the scan must end.
+    std::optional<std::uint8_t> lookBack(std::uint8_t address)
+    {
+        const double windowAt = m_first.at(address).askedAt;
+        auto before = static_cast<std::uint8_t>(address - 1);
+        for (; before >= m_from && before > 0; --before) {
+            if (windowAt - m_first.at(before).askedAt > kCheckLimitMs)
+                break;
+            if (!m_checked.contains(before) && !check(before))
+                return std::nullopt;
+            if (m_checked.at(before))
+                return before;
+            if (before == m_from)
+                break;
+        }
+        return static_cast<std::uint8_t>(address - 1);
     }
 
     // Asks `address` again until its answers differ or kAsksToCompare came
@@ -279,6 +313,7 @@ class LineScan {
     int m_from;
     int m_to;
     int m_windowMs;
+    int m_lateMs; // how late a reply may come past its window
     const std::function<void(const ScanProgress&)>& m_progress;
     EchoEvidence m_echo;
     std::map<std::uint8_t, FirstAsk> m_first;
@@ -295,6 +330,20 @@ ScanResult scanLine(SerialLink& link, int from, int to, int windowMs,
                     const std::function<bool()>& stop)
 {
     return LineScan(link, from, to, windowMs, progress, stop).run();
+}
+
+int lineLatenessMs(const SerialLink& link)
+{
+    const auto roundTrip = link.roundTripMs();
+    if (!roundTrip)
+        return kCheckLimitMs;
+    return static_cast<int>(std::ceil(std::max(0.0, *roundTrip - kRoundTripCapMs)));
+}
+
+int lineReplyWindowMs(const SerialLink& link)
+{
+    const double roundTrip = std::min<double>(link.roundTripMs().value_or(0), kRoundTripCapMs);
+    return kDefaultReplyWindowMs + static_cast<int>(std::ceil(roundTrip));
 }
 
 bool drainLine(SerialLink& link, const std::function<bool()>& stop, int quietMs)

@@ -18,6 +18,21 @@ namespace tarnellcd {
 // ms for a busy PC to hand the request on and wake up: 55 ms.
 inline constexpr int kDefaultReplyWindowMs = 55;
 
+// A network line's round trip counts into each reply window up to this
+// much. A longer one leaves replies to come windows late, where asking
+// again finds them; and it eats into the countdown's second, after which
+// the window's write says "Blad weryfikacji" though the settings went out.
+inline constexpr int kRoundTripCapMs = 500;
+
+// The reply window a line calls for: kDefaultReplyWindowMs, and a network
+// line's round trip up to kRoundTripCapMs (none where it is unknown).
+int lineReplyWindowMs(const SerialLink& link);
+
+// How much later than that window a reply may come on `link`: on a raw
+// network line, whose round trip is unknown, up to the countdown's second;
+// past the cap, what is past it; else nothing.
+int lineLatenessMs(const SerialLink& link);
+
 // The last address a controller can have, as the address field takes it.
 inline constexpr int kLastAddress =
     static_cast<int>(kFieldRules[static_cast<std::size_t>(Field::Address)].max);

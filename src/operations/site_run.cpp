@@ -137,8 +137,7 @@ struct RowRun {
         entry.time = journalTime();
         entry.verdict = std::string(kJournalStarted);
         writeAhead(journal, entry, "; nic nie zostało wysłane");
-        commission.windowMs = options.windowMs.value_or(
-            kDefaultReplyWindowMs + static_cast<int>(std::ceil(link.roundTripMs())));
+        commission.windowMs = options.windowMs.value_or(lineReplyWindowMs(link));
         commission.ownAddressFirst = ownAddressFirst;
         const LineWork work(front);
         const CommissionResult result = commissionRow(
