@@ -100,6 +100,7 @@ int runWrite(const CommonOptions& options)
     SerialLink link;
     if (!openOrExplain(link, port, report))
         return kExitPort;
+    sayRoundTrip(link, LineUse::Write, options.verbose);
     if (options.one)
         if (const auto refused =
                 checkOneController(link, port, replyWindow(options.windowMs, link)))

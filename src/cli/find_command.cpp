@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
@@ -32,7 +33,8 @@ struct PortScan {
     std::string port;
     std::unique_ptr<QProcess> process;
     std::vector<int> found;
-    std::string failure; // why the port gave no answer, for people
+    std::string failure;   // why the port gave no answer, for people
+    bool cutShort = false; // the line went away during the scan: `found` is what came before
 };
 
 std::unique_ptr<QProcess> startScan(const std::string& port, std::optional<int> windowMs)
@@ -71,14 +73,23 @@ void readScan(PortScan& scan)
         return;
     }
     const int code = process.exitCode();
-    if (code != kExitDone && code != kExitNoReply) {
+    const std::string out = lastLine(process.readAllStandardOutput().toStdString());
+    // A line lost during its scan still says what answered before.
+    const auto result = nlohmann::json::parse(out, nullptr, false);
+    scan.cutShort = code == kExitPort && result.is_object() && result.value("port_lost", false);
+    if (code != kExitDone && code != kExitNoReply && !scan.cutShort) {
         scan.failure =
             reason.empty() ? "the scan ended with exit code " + std::to_string(code) : reason;
         return;
     }
+    if (result.is_discarded()) {
+        scan.failure = "the scan's answer could not be read (not JSON)";
+        return;
+    }
+    if (scan.cutShort)
+        scan.failure = "the line went away during the scan (the server hung up, or the network "
+                       "broke): what answered before it is listed";
     try {
-        const auto result =
-            nlohmann::json::parse(lastLine(process.readAllStandardOutput().toStdString()));
         for (const auto& controller : result.at("found"))
             scan.found.push_back(controller.at("address").get<int>());
         for (const auto& controller : result.at("garbled"))
@@ -146,6 +157,9 @@ int runFind(const FindOptions& options)
         std::cout
             << nlohmann::json{{"command", "find"}, {"found", found}, {"failed", failed}}.dump()
             << std::endl;
+    // A line lost halfway may have had more to find.
+    if (std::ranges::any_of(scans, &PortScan::cutShort))
+        return kExitPort;
     if (!found.empty())
         return kExitDone;
     return failed.empty() ? kExitNoReply : kExitPort;
@@ -158,8 +172,9 @@ void addFindCommand(CLI::App& app, int& exitCode)
     auto find = std::make_shared<FindOptions>();
     CLI::App* cmd = app.add_subcommand(
         "find", "Scan several lines at once, each by a scan of its own; print PORT ADDRESS. "
-                "Exit 0 when a controller answered (ports that could not be scanned are named "
-                "on stderr), else 4 when a port could not be scanned, else 3");
+                "Exit 4 when a line went away during its scan (what answered before is "
+                "printed), else 0 when a controller answered (ports that could not be scanned "
+                "are named on stderr), else 4 when a port could not be scanned, else 3");
     cmd->add_option("--port", find->ports,
                     "A line to scan; give it once for each (default: every port the system "
                     "lists)");

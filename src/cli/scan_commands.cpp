@@ -24,6 +24,7 @@ struct ScanOptions {
     int to = kLastAddress;
     std::optional<int> windowMs;
     bool json = false;
+    bool verbose = false;
 };
 
 bool anyController(const ScanResult& result)
@@ -43,6 +44,8 @@ int runScan(const ScanOptions& options)
     SerialLink link;
     if (!openOrExplain(link, options.port, status))
         return kExitPort;
+    if (!options.windowMs)
+        sayRoundTrip(link, LineUse::Scan, options.verbose);
     ProgressLine progress;
     const double start = monotonicMs();
     const int windowMs = replyWindow(options.windowMs, link);
@@ -60,6 +63,7 @@ int runScan(const ScanOptions& options)
     }
     if (result.portLost) {
         sayPortWentAway(options.port);
+        std::cerr << "the scan was cut short: what was found so far" << std::endl;
         return kExitPort;
     }
     return anyController(result) ? kExitDone : kExitNoReply;
@@ -77,6 +81,7 @@ int lineTrouble(const std::string& port, bool stopped, bool busy)
         return kExitPort;
     }
     sayPortWentAway(port);
+    std::cerr << "nothing was sent" << std::endl;
     return kExitPort;
 }
 
@@ -97,7 +102,7 @@ void addWindowOption(CLI::App& command, std::optional<int>& windowMs)
 
 int replyWindow(std::optional<int> given, const SerialLink& link)
 {
-    return given.value_or(kDefaultReplyWindowMs + static_cast<int>(std::ceil(link.roundTripMs())));
+    return given.value_or(lineReplyWindowMs(link));
 }
 
 std::optional<int> checkOneController(SerialLink& link, const std::string& port, int windowMs)
@@ -148,6 +153,8 @@ void addScanCommands(CLI::App& app, int& exitCode)
         ->capture_default_str();
     addWindowOption(*cmd, scan->windowMs);
     cmd->add_flag("--json", scan->json, "One JSON object with what answered on stdout");
+    cmd->add_flag("-v,--verbose", scan->verbose,
+                  "Also what a network line's round trip is, as the reply windows use it");
     cmd->callback([scan, &exitCode] { exitCode = runScan(*scan); });
 
     addFindCommand(app, exitCode);

@@ -101,6 +101,7 @@ void printScan(const std::string& port, int windowMs, bool json, const ScanResul
                                     {"busy", result.busy},
                                     {"reply_window_ms", windowMs},
                                     {"stopped", result.stopped},
+                                    {"port_lost", result.portLost},
                                     {"elapsed_ms", static_cast<long>(elapsedMs)}}
                          .dump()
                   << std::endl;

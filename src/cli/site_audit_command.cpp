@@ -52,6 +52,8 @@ int runAudit(const AuditCommand& command)
     SerialLink link;
     if (!openOrExplain(link, command.port, report))
         return kExitPort;
+    if (!command.windowMs)
+        sayRoundTrip(link, LineUse::Scan, false);
     catchInterrupt();
     ProgressLine progress;
     const ScanResult scan = scanLine(

@@ -67,7 +67,13 @@ class ConsoleFront : public SiteRunFront {
 
     bool open(SerialLink& link, const std::string& port) override
     {
-        return openOrExplain(link, port, m_report);
+        if (!openOrExplain(link, port, m_report))
+            return false;
+        // Once a run: every row's open measures much the same.
+        if (!m_roundTripSaid)
+            sayRoundTrip(link, LineUse::Write, m_command.verbose);
+        m_roundTripSaid = true;
+        return true;
     }
 
     StatusSink& status() override { return m_report; }
@@ -99,6 +105,7 @@ class ConsoleFront : public SiteRunFront {
   private:
     const CommissionCommand& m_command;
     CliReport m_report;
+    bool m_roundTripSaid = false;
 };
 
 int exitCodeOf(const SiteRunEnd& end)
