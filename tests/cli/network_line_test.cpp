@@ -2,6 +2,7 @@
 // in front of the simulator's pseudo-terminal, its device opened at 1200
 // baud and 2 stop bits so that only the program's RFC 2217 requests can set
 // the line right.
+#include "delay_relay.h"
 #include "link/serial_link.h"
 #include "protocol/cp1250.h"
 #include "protocol/hex.h"
@@ -20,12 +21,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <thread>
 
 namespace tarnellcd::test {
 namespace {
+
+using Bytes = std::vector<std::uint8_t>;
 
 const std::vector<std::string> kDefaultFrames{"00 7F 01 4B 50 D2 66 D8", "00 7E 0A 01 00 00 09 7A",
                                               "01 04 00 00 00 00 0A F0"};
@@ -84,6 +90,71 @@ class SilentListener {
     int m_port;
     int m_listener = -1;
     std::array<int, 3> m_fillers{};
+};
+
+// A server of one connection that says `first` as it accepts, `second`
+// once the client has said anything, and then only listens.
+class ScriptedServer {
+  public:
+    ScriptedServer(Bytes first, Bytes second) : m_port(freeLoopbackPort())
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(m_port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        ::listen(m_listener, 1);
+        m_thread = std::thread([this, first, second] { serve(first, second); });
+    }
+    ~ScriptedServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
+    }
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+    std::string name(const std::string& scheme) const
+    {
+        return scheme + "://127.0.0.1:" + std::to_string(m_port);
+    }
+
+  private:
+    // Waits up to 20 ms for `fd` to be readable.
+    static bool readable(int fd)
+    {
+        pollfd watched{fd, POLLIN, 0};
+        return ::poll(&watched, 1, 20) > 0;
+    }
+
+    void serve(const Bytes& first, const Bytes& second)
+    {
+        while (!m_stop && !readable(m_listener)) {
+        }
+        if (m_stop)
+            return;
+        const int client = ::accept(m_listener, nullptr, nullptr);
+        ::send(client, first.data(), first.size(), MSG_NOSIGNAL);
+        bool answered = false;
+        while (!m_stop) {
+            if (!readable(client))
+                continue;
+            char buffer[512];
+            if (::recv(client, buffer, sizeof buffer, 0) <= 0)
+                break;
+            if (!answered)
+                ::send(client, second.data(), second.size(), MSG_NOSIGNAL);
+            answered = true;
+        }
+        ::close(client);
+    }
+
+    int m_port;
+    int m_listener = -1;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
 };
 
 class NetworkLine : public testing::Test {
@@ -223,6 +294,158 @@ TEST_F(NetworkLine, AServerThatCannotServeIsSaidSo)
     EXPECT_EQ(busy.exitCode, 4);
     EXPECT_EQ(contains(busy.err, "the server hung up: \"Port already in use\""), "");
     EXPECT_TRUE(line.received().empty());
+}
+
+// A line reached through a tunnel or a slow link: the local end accepts
+// at once, and each chunk comes late both ways. The scan still finds each
+// controller at its own address: over RFC 2217 its windows take in the
+// round trip measured as the line was set; over a raw port, where nothing
+// measures it, late replies are traced back by asking again.
+TEST_F(NetworkLine, AScanThroughASlowLinkFindsTheControllersAtTheirAddresses)
+{
+    SimProcess line({"--address", "3,17"});
+    Ser2netProcess server(line.device(), kWrongLine);
+    const struct {
+        std::string scheme;
+        int serverPort;
+        std::string said; // with -v, on stderr
+    } rows[] = {
+        {"rfc2217", std::stoi(server.rfc2217().substr(server.rfc2217().rfind(':') + 1)),
+         "ms, measured as it set the line; added to each reply window"},
+        {"socket", std::stoi(server.socket().substr(server.socket().rfind(':') + 1)),
+         "round trip to the server: unknown on a raw TCP port (socket://)"},
+    };
+    for (const auto& row : rows) {
+        const DelayRelay tunnel(row.serverPort, 100);
+        const ProgramResult r =
+            runProgram(TARNELLCD_CLI, {"scan", "--port", tunnel.name(row.scheme), "--from", "1",
+                                       "--to", "20", "--json", "-v"});
+        ASSERT_EQ(r.exitCode, 0) << row.scheme << ": " << r.err;
+        EXPECT_EQ(contains(r.err, row.said), "") << row.scheme;
+        const auto scan = nlohmann::json::parse(r.out);
+        std::vector<int> addresses;
+        for (const auto& controller : scan.at("found"))
+            addresses.push_back(controller.at("address").get<int>());
+        EXPECT_EQ(addresses, (std::vector<int>{3, 17})) << row.scheme << ": " << r.out << r.err;
+    }
+}
+
+// Past what the windows allow for, the round trip is said: the scan's
+// windows stop growing, and the write warns that its countdown may end
+// before the reply comes back.
+TEST_F(NetworkLine, ARoundTripPastTheCapIsSaid)
+{
+    SimProcess line({"--address", "3"});
+    Ser2netProcess server(line.device(), kWrongLine);
+    const DelayRelay tunnel(std::stoi(server.rfc2217().substr(server.rfc2217().rfind(':') + 1)),
+                            300);
+    const ProgramResult write = cli({"write", "--port", tunnel.name("rfc2217")});
+    EXPECT_EQ(contains(write.err, "warning: round trip to the server: "), "");
+    EXPECT_EQ(contains(write.err, "may end in \"Blad weryfikacji\" though the settings went out"),
+              "");
+    EXPECT_EQ(line.received(), kDefaultFrames) << write.err;
+    const ProgramResult scan = runProgram(TARNELLCD_CLI, {"scan", "--port", tunnel.name("rfc2217"),
+                                                          "--from", "1", "--to", "5", "--json"});
+    EXPECT_EQ(contains(scan.err, "over 500 ms: each reply window stops at 555 ms"), "");
+    ASSERT_EQ(scan.exitCode, 0) << scan.err;
+    EXPECT_EQ(nlohmann::json::parse(scan.out).at("found").size(), 1U) << scan.out;
+}
+
+// Line bytes that came before the line was ready (another sender, noise
+// while the server was set) answer nothing the write sent: a controller
+// that stays silent is "Blad weryfikacji", not "OK!".
+TEST_F(NetworkLine, BytesBeforeTheLineIsReadyAreNoReply)
+{
+    const Bytes noise = fromHex("01 04 00 00 00 00 0A F0 55 AA").value();
+    Bytes telnetFirst = fromHex("FF FB 00 FF FD 00 FF FD 2C").value();
+    telnetFirst.insert(telnetFirst.end(), noise.begin(), noise.end());
+    // The line's settings confirmed, the purge never answered.
+    const Bytes confirmed = fromHex("FF FA 2C 65 00 00 25 80 FF F0 FF FA 2C 66 08 FF F0 "
+                                    "FF FA 2C 67 01 FF F0 FF FA 2C 68 01 FF F0 "
+                                    "FF FA 2C 69 01 FF F0")
+                                .value();
+    const struct {
+        std::string scheme;
+        Bytes first, second;
+    } rows[] = {{"socket", noise, {}}, {"rfc2217", telnetFirst, confirmed}};
+    for (const auto& row : rows) {
+        const ScriptedServer server(row.first, row.second);
+        const ProgramResult r = cli({"write", "--json", "--port", server.name(row.scheme)});
+        EXPECT_EQ(r.exitCode, 3) << row.scheme << ": " << r.err;
+        EXPECT_EQ(contains(r.out, "\"verdict\":\"Blad weryfikacji\""), "") << row.scheme;
+    }
+}
+
+// The server goes away during the scan: what answered before is said, the
+// exit is the port's, and a write that scanned first sent nothing.
+TEST_F(NetworkLine, ALineLostDuringAScanEndsItWithWhatWasFound)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> args; // PORT for the server's name
+        std::string out;               // on stdout, PORT for the server's name
+        std::string err;               // on stderr
+    } rows[] = {
+        {"scan",
+         {"scan", "--port", "PORT", "--json"},
+         "\"port_lost\":true",
+         "the scan was cut short: what was found so far"},
+        {"write_one", {"write", "--one", "--port", "PORT"}, "", "nothing was sent"},
+        {"find", {"find", "--port", "PORT"}, "PORT 3\n", "PORT: the line went away"},
+    };
+    for (const auto& row : rows) {
+        SimProcess line({"--address", "3"});
+        Ser2netProcess server(line.device(), kWrongLine);
+        std::vector<std::string> args{TARNELLCD_CLI};
+        for (const std::string& arg : row.args)
+            args.push_back(arg == "PORT" ? server.rfc2217() : arg);
+        if (row.args.front() == "write")
+            args.insert(args.begin() + 2, {"--settings", "/nonexistent/tarnellcd.ini"});
+        RunningProgram program(args);
+        // Past the controller, well before the scan's end.
+        ASSERT_TRUE(waitUntil([&] { return line.received().size() >= 10; }, 20000))
+            << row.name << ": ten requests did not reach the line within 20 s: " << program.err();
+        server.kill();
+        const int exitCode = program.wait(30000);
+        const auto named = [&](std::string text) {
+            for (auto at = text.find("PORT"); at != std::string::npos; at = text.find("PORT"))
+                text.replace(at, 4, server.rfc2217());
+            return text;
+        };
+        EXPECT_EQ(exitCode, 4) << row.name
+                               << " (-1: it did not end within 30 s): " << program.err();
+        EXPECT_EQ(contains(program.out(), named(row.out)), "") << row.name;
+        EXPECT_EQ(contains(program.err(), named(row.err)), "") << row.name;
+        for (const std::string& frame : line.received())
+            EXPECT_EQ(frame.substr(3, 2), "04") << row.name << ": a frame other than a request";
+    }
+}
+
+// A raw port named as an RFC 2217 one: nothing answers the negotiation,
+// whose bytes go onto the line as they are (an echoing line gives them
+// back, so its log shows them); no frame follows.
+TEST_F(NetworkLine, AnRfc2217NameOnARawPortIsRefused)
+{
+    SimProcess quiet({"--silent"});
+    Ser2netProcess quietServer(quiet.device(), kWrongLine);
+    const ProgramResult r = cli({"write", "--port", "rfc2217://" + quietServer.socket().substr(9)});
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(contains(r.err, "did not confirm the line's settings within 3 s"), "");
+    EXPECT_EQ(contains(r.err, "the 9 bytes of Telnet's negotiation have then gone onto the line"),
+              "");
+    EXPECT_TRUE(quiet.received().empty());
+
+    SimProcess line({"--echo", "--silent"});
+    Ser2netProcess server(line.device(), kWrongLine);
+    EXPECT_EQ(cli({"write", "--port", "rfc2217://" + server.socket().substr(9)}).exitCode, 4);
+    std::string echoed;
+    for (const LoggedFrame& entry : line.log()) {
+        EXPECT_FALSE(entry.direction == "rx" && entry.crcOk)
+            << "a frame reached the line: " << entry.hex;
+        if (entry.kind == "echo")
+            echoed += (echoed.empty() ? "" : " ") + entry.hex;
+    }
+    EXPECT_EQ(echoed.substr(0, 26), "FF FB 00 FF FD 00 FF FB 2C") << echoed;
 }
 
 // The server goes away while the write waits: in the pause between two
