@@ -59,10 +59,12 @@ class TcpSocket {
     // Closed: the server ended the connection or it broke (it is closed).
     virtual Received receive(std::vector<std::uint8_t>& into, int waitMs) = 0;
 
-    // Says the client is done and waits, up to `limitMs`, for the server to
-    // hang up in turn, dropping what it still sends: a connection closed
-    // with bytes unread is reset, and a reset may cost the server the last
-    // bytes sent to it.
+    // Says the client is done and closes, dropping what the server still
+    // sends. A connection closed with bytes unread is reset, and a reset
+    // may cost the server the last bytes sent to it: so while some of them
+    // are not yet acknowledged, it waits up to `limitMs` for that or for
+    // the server to hang up in turn. Where the system cannot tell what is
+    // acknowledged, it waits for the hang-up alone.
     virtual void finish(int limitMs) = 0;
 
     virtual bool isOpen() const = 0;

@@ -2,16 +2,19 @@
 
 #include "link/connect_race.h"
 
+#include <linux/sockios.h> // SIOCOUTQ
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +23,8 @@ namespace tarnellcd {
 namespace {
 
 constexpr int kSendLimitMs = 1000;
+// How often a closing socket asks whether its last bytes are acknowledged.
+constexpr int kAckSliceMs = 5;
 
 double nowMs()
 {
@@ -76,9 +81,19 @@ class PosixSocket : public TcpSocket {
         ::shutdown(m_fd, SHUT_WR);
         const double deadline = nowMs() + limitMs;
         std::vector<std::uint8_t> dropped;
-        while (isOpen() && nowMs() < deadline) {
-            dropped.clear();
-            receive(dropped, static_cast<int>(deadline - nowMs()) + 1);
+        for (;;) {
+            // What came is taken in first: closing with it unread would reset.
+            Received got = Received::None;
+            do {
+                dropped.clear();
+                got = receive(dropped, 0);
+            } while (got == Received::Some && nowMs() < deadline);
+            if (got == Received::Closed)
+                return; // the server hung up, or the connection broke
+            const double left = deadline - nowMs();
+            if (left <= 0 || allAcknowledged())
+                break;
+            waitFor(POLLIN, static_cast<int>(std::min<double>(std::ceil(left), kAckSliceMs)));
         }
         release();
     }
@@ -86,6 +101,14 @@ class PosixSocket : public TcpSocket {
     bool isOpen() const override { return m_fd >= 0; }
 
   private:
+    // Every byte sent, and the end said by the shutdown, has reached the
+    // server: nothing of ours is left to lose to a reset.
+    bool allAcknowledged() const
+    {
+        int queued = 0;
+        return ::ioctl(m_fd, SIOCOUTQ, &queued) == 0 && queued == 0;
+    }
+
     bool waitFor(short events, int ms)
     {
         pollfd watched{m_fd, events, 0};

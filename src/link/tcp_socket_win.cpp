@@ -1,9 +1,15 @@
+// SIO_TCP_INFO is declared from Windows 10 1703 (NTDDI_WIN10_RS2) on; an
+// older system refuses the call, and a closing socket then waits as before.
+#define NTDDI_VERSION 0x0A000003
+
 #include "link/tcp_socket.h"
 
 #include "link/connect_race.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
+
+#include <mstcpip.h> // after winsock2.h, which it needs
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +20,8 @@ namespace tarnellcd {
 namespace {
 
 constexpr int kSendLimitMs = 1000;
+// How often a closing socket asks whether its last bytes are acknowledged.
+constexpr int kAckSliceMs = 5;
 
 int msLeft(ULONGLONG deadline)
 {
@@ -97,9 +105,19 @@ class WinSocket : public TcpSocket {
         ::shutdown(m_socket, SD_SEND);
         const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(limitMs);
         std::vector<std::uint8_t> dropped;
-        while (isOpen() && GetTickCount64() < deadline) {
-            dropped.clear();
-            receive(dropped, msLeft(deadline) + 1);
+        for (;;) {
+            // What came is taken in first: closing with it unread would reset.
+            Received got = Received::None;
+            do {
+                dropped.clear();
+                got = receive(dropped, 0);
+            } while (got == Received::Some && GetTickCount64() < deadline);
+            if (got == Received::Closed)
+                return; // the server hung up, or the connection broke
+            const int left = msLeft(deadline);
+            if (left <= 0 || allAcknowledged())
+                break;
+            waitFor(true, std::min(left, kAckSliceMs));
         }
         release();
     }
@@ -107,6 +125,19 @@ class WinSocket : public TcpSocket {
     bool isOpen() const override { return m_socket != INVALID_SOCKET; }
 
   private:
+    // The server has acknowledged the end said by the shutdown, and with it
+    // every byte before it: nothing of ours is left to lose to a reset.
+    bool allAcknowledged() const
+    {
+        DWORD version = 0;
+        TCP_INFO_v0 info{};
+        DWORD size = 0;
+        if (WSAIoctl(m_socket, SIO_TCP_INFO, &version, sizeof version, &info, sizeof info, &size,
+                     nullptr, nullptr) != 0)
+            return false;
+        return info.State == TCPSTATE_FIN_WAIT_2 || info.State == TCPSTATE_TIME_WAIT;
+    }
+
     bool waitFor(bool reading, int ms)
     {
         fd_set watched;

@@ -1,9 +1,10 @@
 // The TCP connection to a serial device server, against ports on the
 // loopback: the addresses a name stands for tried side by side, the waits
-// reported as they go.
+// reported as they go, the close.
 #include "link/status_sink.h"
 #include "link/tcp_socket.h"
 #include "loopback.h"
+#include "under_wine.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,11 @@ int msSince(Clock::time_point start)
 
 const std::string kRefused = "connection refused (is the server running, and is that its port?)";
 const std::string kNoAnswer = "no answer from the host";
+
+// Windows tells a socket's acknowledged bytes (SIO_TCP_INFO); Wine does not,
+// and there a close waits for the hang-up alone.
+constexpr const char* kWineTellsNoAcknowledgement =
+    "Wine's sockets do not tell what the server acknowledged: the close waits its limit";
 
 // A lookup that finds `addresses` for any name, after `delayMs`.
 HostLookup finding(std::vector<TcpAddress> addresses, int delayMs = 0)
@@ -190,6 +196,100 @@ TEST(TcpSocketConnect, WhileWaitingIsCalledAllThroughTheWaits)
         EXPECT_EQ(socket != nullptr, wait.failure.empty()) << wait.what;
         EXPECT_GE(calls, wait.waitsMs / kOpenWaitSliceMs / 4) << wait.what;
     }
+}
+
+// What the server does while the client closes.
+enum class Server {
+    ReadsLater, // reads nothing until the close is over
+    ReadsAll,   // reads as bytes come, and never hangs up
+    HangsUp,    // reads to the client's end and hangs up at once
+    Talks,      // sent bytes that the client never read
+};
+
+struct Close {
+    const char* name;
+    Server server;
+};
+
+void PrintTo(const Close& close, std::ostream* out) { *out << close.name; }
+
+class Finish : public testing::TestWithParam<Close> {};
+
+// Once all it sent is acknowledged, the close waits no more for a server
+// that does not hang up; the bytes still arrive, and the end is no reset.
+TEST_P(Finish, EndsOnceAllIsAcknowledged)
+{
+    LoopbackPort port(Kind::Listening);
+    std::string failure;
+    const auto socket =
+        TcpSocket::connect("server", 4001, 3000, failure, {}, finding({port.address()}));
+    ASSERT_TRUE(socket) << failure;
+    auto peer = port.accept(2000);
+    ASSERT_TRUE(peer) << "no connection taken within 2 s";
+    const auto sent = pattern(10000);
+    if (GetParam().server == Server::Talks) {
+        ASSERT_TRUE(peer->send(pattern(2000)));
+    }
+    ASSERT_TRUE(socket->send(sent));
+    LoopbackPeer::Read readMeanwhile;
+    std::thread reader;
+    if (GetParam().server == Server::ReadsAll || GetParam().server == Server::HangsUp)
+        reader = std::thread([&] {
+            readMeanwhile = peer->readToEnd(5000);
+            if (GetParam().server == Server::HangsUp)
+                peer.reset();
+        });
+    const auto start = Clock::now();
+    socket->finish(1000);
+    const int took = msSince(start);
+    EXPECT_FALSE(socket->isOpen());
+    if (reader.joinable()) {
+        reader.join();
+        EXPECT_TRUE(readMeanwhile.bytes == sent) << readMeanwhile.bytes.size() << " bytes read";
+        EXPECT_TRUE(readMeanwhile.ended);
+    } else {
+        expectArrived(*peer, sent);
+    }
+    if (underWine() && GetParam().server != Server::HangsUp)
+        GTEST_SKIP() << kWineTellsNoAcknowledgement << " (the bytes were checked)";
+    EXPECT_LT(took, 500) << "the close waited on after all was acknowledged";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, Finish,
+    testing::Values(Close{"reads_later", Server::ReadsLater}, Close{"reads_all", Server::ReadsAll},
+                    Close{"hangs_up", Server::HangsUp}, Close{"talks", Server::Talks}),
+    [](const testing::TestParamInfo<Close>& info) { return std::string(info.param.name); });
+
+// While the server's small buffer holds the client's bytes back, the close
+// waits, and ends once the server has taken them.
+TEST(TcpSocketFinish, WaitsWhileBytesAreUnacknowledged)
+{
+    LoopbackPort port(Kind::Listening, LoopbackPort::Family::V4, 2048);
+    std::string failure;
+    const auto socket =
+        TcpSocket::connect("server", 4001, 3000, failure, {}, finding({port.address()}));
+    ASSERT_TRUE(socket) << failure;
+    const auto peer = port.accept(2000);
+    ASSERT_TRUE(peer) << "no connection taken within 2 s";
+    const auto sent = pattern(20000);
+    ASSERT_TRUE(socket->send(sent));
+    constexpr int kReadAfterMs = 300;
+    LoopbackPeer::Read read;
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kReadAfterMs));
+        read = peer->readToEnd(5000);
+    });
+    const auto start = Clock::now();
+    socket->finish(3000);
+    const int took = msSince(start);
+    reader.join();
+    EXPECT_GE(took, kReadAfterMs - 50) << "the close did not wait for the bytes held back";
+    EXPECT_TRUE(read.bytes == sent) << read.bytes.size() << " bytes read";
+    EXPECT_TRUE(read.ended);
+    if (underWine())
+        GTEST_SKIP() << kWineTellsNoAcknowledgement << " (the wait and the bytes were checked)";
+    EXPECT_LT(took, 3000) << "the close waited on after the server took the bytes";
 }
 
 } // namespace
