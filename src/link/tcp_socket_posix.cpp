@@ -1,17 +1,20 @@
 #include "link/tcp_socket.h"
 
-#include "link/bounded_call.h"
+#include "link/connect_race.h"
 
-#include <fcntl.h>
+#include <linux/sockios.h> // SIOCOUTQ
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +23,8 @@ namespace tarnellcd {
 namespace {
 
 constexpr int kSendLimitMs = 1000;
+// How often a closing socket asks whether its last bytes are acknowledged.
+constexpr int kAckSliceMs = 5;
 
 double nowMs()
 {
@@ -76,9 +81,19 @@ class PosixSocket : public TcpSocket {
         ::shutdown(m_fd, SHUT_WR);
         const double deadline = nowMs() + limitMs;
         std::vector<std::uint8_t> dropped;
-        while (isOpen() && nowMs() < deadline) {
-            dropped.clear();
-            receive(dropped, static_cast<int>(deadline - nowMs()) + 1);
+        for (;;) {
+            // What came is taken in first: closing with it unread would reset.
+            Received got = Received::None;
+            do {
+                dropped.clear();
+                got = receive(dropped, 0);
+            } while (got == Received::Some && nowMs() < deadline);
+            if (got == Received::Closed)
+                return; // the server hung up, or the connection broke
+            const double left = deadline - nowMs();
+            if (left <= 0 || allAcknowledged())
+                break;
+            waitFor(POLLIN, static_cast<int>(std::min<double>(std::ceil(left), kAckSliceMs)));
         }
         release();
     }
@@ -86,6 +101,14 @@ class PosixSocket : public TcpSocket {
     bool isOpen() const override { return m_fd >= 0; }
 
   private:
+    // Every byte sent, and the end said by the shutdown, has reached the
+    // server: nothing of ours is left to lose to a reset.
+    bool allAcknowledged() const
+    {
+        int queued = 0;
+        return ::ioctl(m_fd, SIOCOUTQ, &queued) == 0 && queued == 0;
+    }
+
     bool waitFor(short events, int ms)
     {
         pollfd watched{m_fd, events, 0};
@@ -105,110 +128,130 @@ class PosixSocket : public TcpSocket {
     int m_fd;
 };
 
-std::string errorText(int error)
-{
-    switch (error) {
-    case ECONNREFUSED:
-        return "connection refused (is the server running, and is that its port?)";
-    case ENETUNREACH:
-    case EHOSTUNREACH:
-        return "host unreachable";
-    case ETIMEDOUT:
-        return "no answer from the host";
+// Connection attempts on non-blocking sockets, watched together by poll.
+class PosixAttempts : public ConnectAttempts {
+  public:
+    PosixAttempts() = default;
+    ~PosixAttempts() override
+    {
+        for (const pollfd& watched : m_watched)
+            ::close(watched.fd);
     }
-    return std::strerror(error);
-}
+    PosixAttempts(const PosixAttempts&) = delete;
+    PosixAttempts& operator=(const PosixAttempts&) = delete;
 
-// An address the host's name stands for, copied out of the lookup's list.
-struct Candidate {
-    int family = 0;
-    int type = 0;
-    int protocol = 0;
-    sockaddr_storage address{};
-    socklen_t length = 0;
+    bool start(std::size_t attempt, const TcpAddress& address, int& error) override
+    {
+        const int fd = ::socket(address.family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) {
+            error = errno;
+            return false;
+        }
+        // An interrupted connect goes on by itself, as one in progress does.
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(address.bytes.data()),
+                      static_cast<socklen_t>(address.length)) != 0 &&
+            errno != EINPROGRESS && errno != EINTR) {
+            error = errno;
+            ::close(fd);
+            return false;
+        }
+        m_watched.push_back({fd, POLLOUT, 0});
+        m_attempts.push_back(attempt);
+        return true;
+    }
+
+    std::optional<Outcome> wait(int waitMs) override
+    {
+        if (::poll(m_watched.data(), m_watched.size(), waitMs) <= 0)
+            return std::nullopt;
+        const auto done = std::find_if(m_watched.begin(), m_watched.end(),
+                                       [](const pollfd& watched) { return watched.revents != 0; });
+        if (done == m_watched.end())
+            return std::nullopt;
+        const auto at = static_cast<std::size_t>(done - m_watched.begin());
+        Outcome outcome{m_attempts[at], 0};
+        socklen_t size = sizeof outcome.error;
+        if (::getsockopt(done->fd, SOL_SOCKET, SO_ERROR, &outcome.error, &size) != 0)
+            outcome.error = errno;
+        if (outcome.error != 0)
+            ::close(forget(at));
+        return outcome;
+    }
+
+    // The connected socket of `attempt`, no longer the attempts' to close.
+    int take(std::size_t attempt)
+    {
+        const auto at = std::find(m_attempts.begin(), m_attempts.end(), attempt);
+        return forget(static_cast<std::size_t>(at - m_attempts.begin()));
+    }
+
+    ConnectFailure kindOf(int error) const override
+    {
+        switch (error) {
+        case ECONNREFUSED:
+            return ConnectFailure::Refused;
+        case ENETUNREACH:
+        case EHOSTUNREACH:
+            return ConnectFailure::Unreachable;
+        case ETIMEDOUT:
+            return ConnectFailure::NoAnswer;
+        }
+        return ConnectFailure::Other;
+    }
+
+    std::string textOf(int error) const override { return std::strerror(error); }
+
+  private:
+    int forget(std::size_t at)
+    {
+        const int fd = m_watched[at].fd;
+        m_watched.erase(m_watched.begin() + static_cast<std::ptrdiff_t>(at));
+        m_attempts.erase(m_attempts.begin() + static_cast<std::ptrdiff_t>(at));
+        return fd;
+    }
+
+    std::vector<pollfd> m_watched;
+    std::vector<std::size_t> m_attempts; // each watched socket's attempt
 };
 
-struct Lookup {
-    std::vector<Candidate> candidates;
-    int error = 0;
-};
+} // namespace
 
-Lookup lookUp(const std::string& host, int port)
+HostAddresses lookUpHost(const std::string& host, int port)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    Lookup lookup;
-    lookup.error = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
+    HostAddresses result;
+    const int error = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
+    if (error != 0)
+        result.failure = ::gai_strerror(error);
     for (const addrinfo* a = found; a; a = a->ai_next) {
-        Candidate candidate{a->ai_family, a->ai_socktype, a->ai_protocol, {}, a->ai_addrlen};
-        std::memcpy(&candidate.address, a->ai_addr, a->ai_addrlen);
-        lookup.candidates.push_back(candidate);
+        if (a->ai_addrlen > sizeof(TcpAddress::bytes))
+            continue;
+        TcpAddress address{a->ai_family, {}, a->ai_addrlen};
+        std::memcpy(address.bytes.data(), a->ai_addr, a->ai_addrlen);
+        result.addresses.push_back(address);
     }
     if (found)
         ::freeaddrinfo(found);
-    return lookup;
+    return result;
 }
-
-// One address tried within the time left; the connected socket, or -1 with
-// `failure` said.
-int tryAddress(const Candidate& address, double deadline, std::string& failure)
-{
-    const int fd = ::socket(address.family, address.type | SOCK_CLOEXEC, address.protocol);
-    if (fd < 0) {
-        failure = std::strerror(errno);
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    int error = 0;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.address), address.length) != 0) {
-        error = errno;
-        if (error == EINPROGRESS) {
-            pollfd watched{fd, POLLOUT, 0};
-            const int left = static_cast<int>(deadline - nowMs());
-            if (::poll(&watched, 1, left > 0 ? left : 0) <= 0) {
-                error = ETIMEDOUT;
-            } else {
-                socklen_t size = sizeof error;
-                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
-            }
-        }
-    }
-    if (error != 0) {
-        failure = errorText(error);
-        ::close(fd);
-        return -1;
-    }
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    return fd;
-}
-
-} // namespace
 
 std::unique_ptr<TcpSocket> TcpSocket::connect(const std::string& host, int port, int limitMs,
                                               std::string& failure,
-                                              const std::function<void()>& /*whileWaiting*/)
+                                              const std::function<void()>& whileWaiting,
+                                              const HostLookup& lookUp)
 {
-    const double deadline = nowMs() + limitMs;
-    const auto lookup = resultWithin<Lookup>([host, port] { return lookUp(host, port); }, limitMs);
-    if (!lookup) {
-        failure = "host '" + host + "' not found within " + std::to_string(limitMs / 1000) + " s";
+    PosixAttempts attempts;
+    const auto connected =
+        connectWithin(host, port, limitMs, lookUp, attempts, whileWaiting, failure);
+    if (!connected)
         return nullptr;
-    }
-    if (lookup->error != 0 || lookup->candidates.empty()) {
-        failure = "host '" + host + "' not found (" + ::gai_strerror(lookup->error) + ")";
-        return nullptr;
-    }
-    for (const Candidate& address : lookup->candidates) {
-        const int fd = tryAddress(address, deadline, failure);
-        if (fd >= 0)
-            return std::make_unique<PosixSocket>(fd);
-        if (nowMs() >= deadline)
-            break;
-    }
-    return nullptr;
+    const int fd = attempts.take(*connected);
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return std::make_unique<PosixSocket>(fd);
 }
 
 } // namespace tarnellcd

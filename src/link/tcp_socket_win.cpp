@@ -1,10 +1,17 @@
+// SIO_TCP_INFO is declared from Windows 10 1703 (NTDDI_WIN10_RS2) on; an
+// older system refuses the call, and a closing socket then waits as before.
+#define NTDDI_VERSION 0x0A000003
+
 #include "link/tcp_socket.h"
 
-#include "link/bounded_call.h"
+#include "link/connect_race.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <mstcpip.h> // after winsock2.h, which it needs
+
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +20,8 @@ namespace tarnellcd {
 namespace {
 
 constexpr int kSendLimitMs = 1000;
+// How often a closing socket asks whether its last bytes are acknowledged.
+constexpr int kAckSliceMs = 5;
 
 int msLeft(ULONGLONG deadline)
 {
@@ -96,9 +105,19 @@ class WinSocket : public TcpSocket {
         ::shutdown(m_socket, SD_SEND);
         const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(limitMs);
         std::vector<std::uint8_t> dropped;
-        while (isOpen() && GetTickCount64() < deadline) {
-            dropped.clear();
-            receive(dropped, msLeft(deadline) + 1);
+        for (;;) {
+            // What came is taken in first: closing with it unread would reset.
+            Received got = Received::None;
+            do {
+                dropped.clear();
+                got = receive(dropped, 0);
+            } while (got == Received::Some && GetTickCount64() < deadline);
+            if (got == Received::Closed)
+                return; // the server hung up, or the connection broke
+            const int left = msLeft(deadline);
+            if (left <= 0 || allAcknowledged())
+                break;
+            waitFor(true, std::min(left, kAckSliceMs));
         }
         release();
     }
@@ -106,6 +125,19 @@ class WinSocket : public TcpSocket {
     bool isOpen() const override { return m_socket != INVALID_SOCKET; }
 
   private:
+    // The server has acknowledged the end said by the shutdown, and with it
+    // every byte before it: nothing of ours is left to lose to a reset.
+    bool allAcknowledged() const
+    {
+        DWORD version = 0;
+        TCP_INFO_v0 info{};
+        DWORD size = 0;
+        if (WSAIoctl(m_socket, SIO_TCP_INFO, &version, sizeof version, &info, sizeof info, &size,
+                     nullptr, nullptr) != 0)
+            return false;
+        return info.State == TCPSTATE_FIN_WAIT_2 || info.State == TCPSTATE_TIME_WAIT;
+    }
+
     bool waitFor(bool reading, int ms)
     {
         fd_set watched;
@@ -130,123 +162,158 @@ class WinSocket : public TcpSocket {
     SOCKET m_socket;
 };
 
-struct Candidate {
-    int family = 0;
-    int type = 0;
-    int protocol = 0;
-    sockaddr_storage address{};
-    int length = 0;
+// Connection attempts on non-blocking sockets, watched together by select:
+// a refused one shows in the exception set.
+class WinAttempts : public ConnectAttempts {
+  public:
+    WinAttempts() = default;
+    ~WinAttempts() override
+    {
+        for (const Pending& pending : m_pending)
+            closesocket(pending.socket);
+    }
+    WinAttempts(const WinAttempts&) = delete;
+    WinAttempts& operator=(const WinAttempts&) = delete;
+
+    bool start(std::size_t attempt, const TcpAddress& address, int& error) override
+    {
+        const SOCKET s = ::socket(address.family, SOCK_STREAM, IPPROTO_TCP);
+        if (s == INVALID_SOCKET) {
+            error = WSAGetLastError();
+            return false;
+        }
+        u_long nonBlocking = 1;
+        ioctlsocket(s, FIONBIO, &nonBlocking);
+        if (::connect(s, reinterpret_cast<const sockaddr*>(address.bytes.data()),
+                      static_cast<int>(address.length)) != 0 &&
+            WSAGetLastError() != WSAEWOULDBLOCK) {
+            error = WSAGetLastError();
+            closesocket(s);
+            return false;
+        }
+        m_pending.push_back({s, attempt});
+        return true;
+    }
+
+    // select watches up to FD_SETSIZE (64) sockets: a connect's limit of a
+    // few seconds never has that many under way, one starting every
+    // kNextAddressAfterMs.
+    std::optional<Outcome> wait(int waitMs) override
+    {
+        fd_set writable;
+        fd_set failed;
+        FD_ZERO(&writable);
+        FD_ZERO(&failed);
+        for (const Pending& pending : m_pending) {
+            FD_SET(pending.socket, &writable);
+            FD_SET(pending.socket, &failed);
+        }
+        timeval limit = timeFor(waitMs);
+        if (::select(0, nullptr, &writable, &failed, &limit) <= 0)
+            return std::nullopt;
+        for (std::size_t at = 0; at < m_pending.size(); ++at) {
+            const SOCKET s = m_pending[at].socket;
+            if (FD_ISSET(s, &writable))
+                return Outcome{m_pending[at].attempt, 0};
+            if (FD_ISSET(s, &failed)) {
+                int error = 0;
+                int size = sizeof error;
+                getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size);
+                const Outcome outcome{m_pending[at].attempt, error != 0 ? error : WSAECONNREFUSED};
+                closesocket(forget(at));
+                return outcome;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The connected socket of `attempt`, no longer the attempts' to close.
+    SOCKET take(std::size_t attempt)
+    {
+        const auto at = std::find_if(m_pending.begin(), m_pending.end(),
+                                     [&](const Pending& p) { return p.attempt == attempt; });
+        return forget(static_cast<std::size_t>(at - m_pending.begin()));
+    }
+
+    ConnectFailure kindOf(int error) const override
+    {
+        switch (error) {
+        case WSAECONNREFUSED:
+            return ConnectFailure::Refused;
+        case WSAENETUNREACH:
+        case WSAEHOSTUNREACH:
+            return ConnectFailure::Unreachable;
+        case WSAETIMEDOUT:
+            return ConnectFailure::NoAnswer;
+        }
+        return ConnectFailure::Other;
+    }
+
+    std::string textOf(int error) const override
+    {
+        return "connection failed (Winsock error " + std::to_string(error) + ")";
+    }
+
+  private:
+    struct Pending {
+        SOCKET socket;
+        std::size_t attempt;
+    };
+
+    SOCKET forget(std::size_t at)
+    {
+        const SOCKET s = m_pending[at].socket;
+        m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(at));
+        return s;
+    }
+
+    std::vector<Pending> m_pending;
 };
 
-struct Lookup {
-    std::vector<Candidate> candidates;
-    int error = 0;
-};
+} // namespace
 
-Lookup lookUp(const std::string& host, int port)
+HostAddresses lookUpHost(const std::string& host, int port)
 {
     WinsockUse use; // the lookup may outlive the caller's wait
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    Lookup lookup;
-    lookup.error = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
+    HostAddresses result;
+    // Winsock's text for a failed lookup (gai_strerror) is one buffer for all
+    // threads: the failure goes without it.
+    ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
     for (const addrinfo* a = found; a; a = a->ai_next) {
-        Candidate candidate{
-            a->ai_family, a->ai_socktype, a->ai_protocol, {}, static_cast<int>(a->ai_addrlen)};
-        std::memcpy(&candidate.address, a->ai_addr, a->ai_addrlen);
-        lookup.candidates.push_back(candidate);
+        if (a->ai_addrlen > sizeof(TcpAddress::bytes))
+            continue;
+        TcpAddress address{a->ai_family, {}, a->ai_addrlen};
+        std::memcpy(address.bytes.data(), a->ai_addr, a->ai_addrlen);
+        result.addresses.push_back(address);
     }
     if (found)
         ::freeaddrinfo(found);
-    return lookup;
+    return result;
 }
-
-std::string errorText(int error)
-{
-    switch (error) {
-    case WSAECONNREFUSED:
-        return "connection refused (is the server running, and is that its port?)";
-    case WSAENETUNREACH:
-    case WSAEHOSTUNREACH:
-        return "host unreachable";
-    case WSAETIMEDOUT:
-        return "no answer from the host";
-    }
-    return "connection failed (Winsock error " + std::to_string(error) + ")";
-}
-
-// One address tried within the time left; the connected socket, or
-// INVALID_SOCKET with `failure` said.
-SOCKET tryAddress(const Candidate& address, ULONGLONG deadline, std::string& failure)
-{
-    const SOCKET s = ::socket(address.family, address.type, address.protocol);
-    if (s == INVALID_SOCKET) {
-        failure = errorText(WSAGetLastError());
-        return INVALID_SOCKET;
-    }
-    u_long nonBlocking = 1;
-    ioctlsocket(s, FIONBIO, &nonBlocking);
-    int error = 0;
-    if (::connect(s, reinterpret_cast<const sockaddr*>(&address.address), address.length) != 0) {
-        error = WSAGetLastError();
-        if (error == WSAEWOULDBLOCK) {
-            // A refused connection shows in the exception set.
-            fd_set writable;
-            fd_set failed;
-            FD_ZERO(&writable);
-            FD_ZERO(&failed);
-            FD_SET(s, &writable);
-            FD_SET(s, &failed);
-            timeval limit = timeFor(msLeft(deadline));
-            if (::select(0, nullptr, &writable, &failed, &limit) <= 0) {
-                error = WSAETIMEDOUT;
-            } else {
-                int size = sizeof error;
-                getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size);
-            }
-        }
-    }
-    if (error != 0) {
-        failure = errorText(error);
-        closesocket(s);
-        return INVALID_SOCKET;
-    }
-    const BOOL on = TRUE;
-    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
-    return s;
-}
-
-} // namespace
 
 std::unique_ptr<TcpSocket> TcpSocket::connect(const std::string& host, int port, int limitMs,
                                               std::string& failure,
-                                              const std::function<void()>& /*whileWaiting*/)
+                                              const std::function<void()>& whileWaiting,
+                                              const HostLookup& lookUp)
 {
     auto use = std::make_unique<WinsockUse>();
     if (!use->started) {
         failure = "Windows sockets did not start";
         return nullptr;
     }
-    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(limitMs);
-    const auto lookup = resultWithin<Lookup>([host, port] { return lookUp(host, port); }, limitMs);
-    if (!lookup) {
-        failure = "host '" + host + "' not found within " + std::to_string(limitMs / 1000) + " s";
+    WinAttempts attempts;
+    const auto connected =
+        connectWithin(host, port, limitMs, lookUp, attempts, whileWaiting, failure);
+    if (!connected)
         return nullptr;
-    }
-    if (lookup->error != 0 || lookup->candidates.empty()) {
-        failure = "host '" + host + "' not found";
-        return nullptr;
-    }
-    for (const Candidate& address : lookup->candidates) {
-        const SOCKET s = tryAddress(address, deadline, failure);
-        if (s != INVALID_SOCKET)
-            return std::make_unique<WinSocket>(std::move(use), s);
-        if (GetTickCount64() >= deadline)
-            break;
-    }
-    return nullptr;
+    const SOCKET s = attempts.take(*connected);
+    const BOOL on = TRUE;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+    return std::make_unique<WinSocket>(std::move(use), s);
 }
 
 } // namespace tarnellcd

@@ -1,28 +1,14 @@
 #include "link/serial_link.h"
 #include "qt_support.h"
 #include "sim_process.h"
+#include "under_wine.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace tarnellcd::test {
 namespace {
-
-// Wine, which runs these tests for Windows here, opens a held COM port a
-// second time; Windows itself refuses.
-bool underWine()
-{
-#ifdef _WIN32
-    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
-#else
-    return false;
-#endif
-}
 
 TEST(SerialLink, EmptyOrMissingPortFailsToOpenWithTheStatusText)
 {
@@ -38,6 +24,8 @@ TEST(SerialLink, EmptyOrMissingPortFailsToOpenWithTheStatusText)
 
 TEST(SerialLink, PortHeldByAnotherLinkFailsUntilReleased)
 {
+    // Wine, which runs these tests for Windows here, opens a held COM port
+    // a second time; Windows itself refuses.
     if (underWine())
         GTEST_SKIP() << "Wine opens a held COM port again (Windows refuses; tested on Linux)";
     SimProcess sim({"--silent"});
