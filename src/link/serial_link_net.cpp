@@ -18,6 +18,11 @@ namespace {
 // the line's settings.
 constexpr int kConnectLimitMs = 3000;
 constexpr int kNegotiationLimitMs = 3000;
+// How long a ready line waits for the server's answer to the purge, its
+// last request, so that the first frame does not come while the server is
+// still busy with the line (which would shorten the pause after it). A
+// server that does not answer costs this once an open.
+constexpr int kPurgeAnswerLimitMs = 300;
 // A server that cannot serve (its port held by another client) says so and
 // hangs up at once; a raw port has nothing else to tell that by.
 constexpr int kHangUpWatchMs = 100;
@@ -137,7 +142,9 @@ class NetworkPort : public LinePort {
                 [this] { return m_session->state() != Rfc2217Session::State::Negotiating; });
         switch (m_session->state()) {
         case Rfc2217Session::State::Ready:
-            return true;
+            pumpFor(kPurgeAnswerLimitMs, whileWaiting,
+                    [this] { return m_session->purgeAnswered() || !isOpen(); });
+            return isOpen();
         case Rfc2217Session::State::Refused:
             failure = "the server did not set the line to " + m_session->refusal();
             return false;

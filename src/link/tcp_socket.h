@@ -61,11 +61,15 @@ class TcpSocket {
 
     // Says the client is done and closes, dropping what the server still
     // sends. A connection closed with bytes unread is reset, and a reset
-    // may cost the server the last bytes sent to it: so while some of them
-    // are not yet acknowledged, it waits up to `limitMs` for that or for
-    // the server to hang up in turn. Where the system cannot tell what is
+    // may cost the server the last bytes sent to it: so it waits up to
+    // `limitMs` for the server to hang up in turn, but only while some of
+    // them are not yet acknowledged or were sent less than
+    // kServerReadsWithinMs ago (acknowledged is only in the server's
+    // system: a server that hears of a reset before it has read them drops
+    // them, as ser2net was seen to). Where the system cannot tell what is
     // acknowledged, it waits for the hang-up alone.
     virtual void finish(int limitMs) = 0;
+    static constexpr int kServerReadsWithinMs = 200;
 
     virtual bool isOpen() const = 0;
 };

@@ -42,6 +42,7 @@ class PosixSocket : public TcpSocket {
     bool send(std::span<const std::uint8_t> bytes) override
     {
         const double deadline = nowMs() + kSendLimitMs;
+        m_lastSendMs = nowMs();
         while (isOpen() && !bytes.empty()) {
             const ssize_t sent = ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
             if (sent > 0) {
@@ -91,7 +92,7 @@ class PosixSocket : public TcpSocket {
             if (got == Received::Closed)
                 return; // the server hung up, or the connection broke
             const double left = deadline - nowMs();
-            if (left <= 0 || allAcknowledged())
+            if (left <= 0 || (allAcknowledged() && nowMs() - m_lastSendMs >= kServerReadsWithinMs))
                 break;
             waitFor(POLLIN, static_cast<int>(std::min<double>(std::ceil(left), kAckSliceMs)));
         }
@@ -126,6 +127,7 @@ class PosixSocket : public TcpSocket {
     }
 
     int m_fd;
+    double m_lastSendMs = -1e12; // none yet
 };
 
 // Connection attempts on non-blocking sockets, watched together by poll.

@@ -65,6 +65,8 @@ class WinSocket : public TcpSocket {
     bool send(std::span<const std::uint8_t> bytes) override
     {
         const ULONGLONG deadline = GetTickCount64() + kSendLimitMs;
+        m_lastSendMs = GetTickCount64();
+        m_sentAny = true;
         while (isOpen() && !bytes.empty()) {
             const int sent = ::send(m_socket, reinterpret_cast<const char*>(bytes.data()),
                                     static_cast<int>(bytes.size()), 0);
@@ -115,7 +117,8 @@ class WinSocket : public TcpSocket {
             if (got == Received::Closed)
                 return; // the server hung up, or the connection broke
             const int left = msLeft(deadline);
-            if (left <= 0 || allAcknowledged())
+            if (left <= 0 || (allAcknowledged() && (!m_sentAny || GetTickCount64() - m_lastSendMs >=
+                                                                      kServerReadsWithinMs)))
                 break;
             waitFor(true, std::min(left, kAckSliceMs));
         }
@@ -160,6 +163,8 @@ class WinSocket : public TcpSocket {
 
     std::unique_ptr<WinsockUse> m_use;
     SOCKET m_socket;
+    bool m_sentAny = false;
+    ULONGLONG m_lastSendMs = 0;
 };
 
 // Connection attempts on non-blocking sockets, watched together by select:

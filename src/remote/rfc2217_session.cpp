@@ -225,6 +225,7 @@ bool Rfc2217Session::takeSubnegotiation()
         return false;
     if (m_sub[1] == kServerOffset + kPurgeData) {
         m_purged = true;
+        m_purgeAnswered = true;
         return true;
     }
     takeComPortAnswer(m_sub[1], std::span(m_sub).subspan(2));

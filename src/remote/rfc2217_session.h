@@ -47,6 +47,9 @@ class Rfc2217Session {
     // taken before (in earlier calls) came before the line was set and are
     // the caller's to drop; take() already dropped those of its own call.
     bool takePurge();
+    // Whether the server has answered the purge, its last request: it has
+    // then handled every request before it.
+    bool purgeAnswered() const { return m_purgeAnswered; }
     // What the server refused, for people ("binary transmission", "9600
     // baud (it set 1200)"); empty unless refused.
     const std::string& refusal() const { return m_refusal; }
@@ -91,6 +94,7 @@ class Rfc2217Session {
     bool m_binaryDeclined = false;
     bool m_comPortDeclined = false;
     bool m_purged = false;
+    bool m_purgeAnswered = false;
     // Baud, data bits, parity, stop bits, flow control: confirmed as wanted.
     bool m_confirmed[5] = {};
 };

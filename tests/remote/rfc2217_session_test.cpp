@@ -130,9 +130,11 @@ TEST(Rfc2217Session, TheLinesBytesBeforeThePurgeAreDropped)
     Bytes answer;
     EXPECT_EQ(toHex(session.take(bytes("01 02"), answer)), "01 02");
     EXPECT_FALSE(session.takePurge());
+    EXPECT_FALSE(session.purgeAnswered());
     EXPECT_EQ(toHex(session.take(bytes("03 FF FA 2C 70 03 FF F0 04"), answer)), "04");
     EXPECT_TRUE(session.takePurge());
     EXPECT_FALSE(session.takePurge());
+    EXPECT_TRUE(session.purgeAnswered());
 }
 
 // The line's bytes come through whole, each doubled 0xFF once, whatever
