@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -87,9 +88,12 @@ struct Program {
 
     const Unit1Controls& ui() const { return form1->controls(); }
     QString status() const { return ui().StatusPanel->text(); }
+    // With the system's line ends read as "\n".
     std::string settingsText() const
     {
-        return readWholeFile(state.settingsPlace.file).value_or("<none>");
+        std::string text = readWholeFile(state.settingsPlace.file).value_or("<none>");
+        std::erase(text, '\r');
+        return text;
     }
 };
 
