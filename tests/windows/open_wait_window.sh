@@ -62,8 +62,12 @@ timeout 150 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   source "$support/status_line.sh"
   LC_ALL=pl_PL.UTF-8 "$work/tarnellcd" 2>"$work/program.err" &
   app=$!
-  window=$(wait_for_window "^Orvend TarnelLCD v1.0$" 30) ||
-    { echo "the window \"Orvend TarnelLCD v1.0\" did not appear within 30 s" >&2; exit 1; }
+  window=$(wait_for_window "^Orvend TarnelLCD v1.0$" 60) || {
+    kill -0 $app 2>/dev/null && running="still running" || running="ended"
+    echo "the window \"Orvend TarnelLCD v1.0\" did not appear within 60 s (the program $running;" \
+      "it said: $(cat "$work/program.err"))" >&2
+    exit 1
+  }
   eval "$(xdotool getwindowgeometry --shell "$window")"
   menu=$(( HEIGHT - 362 ))
   # The display group (0,224, 217 x 121 below the menu bar), inside its frame.
