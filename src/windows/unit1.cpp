@@ -67,12 +67,15 @@ void TForm1::connectHandlers()
     const auto guard = [this](void (TForm1::*handler)()) {
         return [this, handler] { guarded(this, [this, handler] { (this->*handler)(); }); };
     };
-    connect(m_ui.SpeedButton1, &QPushButton::clicked, this, guard(&TForm1::SpeedButton1Click));
-    connect(m_ui.SpeedButton2, &QPushButton::clicked, this, guard(&TForm1::SpeedButton2Click));
-    connect(m_ui.SpeedButton3, &QPushButton::clicked, this, guard(&TForm1::SpeedButton3Click));
+    const auto operation = [this](void (TForm1::*handler)()) {
+        return [this, handler] { runOperation(handler); };
+    };
+    connect(m_ui.SpeedButton1, &QPushButton::clicked, this, operation(&TForm1::SpeedButton1Click));
+    connect(m_ui.SpeedButton2, &QPushButton::clicked, this, operation(&TForm1::SpeedButton2Click));
+    connect(m_ui.SpeedButton3, &QPushButton::clicked, this, operation(&TForm1::SpeedButton3Click));
     connect(m_ui.Timer1, &QTimer::timeout, this, guard(&TForm1::Timer1Timer));
     // The menu's "Zapisz" is the keyboard's way to the settings write.
-    connect(m_ui.mnZapisz, &QAction::triggered, this, guard(&TForm1::SpeedButton1Click));
+    connect(m_ui.mnZapisz, &QAction::triggered, this, operation(&TForm1::SpeedButton1Click));
     connect(m_ui.mnKonfiguracja, &QAction::triggered, this, guard(&TForm1::mnKonfiguracjaClick));
     connect(m_ui.Koniec1, &QAction::triggered, this, guard(&TForm1::Koniec1Click));
     connect(qApp, &QApplication::focusChanged, this, &TForm1::onFocusChanged);
@@ -87,6 +90,29 @@ void TForm1::showStatus(const std::string& text)
     m_ui.StatusPanel->setText(QString::fromStdString(text));
     // Operations block the window thread in their pauses: show it now.
     m_ui.StatusPanel->repaint();
+}
+
+void TForm1::openWaits() { m_openGuard.wait(); }
+
+void TForm1::runOperation(void (TForm1::*handler)())
+{
+    guarded(this, [this, handler] {
+        // Ended before the error report's box, which needs the input.
+        const OpenGuard::Operation operation(m_openGuard);
+        (this->*handler)();
+    });
+    // As if asked now: a close may still be refused over a field, a quit
+    // asked again, since the one held was refused while the window was busy.
+    switch (m_openGuard.takeHeld()) {
+    case OpenGuard::Held::Quit:
+        QCoreApplication::quit();
+        break;
+    case OpenGuard::Held::Close:
+        close();
+        break;
+    case OpenGuard::Held::Nothing:
+        break;
+    }
 }
 
 DeviceSettings TForm1::fieldTexts() const
@@ -166,7 +192,12 @@ void TForm1::onCommitDataRequest(QSessionManager& manager)
 
 bool TForm1::sessionEndQuery(bool mayAsk)
 {
-    if (!mayAsk) {
+    // While a network open waits, a box would run its own event loop inside
+    // the open's wait and take input the operation must not see; refusing
+    // would leave the user nothing to mend it with. So the values are saved
+    // quietly and the end agreed: the quit that follows is held until the
+    // operation ends, and then saves nothing more.
+    if (!mayAsk || m_openGuard.holding()) {
         saveQuietly();
         m_savedAtSessionEnd = true;
         return true;
