@@ -144,6 +144,8 @@ class NetworkPort : public LinePort {
         case Rfc2217Session::State::Ready:
             pumpFor(kPurgeAnswerLimitMs, whileWaiting,
                     [this] { return m_session->purgeAnswered() || !isOpen(); });
+            if (!isOpen())
+                failure = hungUp();
             return isOpen();
         case Rfc2217Session::State::Refused:
             failure = "the server did not set the line to " + m_session->refusal();

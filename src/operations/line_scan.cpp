@@ -112,7 +112,7 @@ class LineScan {
             const auto heard = m_listener.ask(request, m_windowMs, outside);
             // Bytes between two windows: the reply of the one before, late.
             if (!outside.empty() && lastAsked)
-                m_cameAfterWindow.insert(*lastAsked);
+                keepAfterWindow(*lastAsked, outside);
             if (!heard)
                 return ended();
             lastAsked = static_cast<std::uint8_t>(address);
@@ -127,8 +127,24 @@ class LineScan {
         if (m_lateMs > 0 && !m_listener.hear(m_lateMs, after))
             return ended();
         if (!after.empty() && lastAsked)
-            m_cameAfterWindow.insert(*lastAsked);
+            keepAfterWindow(*lastAsked, after);
         return true;
+    }
+
+    void keepAfterWindow(std::uint8_t address, const std::vector<std::uint8_t>& bytes)
+    {
+        auto& kept = m_afterWindow[address];
+        kept.insert(kept.end(), bytes.begin(), bytes.end());
+    }
+
+    // What `address`'s window and the gap after it held, its echo left out.
+    std::vector<std::uint8_t> heardAround(std::uint8_t address) const
+    {
+        const auto reply = firstReply(address);
+        std::vector<std::uint8_t> heard(reply.begin(), reply.end());
+        if (const auto after = m_afterWindow.find(address); after != m_afterWindow.end())
+            heard.insert(heard.end(), after->second.begin(), after->second.end());
+        return heard;
     }
 
     // A short range may not tell an echo from controllers that answer with
@@ -156,7 +172,9 @@ class LineScan {
 
     void checkAgain()
     {
-        std::set<std::uint8_t> suspects(m_cameAfterWindow.begin(), m_cameAfterWindow.end());
+        std::set<std::uint8_t> suspects;
+        for (const auto& [address, bytes] : m_afterWindow)
+            suspects.insert(address);
         for (const auto& [address, asked] : m_first)
             if (!firstReply(address).empty())
                 suspects.insert(address);
@@ -168,40 +186,70 @@ class LineScan {
                     true});
             if (!check(address))
                 return;
-            // Bytes after its window and silence when asked again: a reply
-            // from further back, later still.
+            // Bytes after its window and silence when asked again: where
+            // replies may come late, a reply from further back.
             const bool lateAndSilent =
-                m_cameAfterWindow.contains(address) && !m_checked.at(address);
+                m_lateMs > 0 && m_afterWindow.contains(address) && !m_checked.at(address);
             if (cameAgain(address) && !lateAndSilent)
                 continue;
             // Not (all) its own: an address before may have answered late.
             const auto late = lookBack(address);
             if (!late)
                 return;
-            account(address, *late);
+            if (!firstReply(address).empty())
+                account(address, *late);
         }
     }
 
-    // Asks again, from the address before `address` back, each address
-    // asked within the countdown's second before `address`'s window, until
-    // one answers: a reply may come as many windows late as the line's
-    // delay spans (a network line whose round trip is unknown). The last
-    // address looked at; nullopt when the scan must end.
+    // Asks again the addresses before `address` whose late reply may be
+    // what its window (and the gap after it) held: the one before on a
+    // line whose windows allow for its delay; else, from the one before
+    // back, each asked within the countdown's second before `address`'s
+    // window, until the answers of those that answer account for what was
+    // heard (a reply comes as many windows late as the line's delay spans).
+    // The nearest whose answer was heard there, else the one before;
+    // nullopt when the scan must end.
     std::optional<std::uint8_t> lookBack(std::uint8_t address)
     {
-        const double windowAt = m_first.at(address).askedAt;
-        auto before = static_cast<std::uint8_t>(address - 1);
-        for (; before >= m_from && before > 0; --before) {
-            if (windowAt - m_first.at(before).askedAt > kCheckLimitMs)
-                break;
-            if (!m_checked.contains(before) && !check(before))
+        const auto before = static_cast<std::uint8_t>(address - 1);
+        if (m_lateMs == 0) {
+            if (address > m_from && !m_checked.contains(before) && !check(before))
                 return std::nullopt;
-            if (m_checked.at(before))
-                return before;
-            if (before == m_from)
-                break;
+            return before;
         }
-        return static_cast<std::uint8_t>(address - 1);
+        std::vector<std::uint8_t> left = heardAround(address);
+        std::optional<std::uint8_t> nearest;
+        const double windowAt = m_first.at(address).askedAt;
+        for (int earlier = address - 1; earlier >= m_from && !left.empty(); --earlier) {
+            const auto asked = static_cast<std::uint8_t>(earlier);
+            if (windowAt - m_first.at(asked).askedAt > kCheckLimitMs)
+                break;
+            if (!m_checked.contains(asked) && !check(asked))
+                return std::nullopt;
+            const auto& answer = m_checked.at(asked);
+            if (!answer || !takeOut(left, answer->bytes))
+                continue;
+            nearest = nearest.value_or(asked);
+        }
+        return nearest.value_or(before);
+    }
+
+    // Takes `answer` out of `heard` where it is there whole; where `heard`
+    // is part of it (the window cut the reply), all of `heard` goes. False
+    // when neither.
+    static bool takeOut(std::vector<std::uint8_t>& heard, const std::vector<std::uint8_t>& answer)
+    {
+        if (answer.empty())
+            return false;
+        if (const auto at = std::ranges::search(heard, answer); !at.empty()) {
+            heard.erase(at.begin(), at.end());
+            return true;
+        }
+        if (!std::ranges::search(answer, heard).empty()) {
+            heard.clear();
+            return true;
+        }
+        return false;
     }
 
     // Asks `address` again until its answers differ or kAsksToCompare came
@@ -317,7 +365,8 @@ class LineScan {
     const std::function<void(const ScanProgress&)>& m_progress;
     EchoEvidence m_echo;
     std::map<std::uint8_t, FirstAsk> m_first;
-    std::set<std::uint8_t> m_cameAfterWindow;
+    // Bytes that came after an address's window, before the next request.
+    std::map<std::uint8_t, std::vector<std::uint8_t>> m_afterWindow;
     // Asked again: what answered, or nullopt for silence.
     std::map<std::uint8_t, std::optional<ScanFinding>> m_checked;
     ScanResult m_result;

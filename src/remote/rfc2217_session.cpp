@@ -188,7 +188,8 @@ void Rfc2217Session::takeCommand(std::uint8_t verb, std::uint8_t option,
     // only what it still declines when the negotiation's time is up.
     const bool agreed = verb == kWill || verb == kDo;
     if (option == kBinary) {
-        (verb == kDo ? m_weBinary : m_theyBinary) = agreed;
+        // DO and DONT answer for our side, WILL and WONT for the server's.
+        (verb == kDo || verb == kDont ? m_weBinary : m_theyBinary) = agreed;
         m_binaryDeclined = m_binaryDeclined || !agreed;
     } else if (option == kComPort && (verb == kDo || verb == kDont)) {
         m_weComPort = agreed;

@@ -300,10 +300,11 @@ TEST_F(NetworkLine, AServerThatCannotServeIsSaidSo)
 // at once, and each chunk comes late both ways. The scan still finds each
 // controller at its own address: over RFC 2217 its windows take in the
 // round trip measured as the line was set; over a raw port, where nothing
-// measures it, late replies are traced back by asking again.
+// measures it, late replies are traced back by asking again, also those of
+// neighbours whose replies land windows apart.
 TEST_F(NetworkLine, AScanThroughASlowLinkFindsTheControllersAtTheirAddresses)
 {
-    SimProcess line({"--address", "3,17"});
+    SimProcess line({"--address", "3,4,17"});
     Ser2netProcess server(line.device(), kWrongLine);
     const struct {
         std::string scheme;
@@ -326,7 +327,7 @@ TEST_F(NetworkLine, AScanThroughASlowLinkFindsTheControllersAtTheirAddresses)
         std::vector<int> addresses;
         for (const auto& controller : scan.at("found"))
             addresses.push_back(controller.at("address").get<int>());
-        EXPECT_EQ(addresses, (std::vector<int>{3, 17})) << row.scheme << ": " << r.out << r.err;
+        EXPECT_EQ(addresses, (std::vector<int>{3, 4, 17})) << row.scheme << ": " << r.out << r.err;
     }
 }
 

@@ -215,8 +215,9 @@ void PrintTo(const Close& close, std::ostream* out) { *out << close.name; }
 
 class Finish : public testing::TestWithParam<Close> {};
 
-// Once all it sent is acknowledged, the close waits no more for a server
-// that does not hang up; the bytes still arrive, and the end is no reset.
+// Once all it sent is acknowledged (and a moment has passed for the server
+// to read it), the close waits no more for a server that does not hang up;
+// the bytes still arrive, and the end is no reset.
 TEST_P(Finish, EndsOnceAllIsAcknowledged)
 {
     LoopbackPort port(Kind::Listening);
@@ -252,7 +253,7 @@ TEST_P(Finish, EndsOnceAllIsAcknowledged)
     }
     if (underWine() && GetParam().server != Server::HangsUp)
         GTEST_SKIP() << kWineTellsNoAcknowledgement << " (the bytes were checked)";
-    EXPECT_LT(took, 500) << "the close waited on after all was acknowledged";
+    EXPECT_LT(took, 900) << "the close waited its whole limit after all was acknowledged";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -274,7 +275,8 @@ TEST(TcpSocketFinish, WaitsWhileBytesAreUnacknowledged)
     ASSERT_TRUE(peer) << "no connection taken within 2 s";
     const auto sent = pattern(20000);
     ASSERT_TRUE(socket->send(sent));
-    constexpr int kReadAfterMs = 300;
+    // Well past the moment the close gives any server to read what it sent.
+    constexpr int kReadAfterMs = 800;
     LoopbackPeer::Read read;
     std::thread reader([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(kReadAfterMs));

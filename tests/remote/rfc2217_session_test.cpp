@@ -82,10 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Rfc2217Session, AnOptionDeclinedThenAgreedIsTaken)
 {
     const struct {
-        std::string no, declined;
-    } rows[] = {{"FF FC 00", "binary transmission"},
-                {"FF FE 00", "binary transmission"},
-                {"FF FE 2C", "COM port control (RFC 2217)"}};
+        std::string no, declined, later;
+    } rows[] = {
+        {"FF FC 00", "binary transmission", kGreeting},
+        {"FF FE 00", "binary transmission", kGreeting},
+        {"FF FE 2C", "COM port control (RFC 2217)", kGreeting},
+        // The server's side agreed, ours declined: ours agreed later.
+        {"FF FB 00 FF FE 00", "binary transmission", "FF FD 00 FF FD 2C"},
+    };
     for (const auto& row : rows) {
         Rfc2217Session session(kLine);
         session.opening();
@@ -93,7 +97,7 @@ TEST(Rfc2217Session, AnOptionDeclinedThenAgreedIsTaken)
         session.take(bytes(row.no), answer);
         EXPECT_EQ(session.state(), Rfc2217Session::State::Negotiating) << row.no;
         EXPECT_EQ(session.declined(), row.declined) << row.no;
-        session.take(bytes(kGreeting + " " + kConfirmations), answer);
+        session.take(bytes(row.later + " " + kConfirmations), answer);
         EXPECT_EQ(session.state(), Rfc2217Session::State::Ready) << row.no;
         EXPECT_EQ(session.declined(), "") << row.no;
     }

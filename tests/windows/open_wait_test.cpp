@@ -217,8 +217,8 @@ class OpenWaitTest : public QObject {
     {
         QFETCH(QuietListener::Kind, kind);
         QFETCH(bool, testCallsTheHook);
-        if (!testCallsTheHook && !linkCallsTheHookWaitingOn(kind))
-            QSKIP("the link does not call StatusSink::openWaits while this open waits yet");
+        QVERIFY2(testCallsTheHook || linkCallsTheHookWaitingOn(kind),
+                 "the link did not call StatusSink::openWaits while this open waited");
         Program program(kind);
         QVERIFY(QTest::qWaitForWindowExposed(program.form1.get()));
         if (testCallsTheHook)

@@ -4,9 +4,8 @@
 # main window, "Zapisz" is clicked, the cover goes while the open waits,
 # and a picture taken then shows the uncovered part drawn again, as it was
 # before. Then the status line says "Nie można otworzyć portu !". Skipped
-# (77), and said, where a tool is missing, where the link does not yet call
-# the window back while it waits, or where the machine was too slow to take
-# the picture within the open's wait.
+# (77), and said, where a tool is missing or where the machine was too slow
+# to take the picture within the open's wait.
 # Usage: open_wait_window.sh PATH/TO/tarnellcd PATH/TO/quiet_port
 set -euo pipefail
 trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
@@ -45,10 +44,7 @@ for kind in takes-no-connection says-nothing; do
   wait "$port_pid" 2>/dev/null || true
   port_pid=""
 done
-[ -n "$name" ] || {
-  echo "open wait window: skipped: the link does not call StatusSink::openWaits while a network open waits yet"
-  exit 77
-}
+[ -n "$name" ] || fail "the link did not call StatusSink::openWaits while a network open waited"
 
 cp "$program" "$work/tarnellcd"
 printf '[Config]\nComPort=%s\n' "$name" >"$work/tarnellcd.ini"
