@@ -92,6 +92,9 @@ ser2net_pid=$cli_ser2net_pid
 
 support=$root/tests/support
 export WINE64 WINESERVER work support window_port
+# The CLI's server is still there: the window's needs one with the display.
+"$WINESERVER" -k 2>/dev/null || true
+"$WINESERVER" -w
 status=0
 timeout 240 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   set -euo pipefail
@@ -110,9 +113,11 @@ timeout 240 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   ports=$(wait_for_window "^Konfiguracja$" 30) ||
     { echo "the port window \"Konfiguracja\" did not appear within 30 s" >&2; exit 1; }
   sleep 1
-  # Its list has the focus; the typed name replaces what it holds.
-  xdotool key --window "$ports" ctrl+a
-  xdotool type --delay 50 --window "$ports" "rfc2217://127.0.0.1:$window_port"
+  # Its list has the focus; the typed name replaces what it holds. Typed
+  # to the focus, not sent to the window: Wine drops the Shift of events
+  # sent to a window, and ":" would come as ";".
+  xdotool key ctrl+a
+  xdotool type --delay 50 "rfc2217://127.0.0.1:$window_port"
   eval "$(xdotool getwindowgeometry --shell --prefix P_ "$ports")"
   # Its "Zapisz" sits at 72,40 (65 x 25).
   xdotool mousemove $(( P_X + 104 )) $(( P_Y + 52 )) click 1
