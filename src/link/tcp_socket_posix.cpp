@@ -66,6 +66,13 @@ class PosixSocket : public TcpSocket {
         std::uint8_t buffer[4096];
         const ssize_t got = ::recv(m_fd, buffer, sizeof buffer, 0);
         if (got > 0) {
+            // Acknowledged at once: a server that writes its answers in
+            // several small sends with Nagle's delay on (ser2net) holds each
+            // until the one before is acknowledged, and a delayed
+            // acknowledgement costs the negotiation some 40 ms a time. The
+            // system forgets the choice, so it is made after each read.
+            const int on = 1;
+            ::setsockopt(m_fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
             into.insert(into.end(), buffer, buffer + got);
             return Received::Some;
         }

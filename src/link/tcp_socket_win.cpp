@@ -318,6 +318,15 @@ std::unique_ptr<TcpSocket> TcpSocket::connect(const std::string& host, int port,
     const SOCKET s = attempts.take(*connected);
     const BOOL on = TRUE;
     setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+    // Each segment acknowledged at once, as on Linux: a server that sends
+    // its answers in several small writes with Nagle's delay on (ser2net)
+    // would otherwise wait for a delayed acknowledgement each time. Where
+    // the system lacks the call (before Windows 10; Wine), it fails and
+    // acknowledgements stay as they were.
+    DWORD everySegment = 1;
+    DWORD returned = 0;
+    WSAIoctl(s, SIO_TCP_SET_ACK_FREQUENCY, &everySegment, sizeof everySegment, nullptr, 0,
+             &returned, nullptr, nullptr);
     return std::make_unique<WinSocket>(std::move(use), s);
 }
 
