@@ -21,6 +21,16 @@ struct Taken {
     std::string refusal;
 };
 
+// As the link takes them: the line's bytes of earlier pieces are dropped
+// once the server has purged its buffers.
+void takeInto(Rfc2217Session& session, std::span<const std::uint8_t> piece, Taken& taken)
+{
+    const Bytes data = session.take(piece, taken.answer);
+    if (session.takePurge())
+        taken.data.clear();
+    taken.data.insert(taken.data.end(), data.begin(), data.end());
+}
+
 // `stream` fed to a fresh session in pieces cut after each `cuts` bytes.
 Taken feed(const Bytes& stream, const std::vector<std::size_t>& cuts)
 {
@@ -30,12 +40,10 @@ Taken feed(const Bytes& stream, const std::vector<std::size_t>& cuts)
     std::size_t from = 0;
     for (std::size_t cut : cuts) {
         cut = cut < from ? from : cut > stream.size() ? stream.size() : cut;
-        const Bytes data = session.take(std::span(stream).subspan(from, cut - from), taken.answer);
-        taken.data.insert(taken.data.end(), data.begin(), data.end());
+        takeInto(session, std::span(stream).subspan(from, cut - from), taken);
         from = cut;
     }
-    const Bytes data = session.take(std::span(stream).subspan(from), taken.answer);
-    taken.data.insert(taken.data.end(), data.begin(), data.end());
+    takeInto(session, std::span(stream).subspan(from), taken);
     taken.state = session.state();
     taken.refusal = session.refusal();
     return taken;
