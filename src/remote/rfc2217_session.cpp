@@ -187,13 +187,14 @@ void Rfc2217Session::takeCommand(std::uint8_t verb, std::uint8_t option,
     // A server may decline an option and agree to it later: a refusal is
     // only what it still declines when the negotiation's time is up.
     const bool agreed = verb == kWill || verb == kDo;
+    const bool ours = verb == kDo || verb == kDont; // DO and DONT answer for our side
     if (option == kBinary) {
-        // DO and DONT answer for our side, WILL and WONT for the server's.
-        (verb == kDo || verb == kDont ? m_weBinary : m_theyBinary) = agreed;
-        m_binaryDeclined = m_binaryDeclined || !agreed;
-    } else if (option == kComPort && (verb == kDo || verb == kDont)) {
-        m_weComPort = agreed;
-        m_comPortDeclined = m_comPortDeclined || !agreed;
+        if (ours)
+            takeOption(m_weBinary, agreed, kWill, kWont, kBinary, answer);
+        else
+            takeOption(m_theyBinary, agreed, kDo, kDont, kBinary, answer);
+    } else if (option == kComPort && ours) {
+        takeOption(m_weComPort, agreed, kWill, kWont, kComPort, answer);
         if (agreed && !m_sentLine) {
             const auto requests = lineRequests();
             answer.insert(answer.end(), requests.begin(), requests.end());
@@ -213,9 +214,23 @@ void Rfc2217Session::takeCommand(std::uint8_t verb, std::uint8_t option,
     updateState();
 }
 
+void Rfc2217Session::takeOption(Option& option, bool agreed, std::uint8_t yes, std::uint8_t no,
+                                std::uint8_t code, std::vector<std::uint8_t>& answer)
+{
+    // A word that answers our request, or repeats what stands, is not
+    // answered (the sides would echo each other for ever); anything else is
+    // the server asking, and gets our word: yes to what we want, and an
+    // acknowledgement of a switch off.
+    if (!option.asked && option.on != agreed)
+        command(answer, agreed ? yes : no, code);
+    option.asked = false;
+    option.on = agreed;
+    option.declined = option.declined || !agreed;
+}
+
 void Rfc2217Session::updateState()
 {
-    if (m_state == State::Negotiating && m_weBinary && m_theyBinary && m_weComPort &&
+    if (m_state == State::Negotiating && m_weBinary.on && m_theyBinary.on && m_weComPort.on &&
         std::ranges::all_of(m_confirmed, [](bool c) { return c; }))
         m_state = State::Ready;
 }
@@ -236,9 +251,9 @@ bool Rfc2217Session::takeSubnegotiation()
 
 std::string Rfc2217Session::declined() const
 {
-    if (m_binaryDeclined && !(m_weBinary && m_theyBinary))
+    if ((m_weBinary.declined || m_theyBinary.declined) && !(m_weBinary.on && m_theyBinary.on))
         return "binary transmission";
-    if (m_comPortDeclined && !m_weComPort)
+    if (m_weComPort.declined && !m_weComPort.on)
         return "COM port control (RFC 2217)";
     return {};
 }

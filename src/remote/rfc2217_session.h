@@ -87,12 +87,20 @@ class Rfc2217Session {
     // Go-ahead suppression, agreed once each way.
     bool m_weSuppressGoAhead = false;
     bool m_theySuppressGoAhead = false;
-    // Options asked for and agreed: ours (WILL) and the server's (DO).
-    bool m_weBinary = false;
-    bool m_theyBinary = false;
-    bool m_weComPort = false;
-    bool m_binaryDeclined = false;
-    bool m_comPortDeclined = false;
+    // An option on one side of the connection: ours (WILL, answered by DO)
+    // or the server's (DO from us, answered by WILL).
+    struct Option {
+        bool on = false;
+        bool asked = true; // the opening asks for each
+        bool declined = false;
+    };
+    // Takes the server's word on `option`; answers it where the server asks
+    // rather than answers (an agreement after a refusal, a change of mind).
+    void takeOption(Option& option, bool agreed, std::uint8_t yes, std::uint8_t no,
+                    std::uint8_t code, std::vector<std::uint8_t>& answer);
+    Option m_weBinary;
+    Option m_theyBinary;
+    Option m_weComPort;
     bool m_purged = false;
     bool m_purgeAnswered = false;
     // Baud, data bits, parity, stop bits, flow control: confirmed as wanted.

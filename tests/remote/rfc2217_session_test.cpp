@@ -78,17 +78,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A server may decline an option at first and agree later: the session
-// waits on (its caller's limit decides) and says what is still declined.
+// waits on (its caller's limit decides), says what is still declined, and
+// answers the later agreement, which is then the server's own request.
 TEST(Rfc2217Session, AnOptionDeclinedThenAgreedIsTaken)
 {
     const struct {
-        std::string no, declined, later;
+        std::string no, declined, later, reply;
     } rows[] = {
-        {"FF FC 00", "binary transmission", kGreeting},
-        {"FF FE 00", "binary transmission", kGreeting},
-        {"FF FE 2C", "COM port control (RFC 2217)", kGreeting},
+        {"FF FC 00", "binary transmission", kGreeting, "FF FD 00"},
+        {"FF FE 00", "binary transmission", kGreeting, "FF FB 00"},
+        {"FF FE 2C", "COM port control (RFC 2217)", kGreeting, "FF FB 2C " + kLineRequests},
         // The server's side agreed, ours declined: ours agreed later.
-        {"FF FB 00 FF FE 00", "binary transmission", "FF FD 00 FF FD 2C"},
+        {"FF FB 00 FF FE 00", "binary transmission", "FF FD 00 FF FD 2C",
+         "FF FB 00 " + kLineRequests},
     };
     for (const auto& row : rows) {
         Rfc2217Session session(kLine);
@@ -97,10 +99,25 @@ TEST(Rfc2217Session, AnOptionDeclinedThenAgreedIsTaken)
         session.take(bytes(row.no), answer);
         EXPECT_EQ(session.state(), Rfc2217Session::State::Negotiating) << row.no;
         EXPECT_EQ(session.declined(), row.declined) << row.no;
+        EXPECT_TRUE(answer.empty()) << row.no << ": a refusal is not answered";
         session.take(bytes(row.later + " " + kConfirmations), answer);
         EXPECT_EQ(session.state(), Rfc2217Session::State::Ready) << row.no;
         EXPECT_EQ(session.declined(), "") << row.no;
+        EXPECT_NE(toHex(answer).find(row.reply), std::string::npos)
+            << row.no << ": answered " << toHex(answer);
     }
+}
+
+// An option the server switches off once agreed is acknowledged, once.
+TEST(Rfc2217Session, ASwitchOffIsAcknowledgedOnce)
+{
+    Rfc2217Session session(kLine);
+    session.opening();
+    Bytes answer;
+    session.take(bytes(kGreeting), answer);
+    answer.clear();
+    session.take(bytes("FF FC 00 FF FC 00"), answer);
+    EXPECT_EQ(toHex(answer), "FF FE 00");
 }
 
 // A command inside a subnegotiation cuts it off: the command is taken as
