@@ -52,7 +52,7 @@ class NetworkPort : public LinePort {
         if (rfc2217)
             m_session.emplace(kControllerLine);
     }
-    ~NetworkPort() override { m_socket->finish(kCloseLimitMs); }
+    ~NetworkPort() override { m_socket->finish(m_abandoned ? 0 : kCloseLimitMs); }
     NetworkPort(const NetworkPort&) = delete;
     NetworkPort& operator=(const NetworkPort&) = delete;
 
@@ -61,8 +61,12 @@ class NetworkPort : public LinePort {
     // before is dropped: it answers nothing this link will send.
     bool settle(std::string& failure, const std::function<void()>& whileWaiting)
     {
-        if (!settleLine(failure, whileWaiting))
+        if (!settleLine(failure, whileWaiting)) {
+            // Nothing of the user's went out: the close need not wait for the
+            // server, which would keep a window unpainted a second longer.
+            m_abandoned = true;
             return false;
+        }
         m_input.clear();
         return true;
     }
@@ -224,6 +228,7 @@ class NetworkPort : public LinePort {
     std::optional<double> m_lineRequestedAt;
     // Unknown on a raw port: nothing there answers the client itself.
     std::optional<double> m_roundTripMs;
+    bool m_abandoned = false;
 };
 
 } // namespace
