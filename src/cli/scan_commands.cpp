@@ -94,9 +94,10 @@ void addWindowOption(CLI::App& command, std::optional<int>& windowMs)
                     "Milliseconds to wait for each address's reply. The default is the line's "
                     "own, 55: the request's 8 bytes at 9600 baud (8.3 ms), a controller's "
                     "turnaround of up to 20 ms, the reply's first 6 bytes (6.3 ms), a USB "
-                    "adapter's 16 ms latency timer and a few ms for a busy PC. On a network line "
-                    "(rfc2217://, socket://) the round trip to the server, measured once as "
-                    "the connection is made, is added")
+                    "adapter's 16 ms latency timer and a few ms for a busy PC. On rfc2217:// the "
+                    "round trip to the server, measured as it sets the line, is added, up to " +
+                        std::to_string(kRoundTripCapMs) +
+                        " ms; on socket:// it is unknown and nothing is added")
         ->check(CLI::Range(5, 5000));
 }
 

@@ -11,7 +11,8 @@
 namespace tarnellcd {
 namespace {
 
-// An address asked again has the countdown's ten ticks to answer.
+// An address asked again has the countdown's ten ticks to answer (more
+// where the line's round trip alone takes longer).
 constexpr int kCheckLimitMs = 1000;
 // Asked again this many times, so that colliding answers show by differing.
 constexpr int kAsksToCompare = 3;
@@ -19,6 +20,16 @@ constexpr int kAsksToCompare = 3;
 // The window that takes in a reply whose 6th byte came `ms` after the
 // request: rounded up to 10 ms, and 10 ms more.
 int windowFor(double ms) { return static_cast<int>(std::ceil(ms / 10.0)) * 10 + 10; }
+
+// How long an address asked again has to answer: the countdown's second,
+// or, where the line's round trip is known to take longer, that round trip
+// and a reply window more.
+int checkLimitMs(const SerialLink& link, int windowMs)
+{
+    if (!link.roundTripMs())
+        return kCheckLimitMs;
+    return std::max(kCheckLimitMs, windowMs + lineLatenessMs(link) + kDefaultReplyWindowMs);
+}
 
 struct FirstAsk {
     Heard heard;
@@ -31,7 +42,8 @@ class LineScan {
              const std::function<void(const ScanProgress&)>& progress,
              const std::function<bool()>& stop)
         : m_listener(link, stop), m_from(from), m_to(to), m_windowMs(windowMs),
-          m_lateMs(lineLatenessMs(link)), m_progress(progress)
+          m_lateMs(lineLatenessMs(link)), m_checkMs(checkLimitMs(link, windowMs)),
+          m_progress(progress)
     {
     }
 
@@ -204,11 +216,10 @@ class LineScan {
     // Asks again the addresses before `address` whose late reply may be
     // what its window (and the gap after it) held: the one before on a
     // line whose windows allow for its delay; else, from the one before
-    // back, each asked within the countdown's second before `address`'s
-    // window, until the answers of those that answer account for what was
-    // heard (a reply comes as many windows late as the line's delay spans).
-    // The nearest whose answer was heard there, else the one before;
-    // nullopt when the scan must end.
+    // back, each asked within m_checkMs before `address`'s window, until the answers of those that
+    // answer account for what was heard (a reply comes as many windows late as the line's delay
+    // spans). The nearest whose answer was heard there, else the one before; nullopt when the scan
+    // must end.
     std::optional<std::uint8_t> lookBack(std::uint8_t address)
     {
         const auto before = static_cast<std::uint8_t>(address - 1);
@@ -222,7 +233,7 @@ class LineScan {
         const double windowAt = m_first.at(address).askedAt;
         for (int earlier = address - 1; earlier >= m_from && !left.empty(); --earlier) {
             const auto asked = static_cast<std::uint8_t>(earlier);
-            if (windowAt - m_first.at(asked).askedAt > kCheckLimitMs)
+            if (windowAt - m_first.at(asked).askedAt > m_checkMs)
                 break;
             if (!m_checked.contains(asked) && !check(asked))
                 return std::nullopt;
@@ -262,7 +273,7 @@ class LineScan {
         for (int asked = 0; asked < kAsksToCompare; ++asked) {
             if (!quiet())
                 return false;
-            const auto heard = m_listener.askAndListen(request, kCheckLimitMs,
+            const auto heard = m_listener.askAndListen(request, m_checkMs,
                                                        std::max(m_windowMs, kQuietLineMs), echo);
             if (!heard)
                 return ended();
@@ -307,8 +318,8 @@ class LineScan {
     }
 
     // `address`'s window held bytes that are not its own answer. They are
-    // a late reply (or its tail) when an address asked less than the
-    // countdown's second before answered again but its own window did not
+    // a late reply (or its tail) when an address asked less than
+    // m_checkMs before answered again but its own window did not
     // hold all of that answer.
     void account(std::uint8_t address, std::uint8_t before)
     {
@@ -316,7 +327,7 @@ class LineScan {
         for (const auto& [earlier, checked] : m_checked) {
             const auto asked = m_first.find(earlier);
             if (earlier < address && checked && asked != m_first.end() &&
-                windowAt - asked->second.askedAt <= kCheckLimitMs &&
+                windowAt - asked->second.askedAt <= m_checkMs &&
                 !std::ranges::equal(firstReply(earlier), checked->bytes))
                 return;
         }
@@ -361,7 +372,8 @@ class LineScan {
     int m_from;
     int m_to;
     int m_windowMs;
-    int m_lateMs; // how late a reply may come past its window
+    int m_lateMs;  // how late a reply may come past its window
+    int m_checkMs; // how long an address asked again has to answer
     const std::function<void(const ScanProgress&)>& m_progress;
     EchoEvidence m_echo;
     std::map<std::uint8_t, FirstAsk> m_first;
