@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace tarnellcd::test {
@@ -121,6 +122,15 @@ class ScriptedServer {
         return scheme + "://127.0.0.1:" + std::to_string(m_port);
     }
 
+    // When `first` had gone out; nullopt while it has not.
+    std::optional<std::chrono::steady_clock::time_point> firstSentAt() const
+    {
+        const auto at = m_firstSentAt.load();
+        if (at == 0)
+            return std::nullopt;
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(at));
+    }
+
   private:
     // Waits up to 20 ms for `fd` to be readable.
     static bool readable(int fd)
@@ -137,6 +147,7 @@ class ScriptedServer {
             return;
         const int client = ::accept(m_listener, nullptr, nullptr);
         ::send(client, first.data(), first.size(), MSG_NOSIGNAL);
+        m_firstSentAt = std::chrono::steady_clock::now().time_since_epoch().count();
         bool answered = false;
         while (!m_stop) {
             if (!readable(client))
@@ -154,6 +165,7 @@ class ScriptedServer {
     int m_port;
     int m_listener = -1;
     std::atomic<bool> m_stop{false};
+    std::atomic<std::chrono::steady_clock::rep> m_firstSentAt{0};
     std::thread m_thread;
 };
 
@@ -333,13 +345,15 @@ TEST_F(NetworkLine, AScanThroughASlowLinkFindsTheControllersAtTheirAddresses)
 
 // Past what the windows allow for, the round trip is said: the scan's
 // windows stop growing, and the write warns that its countdown may end
-// before the reply comes back.
+// before the reply comes back. A round trip past the countdown's second
+// (the server's confirmation over a second late) still finds the
+// controller at its address: asked again, it has the whole round trip.
 TEST_F(NetworkLine, ARoundTripPastTheCapIsSaid)
 {
     SimProcess line({"--address", "3"});
     Ser2netProcess server(line.device(), kWrongLine);
     const DelayRelay tunnel(std::stoi(server.rfc2217().substr(server.rfc2217().rfind(':') + 1)),
-                            300);
+                            600);
     const ProgramResult write = cli({"write", "--port", tunnel.name("rfc2217")});
     EXPECT_EQ(contains(write.err, "warning: round trip to the server: "), "");
     EXPECT_EQ(contains(write.err, "may end in \"Blad weryfikacji\" though the settings went out"),
@@ -349,7 +363,10 @@ TEST_F(NetworkLine, ARoundTripPastTheCapIsSaid)
                                                           "--from", "1", "--to", "5", "--json"});
     EXPECT_EQ(contains(scan.err, "over 500 ms: each reply window stops at 555 ms"), "");
     ASSERT_EQ(scan.exitCode, 0) << scan.err;
-    EXPECT_EQ(nlohmann::json::parse(scan.out).at("found").size(), 1U) << scan.out;
+    const auto found = nlohmann::json::parse(scan.out).at("found");
+    ASSERT_EQ(found.size(), 1U) << scan.out;
+    // The write gave the controller its default address.
+    EXPECT_EQ(found.at(0).at("address").get<int>(), 1) << scan.out;
 }
 
 // Line bytes that came before the line was ready (another sender, noise
@@ -368,12 +385,28 @@ TEST_F(NetworkLine, BytesBeforeTheLineIsReadyAreNoReply)
     const struct {
         std::string scheme;
         Bytes first, second;
-    } rows[] = {{"socket", noise, {}}, {"rfc2217", telnetFirst, confirmed}};
+    } rows[] = {{"rfc2217", telnetFirst, confirmed}, {"socket", noise, {}}};
+    // A raw port's line is ready 100 ms after the connection: noise sent
+    // later than that is a reply as far as anyone can tell. The program
+    // connects after it starts, so noise out within 100 ms of its start came
+    // before; a busy machine that sent it later tries again.
+    constexpr auto kRawPortWatch = std::chrono::milliseconds(100);
     for (const auto& row : rows) {
-        const ScriptedServer server(row.first, row.second);
-        const ProgramResult r = cli({"write", "--json", "--port", server.name(row.scheme)});
-        EXPECT_EQ(r.exitCode, 3) << row.scheme << ": " << r.err;
-        EXPECT_EQ(contains(r.out, "\"verdict\":\"Blad weryfikacji\""), "") << row.scheme;
+        for (int attempt = 1;; ++attempt) {
+            const ScriptedServer server(row.first, row.second);
+            const auto started = std::chrono::steady_clock::now();
+            const ProgramResult r = cli({"write", "--json", "--port", server.name(row.scheme)});
+            const auto sentAt = server.firstSentAt();
+            if (row.scheme == "socket" && (!sentAt || *sentAt - started >= kRawPortWatch)) {
+                if (attempt < 5)
+                    continue;
+                GTEST_SKIP() << "in 5 tries the server's noise never went out within 100 ms of "
+                                "the program's start (a busy machine)";
+            }
+            EXPECT_EQ(r.exitCode, 3) << row.scheme << ": " << r.err;
+            EXPECT_EQ(contains(r.out, "\"verdict\":\"Blad weryfikacji\""), "") << row.scheme;
+            break;
+        }
     }
 }
 
