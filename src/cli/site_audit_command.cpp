@@ -7,6 +7,7 @@
 #include "cli/scan_commands.h"
 #include "cli/scan_report.h"
 #include "cli/site_files.h"
+#include "operations/line_audit.h"
 #include "site/journal_file.h"
 #include "site/site_audit.h"
 
@@ -15,15 +16,6 @@
 
 namespace tarnellcd::cli {
 namespace {
-
-std::vector<HeardAddress> heardAddresses(const ScanResult& scan)
-{
-    std::vector<HeardAddress> heard;
-    for (const ScanFinding& finding : scan.findings)
-        if (finding.kind != ScanFinding::Kind::Short)
-            heard.push_back({finding.address, finding.kind == ScanFinding::Kind::Garbled});
-    return heard;
-}
 
 void printAudit(const SiteAudit& audit)
 {
@@ -73,12 +65,7 @@ int runAudit(const AuditCommand& command)
     }
     const SiteAudit audit = auditPlan(plan, heardAddresses(scan));
     printAudit(audit);
-    JournalEntry entry;
-    entry.time = journalTime();
-    entry.port = command.port;
-    entry.name = "audyt linii";
-    entry.verdict = auditSummary(audit);
-    journal.append(entry);
+    journal.append(auditEntry(audit, command.port));
     return audit.matches() ? kExitDone : kExitNoReply;
 }
 

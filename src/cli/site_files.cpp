@@ -3,6 +3,7 @@
 #include "cli/exit_codes.h"
 #include "settings/path_text.h"
 #include "site/journal.h"
+#include "site/journal_file.h"
 #include "site/plan_text.h"
 
 #include <fstream>
@@ -50,10 +51,7 @@ std::filesystem::path journalPath(const std::string& planPath, const std::string
 {
     if (!named.empty())
         return pathFromUtf8(named);
-    const std::filesystem::path plan = pathFromUtf8(planPath);
-    std::filesystem::path journal = plan.stem(); // in the system's own form, Polish letters kept
-    journal += "-dziennik.csv";
-    return plan.parent_path() / journal;
+    return journalBeside(pathFromUtf8(planPath));
 }
 
 std::string runHolder(const std::string& command)

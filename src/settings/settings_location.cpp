@@ -12,7 +12,7 @@ SettingsPlace chooseSettingsPlace(const std::filesystem::path& beside,
     if (portable || facts.userConfigFolder.empty())
         return {beside, false, {}};
     const bool copiedFolder = !facts.installed && facts.besideExists;
-    return {facts.userConfigFolder / "tarnellcd" / "tarnellcd.ini", true,
+    return {facts.userConfigFolder / "tarnellcd" / beside.filename(), true,
             copiedFolder ? beside : std::filesystem::path()};
 }
 

@@ -36,7 +36,8 @@ struct SettingsPlaceFacts {
 // too uses the user's folder, which starts from the file beside the program
 // when one stands there (a used folder copied under C:\Program Files\ keeps
 // its values, as Windows kept them for the 32-bit original). The file in
-// the user's folder is tarnellcd/tarnellcd.ini, its folder made on the
+// the user's folder is tarnellcd/ and the name of the file beside the
+// program (tarnellcd.ini, tarnellcd-obiekt.ini), its folder made on the
 // first write. Without a user folder, the file beside the program, whose
 // writes fail with a clear message.
 SettingsPlace chooseSettingsPlace(const std::filesystem::path& beside,

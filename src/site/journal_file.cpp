@@ -149,4 +149,11 @@ std::string damagedLinesText(const std::filesystem::path& path, const Journal& j
            ": uszkodzony wpis pominięty (ucięty albo zmieniony poza programem)";
 }
 
+std::filesystem::path journalBeside(const std::filesystem::path& plan)
+{
+    std::filesystem::path journal = plan.stem(); // in the system's own form, Polish letters kept
+    journal += "-dziennik.csv";
+    return plan.parent_path() / journal;
+}
+
 } // namespace tarnellcd

@@ -79,6 +79,9 @@ class JournalFile {
     JournalOpener m_open;
 };
 
+// A plan's journal beside it: plan.csv keeps it in plan-dziennik.csv.
+std::filesystem::path journalBeside(const std::filesystem::path& plan);
+
 // "dziennik PATH, wiersze 5, 9: uszkodzone wpisy pominięte" for the lines
 // read() left out; empty when there are none.
 std::string damagedLinesText(const std::filesystem::path& path, const Journal& journal);

@@ -1,0 +1,24 @@
+#include "operations/line_audit.h"
+
+namespace tarnellcd {
+
+std::vector<HeardAddress> heardAddresses(const ScanResult& scan)
+{
+    std::vector<HeardAddress> heard;
+    for (const ScanFinding& finding : scan.findings)
+        if (finding.kind != ScanFinding::Kind::Short)
+            heard.push_back({finding.address, finding.kind == ScanFinding::Kind::Garbled});
+    return heard;
+}
+
+JournalEntry auditEntry(const SiteAudit& audit, const std::string& port)
+{
+    JournalEntry entry;
+    entry.time = journalTime();
+    entry.port = port;
+    entry.name = "audyt linii";
+    entry.verdict = auditSummary(audit);
+    return entry;
+}
+
+} // namespace tarnellcd

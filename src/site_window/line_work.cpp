@@ -1,0 +1,185 @@
+#include "site_window/line_work.h"
+
+#include "link/serial_link.h"
+#include "operations/line_audit.h"
+#include "site/journal_file.h"
+
+#include <QMetaObject>
+
+#include <exception>
+
+namespace tarnellcd {
+namespace {
+
+using Answer = SiteRunFront::Answer;
+
+// The status texts of the work, as steps in the window.
+class StepSink : public StatusSink {
+  public:
+    explicit StepSink(LineWork& work) : m_work(work) {}
+    void showStatus(const std::string& text) override
+    {
+        // The sink is gone by the time the window takes the text: only the
+        // work, which outlives it, is taken along.
+        m_work.post([work = &m_work, text] { work->events().step(text); });
+    }
+
+  private:
+    LineWork& m_work;
+};
+
+// The window's side of a run over the rows, on the work's thread.
+class WindowFront : public SiteRunFront {
+  public:
+    explicit WindowFront(LineWork& work) : m_work(work), m_steps(work) {}
+
+    Answer ask(const PlanRow& row) override
+    {
+        m_work.post([work = &m_work, row] { work->events().ask(row); });
+        return m_work.waitForAnswer();
+    }
+
+    bool open(SerialLink& link, const std::string& port) override
+    {
+        m_steps.showStatus("otwieram port " + port);
+        if (link.open(port, m_steps))
+            return true;
+        const std::string why = link.openFailure();
+        m_steps.showStatus("Nie można otworzyć portu " + port + (why.empty() ? "" : ": " + why));
+        return false;
+    }
+
+    StatusSink& status() override { return m_steps; }
+    void sent(std::span<const std::uint8_t>) override {}
+    void lineWorkBegins() override { m_steps.showStatus("szukam sterownika"); }
+    bool stopRequested() override { return m_work.stopRequested(); }
+
+    void rowEnded(const PlanRow& row, const JournalEntry& entry) override
+    {
+        m_work.post([work = &m_work, row, entry] { work->events().rowEnded(row, entry); });
+    }
+
+    void warn(const std::string& text) override
+    {
+        m_work.post([work = &m_work, text] { work->events().warn(text); });
+    }
+
+  private:
+    LineWork& m_work;
+    StepSink m_steps;
+};
+
+} // namespace
+
+LineWork::LineWork(QObject* window, LineWorkEvents events)
+    : m_window(window), m_events(std::move(events))
+{
+}
+
+LineWork::~LineWork()
+{
+    stop();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void LineWork::post(std::function<void()> call)
+{
+    QMetaObject::invokeMethod(m_window, std::move(call), Qt::QueuedConnection);
+}
+
+Answer LineWork::waitForAnswer()
+{
+    std::unique_lock lock(m_mutex);
+    m_answered.wait(lock, [this] { return m_answer.has_value() || m_stop; });
+    const Answer answer = m_answer.value_or(Answer::End);
+    m_answer.reset();
+    return answer;
+}
+
+void LineWork::answer(Answer answer)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_answer = answer;
+    }
+    m_answered.notify_all();
+}
+
+void LineWork::stop()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_answered.notify_all();
+}
+
+void LineWork::reap()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void LineWork::start(std::function<void()> work)
+{
+    reap();
+    m_stop = false;
+    m_answer.reset();
+    m_thread = std::thread([this, work = std::move(work)] {
+        try {
+            work();
+        } catch (const std::exception& error) {
+            post([this, text = std::string(error.what())] {
+                m_events.ended(std::nullopt, std::nullopt, text);
+            });
+        }
+    });
+}
+
+void LineWork::run(const SitePlan& plan, const std::filesystem::path& journal,
+                   SiteRunOptions options)
+{
+    start([this, &plan, journal, options = std::move(options)] {
+        JournalFile file(journal);
+        WindowFront front(*this);
+        const SiteRunEnd end = runSite(plan, file, options, front);
+        post([this, end] { m_events.ended(end, std::nullopt, {}); });
+    });
+}
+
+void LineWork::audit(const SitePlan& plan, const std::filesystem::path& journal,
+                     const std::string& port, const std::string& holder)
+{
+    start([this, &plan, journal, port, holder] {
+        // The lock first: a journal that cannot take the audit is said
+        // before the scan, not after it.
+        JournalFile file(journal);
+        const JournalLock lock(file.path(), holder);
+        file.checkHeader();
+        StepSink steps(*this);
+        SerialLink link;
+        if (!link.open(port, steps)) {
+            const std::string why = link.openFailure();
+            throw std::runtime_error("Nie można otworzyć portu " + port +
+                                     (why.empty() ? "" : ": " + why));
+        }
+        const ScanResult scan = scanLine(
+            link, 1, kLastAddress, lineReplyWindowMs(link),
+            [this](const ScanProgress& step) { post([this, step] { m_events.progress(step); }); },
+            [this] { return m_stop.load(); });
+        link.close();
+        if (scan.stopped) {
+            post([this] { m_events.ended(std::nullopt, std::nullopt, "audyt przerwany"); });
+            return;
+        }
+        if (scan.busy || scan.portLost)
+            throw std::runtime_error(scan.busy ? "linia zajęta: ktoś inny nadaje na porcie " + port
+                                               : "port " + port + " zniknął");
+        const SiteAudit audit = auditPlan(plan, heardAddresses(scan));
+        file.append(auditEntry(audit, port));
+        post([this, audit] { m_events.ended(std::nullopt, audit, {}); });
+    });
+}
+
+} // namespace tarnellcd
