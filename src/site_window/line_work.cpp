@@ -79,8 +79,7 @@ LineWork::LineWork(QObject* window, LineWorkEvents events)
 LineWork::~LineWork()
 {
     stop();
-    if (m_thread.joinable())
-        m_thread.join();
+    reap();
 }
 
 void LineWork::post(std::function<void()> call)
@@ -117,8 +116,10 @@ void LineWork::stop()
 
 void LineWork::reap()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    if (!m_thread)
+        return;
+    m_thread->wait();
+    m_thread.reset();
 }
 
 void LineWork::start(std::function<void()> work)
@@ -126,7 +127,7 @@ void LineWork::start(std::function<void()> work)
     reap();
     m_stop = false;
     m_answer.reset();
-    m_thread = std::thread([this, work = std::move(work)] {
+    m_thread.reset(QThread::create([this, work = std::move(work)] {
         try {
             work();
         } catch (const std::exception& error) {
@@ -134,7 +135,8 @@ void LineWork::start(std::function<void()> work)
                 m_events.ended(std::nullopt, std::nullopt, text);
             });
         }
-    });
+    }));
+    m_thread->start();
 }
 
 void LineWork::run(const SitePlan& plan, const std::filesystem::path& journal,

@@ -5,14 +5,15 @@
 #include "site/site_audit.h"
 
 #include <QObject>
+#include <QThread>
 
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace tarnellcd {
 
@@ -42,7 +43,7 @@ class LineWork {
     LineWork(const LineWork&) = delete;
     LineWork& operator=(const LineWork&) = delete;
 
-    bool busy() const { return m_thread.joinable(); }
+    bool busy() const { return m_thread != nullptr; }
     void run(const SitePlan& plan, const std::filesystem::path& journal, SiteRunOptions options);
     void audit(const SitePlan& plan, const std::filesystem::path& journal, const std::string& port,
                const std::string& holder);
@@ -65,7 +66,8 @@ class LineWork {
 
     QObject* m_window; // outlives the work: the destructor waits for it
     LineWorkEvents m_events;
-    std::thread m_thread;
+    // A QThread, not a bare one: the serial port's notifiers need it.
+    std::unique_ptr<QThread> m_thread;
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::condition_variable m_answered;

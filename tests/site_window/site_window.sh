@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# The site window under Xvfb, driven with xdotool as a technician does:
+# a three-row plan opened from the program's argument, each row set up with
+# F5 (Uruchom) once and Enter (Dalej) for each controller, the simulator
+# swapping in a fresh controller between the rows. The settings and display
+# frames on the line are those `frames` and `text-frame` give, row by row;
+# the journal holds what the console writes for the same plan; a sound is
+# made for each row; Sprawdź linię (F6) marks the three addresses, and while
+# it runs the window opens a dialog on Ctrl+O within 2 s; Ctrl+P writes the
+# record beside the plan and hands it to the browser.
+# Usage: site_window.sh PATH/TO/tarnellcd-obiekt PATH/TO/tarnellcd-cli PATH/TO/tarnellcd-sim
+set -euo pipefail
+trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
+program=$1
+cli=$2
+simulator=$3
+# shellcheck source=../support/needs.sh
+source "$(dirname "$0")/../support/needs.sh"
+needs "site window" xvfb-run xdotool import
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ ! -s "$work/audit-sim.pid" ] || kill "$(cat "$work/audit-sim.pid")" 2>/dev/null || true
+  [ -n "${SITE_WINDOW_KEEP:-}" ] && echo "site window: kept $work" >&2 || rm -rf "$work"
+}
+trap cleanup EXIT
+# What both this shell and the one under Xvfb use.
+helpers='
+fail() {
+  echo "site window: $*" >&2
+  echo "  (its window said: $(cat "$work/program.err" 2>/dev/null))" >&2
+  exit 1
+}
+# wait_until SECONDS WHAT COMMAND...: COMMAND until it succeeds; fails the
+# test saying WHAT did not come.
+wait_until() {
+  local limit=$1 what=$2
+  shift 2
+  local deadline=$(($(date +%s) + limit))
+  until "$@"; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "$what did not come within $limit s"
+    sleep 0.2
+  done
+}
+count() { local n; n=$(grep -c "$1" "$2" 2>/dev/null); echo "${n:-0}"; }
+# swapped LOG N, rows_done N: counted anew at each call.
+swapped() { [ "$(count "\"dir\":\"swap\"" "$1")" -ge "$2" ]; }
+rows_done() { [ "$(count ";OK;" "$journal")" -ge "$1" ]; }
+'
+eval "$helpers"
+
+plan_text='nazwa;adres;bramka;alarm;opoznienie;zamek;potwierdzenie;linia1;linia2;linia3;linia4
+Brama wjazdowa;3;7,5;8;210;1;0->1;Witamy;Brama wjazdowa;Proszę czekać;
+Furtka;17;12,25;2;5;0,1;1;Furtka;ŻÓŁW;;koniec
+Szlaban;246;25;25;255;25;1->0;;;;'
+mkdir -p "$work/window" "$work/console" "$work/bin" "$work/obiekt Łąka"
+printf '%s\n' "$plan_text" >"$work/obiekt Łąka/plan.csv"
+printf '%s\n' "$plan_text" >"$work/console/plan.csv"
+
+start_sim() { # LOG OUT [ARGS]: a fresh controller at the factory address 1
+  local log=$1 out=$2
+  shift 2
+  "$simulator" --address 1 --reply-delay 0 --log "$log" "$@" >"$out" 2>/dev/null &
+  pids+=($!)
+  for _ in $(seq 50); do [ -s "$out" ] && break; sleep 0.1; done
+  [ -s "$out" ] || fail "the simulator printed no device within 5 s"
+}
+start_sim "$work/sim.log" "$work/sim.out" --link "$work/line"
+sim=${pids[-1]}
+device=$work/line
+
+# A copy of the program, so that both its settings files land in our folder.
+cp "$program" "$work/window/tarnellcd-obiekt"
+printf '[Config]\nComPort=%s\n' "$device" >"$work/window/tarnellcd.ini"
+# The browser the record goes to: a note of what it was given.
+printf '#!/bin/sh\necho "$@" >>"%s/opened"\n' "$work" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+
+journal="$work/obiekt Łąka/plan-dziennik.csv"
+export work device journal sim simulator helpers
+status=0
+timeout 280 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  set -euo pipefail
+  eval "$helpers"
+  source "'"$(dirname "$0")"'/../support/x_windows.sh"
+  PATH="$work/bin:$PATH" TARNELLCD_CHIME_LOG="$work/chimes" LC_ALL=pl_PL.UTF-8 \
+    "$work/window/tarnellcd-obiekt" "$work/obiekt Łąka/plan.csv" 2>"$work/program.err" &
+  app=$!
+  window=$(wait_for_window "^Obiekt: plan.csv$" 60) || fail "the window \"Obiekt: plan.csv\" did not appear"
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 1
+  xdotool key F5
+  for row in 1 2 3; do
+    sleep 1
+    xdotool key Return
+    wait_until 90 "row $row done in the journal" rows_done "$row"
+    if [ "$row" -lt 3 ]; then
+      kill -USR2 "$sim"
+      wait_until 5 "the simulator swap" swapped "$work/sim.log" "$row"
+    fi
+  done
+  import -window root "$work/rows.png"
+  # The three controllers wired together on the line, for the audit.
+  kill "$sim"
+  for _ in $(seq 50); do [ ! -e "$work/line" ] && break; sleep 0.1; done
+  "$simulator" --address 3,17,246 --reply-delay 0 --log "$work/audit-sim.log" \
+    --link "$work/line" >"$work/audit-sim.out" 2>/dev/null &
+  echo $! >"$work/audit-sim.pid"
+  wait_until 5 "the line of three controllers" test -e "$work/line"
+  xdotool key F6
+  sleep 2
+  # The audit runs off the window'"'"'s thread: the window still takes keys.
+  asked=$(date +%s%N)
+  xdotool key ctrl+o
+  dialog=$(wait_for_window "^Otwórz plan obiektu$" 2) ||
+    fail "while the audit ran, Ctrl+O brought no dialog within 2 s"
+  echo $(( ($(date +%s%N) - asked) / 1000000 )) >"$work/answered_ms"
+  xdotool key Escape
+  wait_until 60 "the audit in the journal" grep -q "audyt linii" "$journal"
+  sleep 1
+  import -window root "$work/audit.png"
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key ctrl+p
+  wait_until 10 "the record handed to the browser" test -s "$work/opened"
+  kill "$app" "$(cat "$work/audit-sim.pid")"
+  wait "$app" 2>/dev/null || true
+' || status=$?
+[ "$status" -ne 124 ] || fail "the session under Xvfb did not end within 280 s"
+[ "$status" -eq 0 ] || fail "the session under Xvfb failed (status $status)"
+
+# The frames of each row as the command line builds them, requests left out.
+expected_row() { # ADDRESS TIMEOUT ALARM DELAY OPEN CONFIRM L1 L2 L3 L4
+  "$cli" frames --address "$1" --timeout "$2" --alarm "$3" --delay "$4" --open-time "$5" \
+    --confirm "$6" | head -n 2
+  "$cli" text-frame --address "$1" --pair 1 "$7" "$8"
+  "$cli" text-frame --address "$1" --pair 2 "$9" "${10}"
+}
+{
+  expected_row 3 7,5 8 210 1 '0->1' 'Witamy' 'Brama wjazdowa' 'Proszę czekać' ''
+  expected_row 17 12,25 2 5 0,1 1 'Furtka' 'ŻÓŁW' '' 'koniec'
+  expected_row 246 25 25 255 25 '1->0' '' '' '' ''
+} >"$work/expected.txt"
+grep '"dir":"rx"' "$work/sim.log" | grep -v '"kind":"reply_request"' |
+  sed 's/.*"hex":"\([^"]*\)".*/\1/' >"$work/received.txt" || true
+diff "$work/expected.txt" "$work/received.txt" >"$work/frames.diff" ||
+  fail "the frames on the line differ from frames' and text-frame's (< expected, > on the line): $(cat "$work/frames.diff")"
+
+# The console on the same plan, on a simulator of its own.
+start_sim "$work/console-sim.log" "$work/console-sim.out"
+console_sim=${pids[-1]}
+console_device=$(head -n1 "$work/console-sim.out")
+for row in 1 2 3; do
+  printf '\n' | "$cli" site commission "$work/console/plan.csv" --port "$console_device" \
+    >>"$work/console.out" 2>>"$work/console.err" || fail "the console's row $row: exit $?: $(cat "$work/console.err")"
+  if [ "$row" -lt 3 ]; then
+    kill -USR2 "$console_sim"
+    wait_until 5 "the console simulator's swap" swapped "$work/console-sim.log" "$row"
+  fi
+done
+# Each entry without its time and port, which differ by the run.
+entries() { grep -v 'audyt linii' "$1" | cut -d';' -f3- ; }
+diff <(entries "$work/console/plan-dziennik.csv") <(entries "$journal") >"$work/journal.diff" ||
+  fail "the window's journal differs from the console's (< console, > window): $(cat "$work/journal.diff")"
+
+[ "$(cat "$work/chimes")" = "$(printf 'done\ndone\ndone')" ] ||
+  fail "the sounds made were not three for done: $(cat "$work/chimes" 2>/dev/null)"
+grep -q "audyt linii;.*;zgodna z planem;" "$journal" ||
+  fail "the audit did not find the line as planned: $(grep "audyt" "$journal")"
+record="$work/obiekt Łąka/plan-protokół.html"
+[ -s "$record" ] || fail "no record beside the plan"
+grep -q "plan-protok" "$work/opened" || fail "the browser was given $(cat "$work/opened"), not the record"
+grep -q "Brama wjazdowa" "$record" || fail "the record lacks the first row"
+echo "site window: three rows set up with F5 and Enter, frames and journal as the console's;"
+echo "  the audit matched the plan, Ctrl+O answered in $(cat "$work/answered_ms") ms meanwhile; the record written"
