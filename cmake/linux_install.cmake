@@ -2,8 +2,10 @@
 # hicolor theme, the documents; and the .deb that CPack makes of them.
 include(GNUInstallDirs)
 
-install(TARGETS tarnellcd tarnellcd-cli tarnellcd-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tarnellcd tarnellcd-obiekt tarnellcd-cli tarnellcd-sim
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES packaging/linux/${TARNELLCD_APP_ID}.desktop
+              packaging/linux/${TARNELLCD_APP_ID}.obiekt.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 16 32 48 64 128 256)
   install(FILES data/icons/tarnellcd-${size}.png
@@ -34,8 +36,9 @@ adapter), types its address and timings into the window and presses
 'Zapisz': the tool sends them and shows whether the controller answered.
 It also sends text to the controller's four-line display.
 
-The package also holds tarnellcd-cli, the same operations for scripts,
-and tarnellcd-sim, a controller simulated on a pseudo-terminal.")
+The package also holds tarnellcd-obiekt, a window that sets up a whole
+site's controllers from its plan, tarnellcd-cli, the same operations for
+scripts, and tarnellcd-sim, a controller simulated on a pseudo-terminal.")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)

@@ -29,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTableView>
 #include <QUrl>
@@ -190,8 +191,25 @@ QWidget* SiteWindow::buildPortBar()
         qt(settings.read("Config", "ComPort").value_or(std::string(kDefaultPortName))));
     connect(m_port->lineEdit(), &QLineEdit::editingFinished, this, [this] { savePort(); });
     connect(m_port, &QComboBox::activated, this, [this] { savePort(); });
+    auto* factoryLabel = new QLabel("Adres &fabryczny:", bar);
+    m_factory = new QSpinBox(bar);
+    m_factory->setObjectName("FactoryAddress");
+    m_factory->setRange(0, kLastAddress);
+    // None: the whole line is scanned for the one controller (about 14 s).
+    m_factory->setSpecialValueText("brak (cała linia)");
+    m_factory->setValue(m_memory.factoryAddress().value_or(0));
+    factoryLabel->setBuddy(m_factory);
+    connect(m_factory, &QSpinBox::valueChanged, this, [this](int value) {
+        try {
+            m_memory.keepFactoryAddress(value ? std::optional(value) : std::nullopt);
+        } catch (const FileWriteError& error) {
+            say(error.what());
+        }
+    });
     layout->addWidget(label);
     layout->addWidget(m_port, 1);
+    layout->addWidget(factoryLabel);
+    layout->addWidget(m_factory);
     return bar;
 }
 
@@ -482,6 +500,8 @@ void SiteWindow::startRun(int row)
     options.port = port();
     options.row = row;
     options.holder = holder();
+    if (m_factory->value() != 0)
+        options.factoryAddress = m_factory->value();
     setBusy(true);
     m_work->run(m_plan, journalBeside(m_planPath), options);
 }
@@ -605,6 +625,7 @@ void SiteWindow::setBusy(bool busy)
     m_run->setEnabled(!busy);
     m_audit->setEnabled(!busy);
     m_port->setEnabled(!busy);
+    m_factory->setEnabled(!busy);
     m_stop->setEnabled(busy);
 }
 

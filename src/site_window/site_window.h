@@ -24,6 +24,7 @@ class QLabel;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 class QTableView;
 
 namespace tarnellcd {
@@ -98,6 +99,7 @@ class SiteWindow : public QMainWindow {
     bool m_closeWhenEnded = false;
 
     QComboBox* m_port = nullptr;
+    QSpinBox* m_factory = nullptr; // 0: none
     QListWidget* m_faults = nullptr;
     QTableView* m_table = nullptr;
     QFrame* m_panel = nullptr;

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace tarnellcd {
@@ -21,6 +23,26 @@ class WindowMemory {
 
     std::string lastPlan() const { return m_file.read("Obiekt", "Plan").value_or(""); }
     void keepPlan(const std::string& utf8Path) { m_file.write("Obiekt", "Plan", utf8Path); }
+
+    // Where a fresh controller answers; nullopt: none given, the whole line
+    // is scanned for it.
+    std::optional<int> factoryAddress() const
+    {
+        const auto text = m_file.read("Obiekt", "AdresFabryczny");
+        if (!text)
+            return std::nullopt;
+        try {
+            const int address = std::stoi(*text);
+            if (address >= 1 && address <= 246)
+                return address;
+        } catch (const std::exception&) {
+        }
+        return std::nullopt;
+    }
+    void keepFactoryAddress(std::optional<int> address)
+    {
+        m_file.write("Obiekt", "AdresFabryczny", address ? std::to_string(*address) : "");
+    }
 
     QByteArray geometry() const
     {

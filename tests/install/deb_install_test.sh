@@ -32,8 +32,11 @@ trap cleanup EXIT
 DEBIAN_FRONTEND=noninteractive timeout 600 apt-get install -y -qq "$deb" >/dev/null ||
   fail "apt-get install $deb failed or took over 600 s (exit $?)"
 dpkg -L tarnellcd >"$work/files"
-desktop-file-validate /usr/share/applications/pl.orvend.tarnellcd.desktop ||
-  fail "the desktop entry does not validate"
+for entry in pl.orvend.tarnellcd pl.orvend.tarnellcd.obiekt; do
+  desktop-file-validate "/usr/share/applications/$entry.desktop" ||
+    fail "the desktop entry $entry does not validate"
+done
+[ -x /usr/bin/tarnellcd-obiekt ] || fail "no /usr/bin/tarnellcd-obiekt"
 
 expected="00 7F 01 4B 50 D2 66 D8
 00 7E 0A 01 00 00 09 7A

@@ -73,6 +73,7 @@ device=$work/line
 # A copy of the program, so that both its settings files land in our folder.
 cp "$program" "$work/window/tarnellcd-obiekt"
 printf '[Config]\nComPort=%s\n' "$device" >"$work/window/tarnellcd.ini"
+printf '[Obiekt]\nAdresFabryczny=1\n' >"$work/window/tarnellcd-obiekt.ini"
 # The browser the record goes to: a note of what it was given.
 printf '#!/bin/sh\necho "$@" >>"%s/opened"\n' "$work" >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
@@ -153,7 +154,7 @@ start_sim "$work/console-sim.log" "$work/console-sim.out"
 console_sim=${pids[-1]}
 console_device=$(head -n1 "$work/console-sim.out")
 for row in 1 2 3; do
-  printf '\n' | "$cli" site commission "$work/console/plan.csv" --port "$console_device" \
+  printf '\n' | "$cli" site commission "$work/console/plan.csv" --port "$console_device" --factory-address 1 \
     >>"$work/console.out" 2>>"$work/console.err" || fail "the console's row $row: exit $?: $(cat "$work/console.err")"
   if [ "$row" -lt 3 ]; then
     kill -USR2 "$console_sim"
