@@ -147,15 +147,22 @@ Verdict askAgainTwice(SerialLink& link, const PlanRow& row, bool echoes, const S
 
 CommissionResult commissionRow(SerialLink& link, const PlanRow& row,
                                const CommissionOptions& options, StatusSink& status,
-                               const SentObserver& sent, const std::function<bool()>& stop)
+                               const SentObserver& sent, const std::function<bool()>& stop,
+                               const StepObserver& step)
 {
+    const auto begins = [&step](CommissionStep now, int ticksLeft = 0) {
+        if (step)
+            step(now, ticksLeft);
+    };
     CommissionResult result;
+    begins(CommissionStep::Searching);
     if (const auto refused = findTheOne(link, row, options, stop, result)) {
         result.verdict = *refused;
         return result;
     }
     // From here on the settings may be on the line, whatever the port says.
     result.sent = true;
+    begins(CommissionStep::Writing);
     std::vector<std::uint8_t> written;
     const bool wrote = sendSettingsFrames(link, status, row.settings, ".", [&](auto frame) {
         written.insert(written.end(), frame.begin(), frame.end());
@@ -167,7 +174,8 @@ CommissionResult commissionRow(SerialLink& link, const PlanRow& row,
         return result;
     }
     ReplyCounter counter(written);
-    if (!waitForReply(link, counter, kCountdownMs)) {
+    if (!waitForReply(link, counter, kCountdownMs, {},
+                      [&](int ticksLeft) { begins(CommissionStep::Countdown, ticksLeft); })) {
         result.reply.assign(counter.reply().begin(), counter.reply().end());
         result.verdict = link.isOpen() ? Verdict::NoReply : Verdict::Port;
         return result;
@@ -175,11 +183,13 @@ CommissionResult commissionRow(SerialLink& link, const PlanRow& row,
     // What is left of the reply is let through before the display's frames.
     drainLine(link, {}, kReplyEndGapMs);
     result.displaySent = true;
+    begins(CommissionStep::Display);
     if (!sendDisplayPairs(link, row.settings.text(Field::Address), 1, row.lines, sent)) {
         result.verdict = Verdict::Port;
         return result;
     }
     const bool echoes = echoLength(written, counter.received()) == written.size();
+    begins(CommissionStep::Checking);
     result.verdict = askAgainTwice(link, row, echoes, sent, result);
     return result;
 }

@@ -47,6 +47,16 @@ struct CommissionResult {
     std::vector<std::uint8_t> reply; // the last reply's bytes, the echo left out
 };
 
+// Where a row's setting up has got to, for people watching it.
+enum class CommissionStep {
+    Searching, // looking for the one controller
+    Writing,   // its settings going out
+    Countdown, // waiting for its reply, the ticks left given
+    Display,   // its display lines going out
+    Checking,  // asking its new address again
+};
+using StepObserver = std::function<void(CommissionStep step, int ticksLeft)>;
+
 // Sets up the one controller on the line (open on `link`) by a plan's row:
 // finds one controller (at the row's own address when it may be there, the
 // factory address, or by a scan of the line), asks every other address of
@@ -55,10 +65,11 @@ struct CommissionResult {
 // new address), sends both pairs of display lines to the new address, and
 // asks it twice more. `sent` sees each frame as it goes out; `stop` ends
 // the search with nothing sent, and is not looked at once the settings
-// begin: those frames always finish.
+// begin: those frames always finish. `step` hears each step as it begins.
 CommissionResult commissionRow(SerialLink& link, const PlanRow& row,
                                const CommissionOptions& options, StatusSink& status,
                                const SentObserver& sent = {},
-                               const std::function<bool()>& stop = {});
+                               const std::function<bool()>& stop = {},
+                               const StepObserver& step = {});
 
 } // namespace tarnellcd

@@ -142,7 +142,8 @@ struct RowRun {
         const LineWork work(front);
         const CommissionResult result = commissionRow(
             link, row, commission, front.status(), [this](auto frame) { front.sent(frame); },
-            [this] { return front.stopRequested(); });
+            [this] { return front.stopRequested(); },
+            [this](CommissionStep step, int ticksLeft) { front.step(step, ticksLeft); });
         link.close();
         entry.time = journalTime();
         entry.verdict = verdictText(result, row);

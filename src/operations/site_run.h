@@ -41,6 +41,8 @@ class SiteRunFront {
     virtual void lineWorkBegins() {}
     virtual void lineWorkEnds() {}
     virtual bool stopRequested() = 0;
+    // Where the row's setting up has got to; nothing by default.
+    virtual void step(CommissionStep /*step*/, int /*ticksLeft*/) {}
     virtual void rowEnded(const PlanRow& row, const JournalEntry& entry) = 0;
     virtual void warn(const std::string& text) = 0;
 };

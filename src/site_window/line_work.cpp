@@ -13,6 +13,19 @@ namespace {
 
 using Answer = SiteRunFront::Answer;
 
+struct StepWords {
+    CommissionStep step;
+    std::string text;
+};
+
+const StepWords kStepWords[] = {
+    {CommissionStep::Searching, "szukam sterownika"},
+    {CommissionStep::Writing, "zapis ustawień"},
+    {CommissionStep::Countdown, "odliczanie "},
+    {CommissionStep::Display, "wyświetlacz"},
+    {CommissionStep::Checking, "sprawdzenie pod nowym adresem"},
+};
+
 // The status texts of the work, as steps in the window.
 class StepSink : public StatusSink {
   public:
@@ -51,7 +64,14 @@ class WindowFront : public SiteRunFront {
 
     StatusSink& status() override { return m_steps; }
     void sent(std::span<const std::uint8_t>) override {}
-    void lineWorkBegins() override { m_steps.showStatus("szukam sterownika"); }
+    void step(CommissionStep step, int ticksLeft) override
+    {
+        for (const StepWords& words : kStepWords)
+            if (words.step == step)
+                m_steps.showStatus(step == CommissionStep::Countdown
+                                       ? words.text + std::to_string(ticksLeft)
+                                       : std::string(words.text));
+    }
     bool stopRequested() override { return m_work.stopRequested(); }
 
     void rowEnded(const PlanRow& row, const JournalEntry& entry) override

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnellcd::test {
@@ -113,6 +115,47 @@ TEST(SiteRunJournal, SaysWhatWentOutWhenTheJournalRefuses)
                 << c.name << ": Ctrl-C ended the program again before the outcome was written";
         }
     }
+    fs::remove_all(folder);
+}
+
+// A front that keeps the steps it is told of.
+struct StepFront : CountingFront {
+    using CountingFront::CountingFront;
+    std::vector<std::pair<CommissionStep, int>> steps;
+    void step(CommissionStep step, int ticksLeft) override { steps.emplace_back(step, ticksLeft); }
+};
+
+// Each step of a row is told as it begins, in order, the countdown's ticks
+// from 10 down while the controller takes its time to answer.
+TEST(SiteRunSteps, AreToldAsTheyBegin)
+{
+    const fs::path folder =
+        fs::temp_directory_path() / ("tarnellcd-site-steps-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const SitePlan plan = readPlan("nazwa;adres\nBrama;3\n");
+    SimProcess line({"--address", "1", "--reply-delay", "450"});
+    JournalFile journal(folder / "plan-dziennik.csv");
+    const int appended = 0;
+    StepFront front(appended);
+    const SiteRunOptions options{line.device(), 2, 1, 1000, "test"};
+    EXPECT_EQ(runSite(plan, journal, options, front).kind, SiteRunEnd::Kind::AllDone);
+    std::vector<CommissionStep> order;
+    std::vector<int> ticks;
+    for (const auto& [step, ticksLeft] : front.steps) {
+        if (order.empty() || order.back() != step)
+            order.push_back(step);
+        if (step == CommissionStep::Countdown)
+            ticks.push_back(ticksLeft);
+    }
+    EXPECT_EQ(order, (std::vector{CommissionStep::Searching, CommissionStep::Writing,
+                                  CommissionStep::Countdown, CommissionStep::Display,
+                                  CommissionStep::Checking}));
+    // The reply comes 450 ms after the write: at least two ticks begin.
+    ASSERT_GE(ticks.size(), 2U);
+    EXPECT_EQ(ticks.front(), 10);
+    EXPECT_TRUE(std::ranges::is_sorted(ticks, std::greater<>()) &&
+                std::ranges::adjacent_find(ticks) == ticks.end() && ticks.back() >= 1)
+        << "ticks not counted down once each";
     fs::remove_all(folder);
 }
 
