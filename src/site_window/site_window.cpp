@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -145,7 +146,7 @@ SiteWindow::SiteWindow(const SettingsPlace& mainSettings, const SettingsPlace& m
 
     const QByteArray geometry = m_memory.geometry();
     if (geometry.isEmpty() || !restoreGeometry(geometry))
-        resize(900, 560);
+        resize(QSize(900, 560).boundedTo(screen()->availableGeometry().size()));
     setBusy(false);
     say("Otwórz plan obiektu (Plik → Otwórz, Ctrl+O) albo upuść go na okno.");
 }
@@ -593,6 +594,7 @@ void SiteWindow::workEnded(const std::optional<SiteRunEnd>& end,
     setBusy(false);
     readJournal();
     if (end) {
+        m_step->clear(); // the row's last step is over
         for (const EndWords& words : kEndWords)
             if (words.kind == end->kind)
                 say(words.text);

@@ -6,6 +6,7 @@
 #include "protocol/number_text.h"
 #include "run_program.h"
 #include "settings/profile_file.h"
+#include "site_window/site_window.h"
 #include "windows/error_report.h"
 #include "windows/unit1.h"
 #include "windows/unit2.h"
@@ -180,6 +181,17 @@ class GuideTexts : public QObject {
         TForm2 form2(state, &form1, [] { return std::vector<std::string>{}; });
         collectShown(form1, m_programTexts);
         collectShown(form2, m_programTexts);
+        // The site window's captions, quoted without their access-key marks.
+        const auto place = [&folder](const char* name) {
+            return SettingsPlace{std::filesystem::path(folder.path().toStdString()) / name, false,
+                                 {}};
+        };
+        SiteWindow site(place("tarnellcd.ini"), place("tarnellcd-obiekt.ini"),
+                        [] { return std::vector<std::string>{}; }, [](bool) {});
+        QSet<QString> siteTexts;
+        collectShown(site, siteTexts);
+        for (QString text : siteTexts)
+            m_programTexts << text.remove('&');
         m_programTexts += statusTexts();
         m_programTexts.remove(QString());
     }
