@@ -1,0 +1,184 @@
+// The site window's own behaviour, on the offscreen platform: what a plan
+// with faults shows and refuses, the states its journal gives the table,
+// where the port and the window's memory are written, and the offer to read
+// a plan again once the spreadsheet has saved it.
+#include "settings/path_text.h"
+#include "settings/profile_file.h"
+#include "site/journal.h"
+#include "site_window/site_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+using namespace tarnellcd;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPlan = "nazwa;adres;bramka;linia1\n"
+                          "Brama;3;7,5;Witamy\n"
+                          "Furtka;17;2;Furtka\n"
+                          "Szlaban;246;25;\n";
+
+void writeFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A window whose settings files are in `folder`, with no sound.
+struct Window {
+    explicit Window(const fs::path& folder)
+        : window(
+              SettingsPlace{folder / "tarnellcd.ini", false, {}},
+              SettingsPlace{folder / "tarnellcd-obiekt.ini", false, {}},
+              [] { return std::vector<std::string>{"COM3"}; }, [](bool) {})
+    {
+        window.show();
+    }
+    template <typename T> T* child(const char* name) { return window.findChild<T*>(name); }
+    QString cell(int row, int column)
+    {
+        auto* table = child<QTableView>("Rows");
+        return table->model()->index(row, column).data().toString();
+    }
+    SiteWindow window;
+};
+
+} // namespace
+
+class SiteWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // Each fault is listed; a click selects its row; Uruchom sends nothing.
+    void aPlanWithFaultsListsThemAndSendsNothing()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv",
+                  "nazwa;adres;bramka\nBrama;3;7,5\nFurtka;3;999\nSzlaban;21;5\n");
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        auto* faults = w.child<QListWidget>("Faults");
+        QVERIFY(faults->isVisible());
+        QVERIFY2(faults->count() >= 2, qPrintable(QString::number(faults->count())));
+        for (int i = 0; i < faults->count(); ++i)
+            QVERIFY2(faults->item(i)->text().startsWith("wiersz 3"),
+                     qPrintable(faults->item(i)->text()));
+        auto* table = w.child<QTableView>("Rows");
+        QCOMPARE(table->model()->rowCount(), 3);
+        table->setCurrentIndex(table->model()->index(2, 0));
+        faults->setCurrentRow(0);
+        QCOMPARE(table->currentIndex().row(), 1);
+        QTest::mouseClick(w.child<QPushButton>("Run"), Qt::LeftButton);
+        QVERIFY(!w.child<QWidget>("Panel")->isVisible());
+        QVERIFY2(w.window.statusBar()->currentMessage().contains("nic nie zostanie wysłane"),
+                 qPrintable(w.window.statusBar()->currentMessage()));
+        QVERIFY(!fs::exists(dir / "plan-dziennik.csv"));
+    }
+
+    // The table says where each row stands by the journal beside the plan,
+    // and the next row to do is selected.
+    void theJournalGivesEachRowItsState()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        const SitePlan plan = readPlan(kPlan);
+        JournalEntry done;
+        done.time = "2026-12-15 08:00:09";
+        done.row = 2;
+        done.address = 3;
+        done.settings = rowSettingsText(plan.rows[0]);
+        done.lines = plan.rows[0].lines;
+        done.verdict = "OK";
+        done.sent = done.displaySent = true;
+        JournalEntry failed = done;
+        failed.row = 3;
+        failed.address = 17;
+        failed.verdict = "brak sterownika na linii";
+        failed.sent = failed.displaySent = false;
+        writeFile(dir / "plan-dziennik.csv",
+                  journalHeader() + journalLine(done) + journalLine(failed));
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        QCOMPARE(w.cell(0, 3), QString("OK 2026-12-15 08:00:09"));
+        QCOMPARE(w.cell(1, 3), QString("brak sterownika na linii"));
+        QCOMPARE(w.cell(2, 3), QString("do zrobienia"));
+        QCOMPARE(w.child<QTableView>("Rows")->currentIndex().row(), 1);
+        QVERIFY(!w.child<QListWidget>("Faults")->isVisible());
+    }
+
+    // The port goes where the main window reads it; the window's own
+    // memory into a file of its own, never the main window's.
+    void thePortIsTheMainWindowsAndTheMemoryItsOwn()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        {
+            Window w(dir);
+            QVERIFY(w.window.openPlan(dir / "plan.csv"));
+            auto* port = w.child<QComboBox>("Port");
+            port->lineEdit()->setText("rfc2217://serwer:4001");
+            emit port->lineEdit()->editingFinished();
+            w.window.close();
+        }
+        const ProfileFile main(dir / "tarnellcd.ini");
+        QCOMPARE(QString::fromStdString(main.read("Config", "ComPort").value_or("")),
+                 QString("rfc2217://serwer:4001"));
+        QVERIFY(!main.read("Obiekt", "Plan"));
+        const ProfileFile own(dir / "tarnellcd-obiekt.ini");
+        QVERIFY(own.read("Obiekt", "Plan").value_or("").ends_with("plan.csv"));
+        QVERIFY(own.read("Obiekt", "Okno").has_value());
+        // Started again, it opens the last plan.
+        Window again(dir);
+        again.window.openLastPlan();
+        QCOMPARE(again.window.windowTitle(), QString("Obiekt: plan.csv"));
+        QCOMPARE(again.child<QComboBox>("Port")->currentText(), QString("rfc2217://serwer:4001"));
+    }
+
+    // A plan saved again on the disk is offered to be read again; taken,
+    // the table shows the new rows.
+    void aPlanSavedAgainIsOfferedToBeReadAgain()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        bool offered = false;
+        // The offer is a question box: answered Yes once it shows.
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, [&offered] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                    offered = true;
+                    box->button(QMessageBox::Yes)->click();
+                }
+        });
+        answerer.start(50);
+        // As a spreadsheet saves: a new file in the old one's place.
+        writeFile(dir / "plan.new", "nazwa;adres\nBrama;3\n");
+        fs::rename(dir / "plan.new", dir / "plan.csv");
+        QTRY_VERIFY_WITH_TIMEOUT(offered, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.child<QTableView>("Rows")->model()->rowCount(), 1, 5000);
+    }
+};
+
+QTEST_MAIN(SiteWindowTest)
+#include "site_window_test.moc"
