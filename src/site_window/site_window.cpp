@@ -151,7 +151,17 @@ SiteWindow::SiteWindow(const SettingsPlace& mainSettings, const SettingsPlace& m
     say("Otwórz plan obiektu (Plik → Otwórz, Ctrl+O) albo upuść go na okno.");
 }
 
-SiteWindow::~SiteWindow() = default;
+SiteWindow::~SiteWindow()
+{
+    // The work ends (a row's frames finish) and the widgets go while the
+    // window is whole: their last signals (the port field losing the focus)
+    // come to a window that can still take them.
+    m_work->stop();
+    m_work->reap();
+    delete takeCentralWidget();
+    delete m_watcher;
+    m_watcher = nullptr;
+}
 
 void SiteWindow::buildMenus()
 {

@@ -152,6 +152,26 @@ class SiteWindowTest : public QObject {
         QCOMPARE(again.child<QComboBox>("Port")->currentText(), QString("rfc2217://serwer:4001"));
     }
 
+    // Closed with the focus in the port field, whose losing it saves the
+    // port: the window is still whole when that comes.
+    void closesWithTheFocusInThePortField()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        {
+            auto w = std::make_unique<Window>(dir);
+            QApplication::setActiveWindow(&w->window);
+            auto* port = w->child<QComboBox>("Port");
+            port->lineEdit()->setFocus();
+            QTRY_VERIFY(port->lineEdit()->hasFocus());
+            port->lineEdit()->setText("COM7");
+            w.reset();
+        }
+        QCOMPARE(QString::fromStdString(
+                     ProfileFile(dir / "tarnellcd.ini").read("Config", "ComPort").value_or("")),
+                 QString("COM7"));
+    }
+
     // A plan saved again on the disk is offered to be read again; taken,
     // the table shows the new rows.
     void aPlanSavedAgainIsOfferedToBeReadAgain()
