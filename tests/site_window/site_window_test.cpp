@@ -5,10 +5,12 @@
 #include "settings/path_text.h"
 #include "settings/profile_file.h"
 #include "site/journal.h"
+#include "site/journal_file.h"
 #include "site_window/site_window.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -170,6 +172,57 @@ class SiteWindowTest : public QObject {
         QCOMPARE(QString::fromStdString(
                      ProfileFile(dir / "tarnellcd.ini").read("Config", "ComPort").value_or("")),
                  QString("COM7"));
+    }
+
+    // Uruchom asks for the next row's controller; Esc while it asks ends
+    // the run with nothing on the line and nothing in the journal.
+    void escapeWhileAskingEndsTheRun()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        QTest::mouseClick(w.child<QPushButton>("Run"), Qt::LeftButton);
+        auto* panel = w.child<QWidget>("Panel");
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
+        QCOMPARE(w.child<QLabel>("Prompt")->text(),
+                 QString("Podłącz sam sterownik: Brama (adres 3)"));
+        QVERIFY(!w.child<QPushButton>("Run")->isEnabled());
+        QTest::keyClick(&w.window, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Run")->isEnabled(), 10000);
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(w.window.statusBar()->currentMessage(), QString("Zakończono."));
+        const Journal journal = JournalFile(dir / "plan-dziennik.csv").read();
+        QCOMPARE(journal.entries.size(), std::size_t{0});
+    }
+
+    // A journal another run holds (the console's) is refused before
+    // anything goes on the line, the holder named.
+    void aJournalTheConsoleHoldsIsRefused()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        const JournalLock console(dir / "plan-dziennik.csv", "tarnellcd-cli site commission");
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        QString said;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, [&said] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                    said = box->text();
+                    box->accept();
+                }
+        });
+        answerer.start(50);
+        QTest::mouseClick(w.child<QPushButton>("Run"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 10000);
+        QVERIFY2(said.contains("tarnellcd-cli site commission") &&
+                     said.contains("nic nie zostało wysłane"),
+                 qPrintable(said));
+        QVERIFY(!w.child<QWidget>("Panel")->isVisible());
     }
 
     // A plan saved again on the disk is offered to be read again; taken,
