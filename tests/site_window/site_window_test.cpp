@@ -4,22 +4,27 @@
 // a plan again once the spreadsheet has saved it.
 #include "settings/path_text.h"
 #include "settings/profile_file.h"
+#include "sim_process.h"
 #include "site/journal.h"
 #include "site/journal_file.h"
 #include "site_window/site_window.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <filesystem>
 #include <fstream>
@@ -223,6 +228,60 @@ class SiteWindowTest : public QObject {
                      said.contains("nic nie zostało wysłane"),
                  qPrintable(said));
         QVERIFY(!w.child<QWidget>("Panel")->isVisible());
+    }
+
+    // A row other than the next, Uruchom'd, is asked for and done alone;
+    // the audit after it stops on Esc with nothing in the journal.
+    void aRowAloneThenAnAuditStopped()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        test::SimProcess line({"--address", "1", "--reply-delay", "0"});
+        writeFile(dir / "tarnellcd.ini", "[Config]\nComPort=" + line.device() + "\n");
+        writeFile(dir / "tarnellcd-obiekt.ini", "[Obiekt]\nAdresFabryczny=1\n");
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        auto* table = w.child<QTableView>("Rows");
+        table->setCurrentIndex(table->model()->index(1, 0));
+        QTest::mouseClick(w.child<QPushButton>("Run"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QWidget>("Panel")->isVisible(), 10000);
+        QCOMPARE(w.child<QLabel>("Prompt")->text(),
+                 QString("Podłącz sam sterownik: Furtka (adres 17)"));
+        QTest::mouseClick(w.child<QPushButton>("Go"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(w.cell(1, 3).startsWith("OK "), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Run")->isEnabled(), 10000);
+        QCOMPARE(w.cell(0, 3), QString("do zrobienia"));
+        QCOMPARE(w.cell(2, 3), QString("do zrobienia"));
+        // The audit, stopped once it has begun.
+        QTest::mouseClick(w.child<QPushButton>("Audit"), Qt::LeftButton);
+        auto* progress = w.child<QProgressBar>("Progress");
+        QTRY_VERIFY_WITH_TIMEOUT(progress->value() > 0, 10000);
+        QTest::keyClick(&w.window, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Audit")->isEnabled(), 10000);
+        QCOMPARE(w.child<QLabel>("Step")->text(), QString("audyt przerwany"));
+        const Journal journal = JournalFile(dir / "plan-dziennik.csv").read();
+        QCOMPARE(journal.entries.size(), std::size_t{2}); // the row's start and its OK
+        QCOMPARE(QString::fromStdString(journal.entries.back().name), QString("Furtka"));
+    }
+
+    // A plan file dropped on the window opens.
+    void aDroppedPlanOpens()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString()) / "Obiekt Łąka";
+        fs::create_directories(dir);
+        writeFile(dir / "plan.csv", kPlan);
+        Window w(dir);
+        QMimeData dropped;
+        dropped.setUrls(
+            {QUrl::fromLocalFile(QString::fromStdString(utf8FromPath(dir / "plan.csv")))});
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        // As the system hands a drop to the window (the drag manager is not
+        // the offscreen platform's).
+        static_cast<QObject&>(w.window).event(&drop);
+        QCOMPARE(w.window.windowTitle(), QString("Obiekt: plan.csv"));
+        QCOMPARE(w.child<QTableView>("Rows")->model()->rowCount(), 3);
     }
 
     // A plan saved again on the disk is offered to be read again; taken,
