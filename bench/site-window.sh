@@ -5,8 +5,9 @@
 # simulator heard for the row to the last (its log's times), so that the
 # window's start and the person's Enter are not in it. Three runs each, a
 # fresh simulator a run; medians and their ratio. Target: at most 1.1 x.
-# Then, while the window audits the line, how long Ctrl+O takes to bring
-# its dialog (three times; the largest). Target: at most 200 ms.
+# Then, while the window sets up a row (its controller looked for over the
+# whole line) and while it audits the line, how long Ctrl+O takes to bring
+# its dialog (three times each; the largest). Target: at most 200 ms.
 # Not measured here: opening a plan of 246 rows, and one of 500 rows with
 # faults, beside a bare table view.
 # Usage: xvfb-run -a bench/site-window.sh
@@ -68,9 +69,8 @@ for run in 1 2 3; do
   sleep 1
   xdotool windowactivate --sync "$window" 2>/dev/null || true
   xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key F5
-  sleep 1
-  xdotool key Return
+  begun() { grep -q ";rozpoczęty;" "$journal" 2>/dev/null; }
+  press_until 30 begun -- F5 Return || fail "F5 and Enter began no row within 30 s"
   for _ in $(seq 150); do grep -q ";OK;" "$journal" 2>/dev/null && break; sleep 0.2; done
   grep -q ";OK;" "$journal" || fail "the window's row was not done within 30 s"
   window_run+=("$(wire_span)")
@@ -82,7 +82,53 @@ window_ms=$(median "${window_run[@]}")
 echo "one row on the wire: site commission --row ${cli_ms} ms, the site window ${window_ms} ms (medians of 3)"
 awk -v w="$window_ms" -v c="$cli_ms" 'BEGIN { printf "ratio %.3f (target <= 1.1)\n", w / c }'
 
-# The audit of a line of two controllers, and Ctrl+O meanwhile.
+# answer_ms: Ctrl+O to its dialog on the screen, three times while the
+# window works on the line; the largest, in ms.
+answer_ms() {
+  local worst=0 asked took
+  for _ in 1 2 3; do
+    # Without a window manager the focus does not come back by itself.
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    asked=$(date +%s%N)
+    xdotool key ctrl+o
+    took=""
+    for _ in $(seq 500); do
+      if window_search "^Otwórz plan obiektu$" >/dev/null; then
+        took=$((($(date +%s%N) - asked) / 1000000))
+        break
+      fi
+      sleep 0.02
+    done
+    [ -n "$took" ] || fail "no dialog within 10 s of Ctrl+O"
+    [ "$took" -le "$worst" ] || worst=$took
+    xdotool key Escape
+    for _ in $(seq 50); do window_gone "^Otwórz plan obiektu$" && break; sleep 0.1; done
+    sleep 0.5
+  done
+  echo "$worst"
+}
+
+# A row whose controller is looked for over the whole line (about 14 s),
+# then the audit of a line of two controllers; Ctrl+O during each.
+start_sim 1
+mkdir -p "$work/answer"
+cp "$work/plan.txt" "$work/answer/plan.csv"
+printf '[Obiekt]\nAdresFabryczny=\n' >"$work/program/tarnellcd-obiekt.ini"
+"$work/program/tarnellcd-obiekt" "$work/answer/plan.csv" 2>/dev/null &
+app=$!
+window=$(wait_for_window "^Obiekt: plan.csv$" 30) || fail "the site window did not appear within 30 s"
+sleep 1
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+journal=$work/answer/plan-dziennik.csv
+press_until 30 begun -- F5 Return || fail "F5 and Enter began no row within 30 s"
+sleep 1
+during_row=$(answer_ms)
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key Escape # the run, stopped while it looks
+kill "$app"; wait "$app" 2>/dev/null || true; app=""
+stop_sim
+
 start_sim 3,17
 mkdir -p "$work/audit"
 cp "$work/plan.txt" "$work/audit/plan.csv"
@@ -94,25 +140,6 @@ xdotool windowactivate --sync "$window" 2>/dev/null || true
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key F6
 sleep 1
-worst=0
-for _ in 1 2 3; do
-  # Without a window manager the focus does not come back by itself.
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  asked=$(date +%s%N)
-  xdotool key ctrl+o
-  took=""
-  for _ in $(seq 500); do
-    if window_search "^Otwórz plan obiektu$" >/dev/null; then
-      took=$((($(date +%s%N) - asked) / 1000000))
-      break
-    fi
-    sleep 0.02
-  done
-  [ -n "$took" ] || fail "no dialog within 10 s of Ctrl+O"
-  [ "$took" -le "$worst" ] || worst=$took
-  xdotool key Escape
-  for _ in $(seq 50); do window_gone "^Otwórz plan obiektu$" && break; sleep 0.1; done
-  sleep 0.5
-done
-echo "during the audit, Ctrl+O to its dialog on the screen: at most ${worst} ms of 3 (target <= 200 ms;"
-echo "  found by polling every 20 ms, xdotool's own time included)"
+during_audit=$(answer_ms)
+echo "Ctrl+O to its dialog on the screen, the largest of 3: ${during_row} ms during a row, ${during_audit} ms"
+echo "  during the audit (target <= 200 ms; found by polling every 20 ms, xdotool's own time included)"

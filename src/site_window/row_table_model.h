@@ -19,6 +19,7 @@ class RowTableModel : public QAbstractTableModel {
 
     void setRows(std::vector<RowView> rows);
     void setAudit(const SiteAudit& audit);
+    void clearAudit() { setAudit({}); }
     const std::vector<RowView>& rows() const { return m_rows; }
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -120,6 +120,8 @@ SiteWindow::SiteWindow(const SettingsPlace& mainSettings, const SettingsPlace& m
             [this] { guarded(this, [this] { planFileChanged(); }); });
     connect(m_faults, &QListWidget::currentRowChanged, this,
             [this](int index) { faultClicked(index); });
+    connect(m_faults, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { faultClicked(m_faults->row(item)); });
     connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
         menu.addAction("Zrób ten wiersz &ponownie", this, [this] { runAgain(); });
@@ -322,7 +324,7 @@ void SiteWindow::openLastPlan()
 
 bool SiteWindow::openPlan(const std::filesystem::path& path)
 {
-    if (m_work->busy()) {
+    if (inHand()) {
         say("Najpierw niech skończy się praca na linii.");
         return false;
     }
@@ -342,6 +344,7 @@ bool SiteWindow::openPlan(const std::filesystem::path& path)
         m_watcher->removePath(textOf(m_planPath));
     m_planPath = path;
     m_plan = std::move(plan);
+    m_model->clearAudit();
     m_watcher->addPath(textOf(m_planPath));
     m_planChangedMeanwhile = false;
     setWindowTitle("Obiekt: " + textOf(m_planPath.filename()));
@@ -363,14 +366,23 @@ bool SiteWindow::openPlan(const std::filesystem::path& path)
 void SiteWindow::readJournal()
 {
     const JournalFile file(journalBeside(m_planPath));
+    std::vector<RowView> rows;
     try {
-        m_journal = file.read().entries;
+        const Journal journal = file.read();
+        m_journal = journal.entries;
+        rows = rowViews(m_plan, m_journal);
+        if (const std::string damaged = damagedLinesText(file.path(), journal); !damaged.empty())
+            say(damaged);
     } catch (const JournalError& error) {
+        // What the rows stand at is not known: said, never guessed.
         m_journal.clear();
+        rows = rowViews(m_plan, m_journal);
+        for (RowView& view : rows)
+            view.stateText = "dziennik nieczytelny";
         say(error.what());
     }
     const auto selected = selectedRow();
-    m_model->setRows(rowViews(m_plan, m_journal));
+    m_model->setRows(std::move(rows));
     m_table->resizeColumnsToContents();
     selectRow(nextRowToDo(m_model->rows()).value_or(selected.value_or(0)));
 }
@@ -425,7 +437,7 @@ void SiteWindow::planFileChanged()
     // the watch follows the name.
     if (!m_planPath.empty() && !m_watcher->files().contains(textOf(m_planPath)))
         m_watcher->addPath(textOf(m_planPath));
-    if (m_work->busy() || m_panel->isVisible()) {
+    if (inHand()) {
         m_planChangedMeanwhile = true;
         return;
     }
@@ -460,7 +472,7 @@ bool SiteWindow::savePort()
 
 bool SiteWindow::readyToSend()
 {
-    if (m_work->busy())
+    if (inHand())
         return false;
     if (m_planPath.empty()) {
         say("Najpierw otwórz plan obiektu (Ctrl+O).");
@@ -502,6 +514,7 @@ void SiteWindow::runAgain()
     // This row alone: asked here, then done at once.
     const PlanRow& row = *m_model->rows()[*selected].row;
     m_namedRow = row.row;
+    setBusy(true);
     askRow(row);
 }
 
@@ -538,8 +551,13 @@ void SiteWindow::answer(Answer answer)
     if (m_namedRow) {
         const int row = *m_namedRow;
         m_namedRow.reset();
-        if (answer == Answer::Go)
+        if (answer == Answer::Go && m_plan.clean()) {
             startRun(row);
+            return;
+        }
+        setBusy(false);
+        if (m_planChangedMeanwhile)
+            offerReread();
         return;
     }
     m_work->answer(answer);
@@ -604,7 +622,8 @@ void SiteWindow::workEnded(const std::optional<SiteRunEnd>& end,
     setBusy(false);
     readJournal();
     if (end) {
-        m_step->clear(); // the row's last step is over
+        if (end->kind != SiteRunEnd::Kind::Port)
+            m_step->clear(); // the row's last step is over; a port's reason stays
         for (const EndWords& words : kEndWords)
             if (words.kind == end->kind)
                 say(words.text);
@@ -631,6 +650,8 @@ void SiteWindow::workEnded(const std::optional<SiteRunEnd>& end,
     if (m_planChangedMeanwhile)
         offerReread();
 }
+
+bool SiteWindow::inHand() const { return m_work->busy() || m_panel->isVisible(); }
 
 void SiteWindow::setBusy(bool busy)
 {

@@ -81,6 +81,9 @@ class SiteWindow : public QMainWindow {
     void workEnded(const std::optional<SiteRunEnd>& end, const std::optional<SiteAudit>& audit,
                    const std::string& error);
     void setBusy(bool busy);
+    // Work on the line, or the panel asking for a row's controller: no other
+    // work starts and no plan is read meanwhile.
+    bool inHand() const;
     void say(const std::string& text);
     std::string holder() const;
 

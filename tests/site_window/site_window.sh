@@ -47,6 +47,7 @@ count() { local n; n=$(grep -c "$1" "$2" 2>/dev/null); echo "${n:-0}"; }
 # swapped LOG N, rows_done N: counted anew at each call.
 swapped() { [ "$(count "\"dir\":\"swap\"" "$1")" -ge "$2" ]; }
 rows_done() { [ "$(count ";OK;" "$journal")" -ge "$1" ]; }
+rows_begun() { [ "$(count ";rozpoczęty;" "$journal")" -ge "$1" ]; }
 '
 eval "$helpers"
 
@@ -91,11 +92,12 @@ timeout 280 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   window=$(wait_for_window "^Obiekt: plan.csv$" 60) || fail "the window \"Obiekt: plan.csv\" did not appear"
   xdotool windowactivate --sync "$window" 2>/dev/null || true
   xdotool windowfocus --sync "$window" 2>/dev/null || true
-  sleep 1
-  xdotool key F5
+  # F5 once, then Enter for each row, each pressed until its row has begun
+  # (F5 again is nothing while a run asks).
+  press_until 30 rows_begun 1 -- F5 Return || fail "F5 and Enter began no row within 30 s"
   for row in 1 2 3; do
-    sleep 1
-    xdotool key Return
+    [ "$row" -eq 1 ] || press_until 30 rows_begun "$row" -- Return ||
+      fail "Enter began no row $row within 30 s"
     wait_until 90 "row $row done in the journal" rows_done "$row"
     if [ "$row" -lt 3 ]; then
       kill -USR2 "$sim"

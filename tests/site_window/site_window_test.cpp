@@ -265,6 +265,30 @@ class SiteWindowTest : public QObject {
         QCOMPARE(QString::fromStdString(journal.entries.back().name), QString("Furtka"));
     }
 
+    // While the panel asks for a row done alone, nothing else starts and
+    // no plan is read; Pomiń puts the window back as it was.
+    void thePanelOfARowAloneHoldsEverythingElse()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        auto* table = w.child<QTableView>("Rows");
+        table->setCurrentIndex(table->model()->index(2, 0));
+        QTest::mouseClick(w.child<QPushButton>("Run"), Qt::LeftButton);
+        QVERIFY(w.child<QWidget>("Panel")->isVisible());
+        for (const char* held : {"Run", "Audit"})
+            QVERIFY2(!w.child<QPushButton>(held)->isEnabled(), held);
+        QVERIFY(!w.child<QComboBox>("Port")->isEnabled());
+        QVERIFY(!w.window.openPlan(dir / "plan.csv"));
+        QTest::mouseClick(w.child<QPushButton>("Skip"), Qt::LeftButton);
+        QVERIFY(!w.child<QWidget>("Panel")->isVisible());
+        QVERIFY(w.child<QPushButton>("Run")->isEnabled());
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        QVERIFY(!fs::exists(dir / "plan-dziennik.csv"));
+    }
+
     // A plan file dropped on the window opens.
     void aDroppedPlanOpens()
     {

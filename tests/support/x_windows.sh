@@ -60,3 +60,29 @@ close_by_menu() {
   done
   return 1
 }
+
+# press_until SECONDS COMMAND... -- KEY...: presses the KEYs (one after
+# another, half a second apart), then waits up to 2 s for COMMAND to
+# succeed; again while it does not, up to SECONDS. A busy machine may take
+# a key before the window is ready for it: pressing stops as soon as
+# COMMAND holds, so no key lands on what comes after. Non-zero when
+# COMMAND never held.
+press_until() {
+  local limit=$1 deadline key
+  shift
+  local command=()
+  while [ "$1" != -- ]; do command+=("$1"); shift; done
+  shift
+  deadline=$(($(date +%s) + limit))
+  while [ "$(date +%s)" -lt "$deadline" ]; do
+    for key in "$@"; do
+      xdotool key "$key"
+      sleep 0.5
+    done
+    for _ in $(seq 20); do
+      "${command[@]}" && return 0
+      sleep 0.1
+    done
+  done
+  return 1
+}

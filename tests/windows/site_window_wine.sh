@@ -62,9 +62,10 @@ timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     { echo "the window \"Obiekt: plan.csv\" did not appear within 90 s" >&2; exit 1; }
   sleep 2
   xdotool windowactivate --sync "$window" 2>/dev/null || true
-  xdotool key F5
-  sleep 2
-  xdotool key Return
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  begun() { grep -q ";rozpoczęty;" "$journal" 2>/dev/null; }
+  press_until 60 begun -- F5 Return ||
+    { import -window root "$work/stuck.png"; echo "F5 and Enter began no row within 60 s" >&2; exit 1; }
   for _ in $(seq 300); do grep -q ";OK;" "$journal" 2>/dev/null && break; sleep 0.2; done
   grep -q ";OK;" "$journal" 2>/dev/null ||
     { import -window root "$work/stuck.png"; echo "the row was not done within 60 s" >&2; exit 1; }
