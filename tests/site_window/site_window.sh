@@ -7,7 +7,8 @@
 # the journal holds what the console writes for the same plan; a sound is
 # made for each row; Sprawdź linię (F6) marks the three addresses, and while
 # it runs the window opens a dialog on Ctrl+O within 2 s; Ctrl+P writes the
-# record beside the plan and hands it to the browser.
+# record beside the plan and hands it to the browser. At 200 % scaling the
+# window draws twice the size, its texts read back by OCR.
 # Usage: site_window.sh PATH/TO/tarnellcd-obiekt PATH/TO/tarnellcd-cli PATH/TO/tarnellcd-sim
 set -euo pipefail
 trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
@@ -16,7 +17,7 @@ cli=$2
 simulator=$3
 # shellcheck source=../support/needs.sh
 source "$(dirname "$0")/../support/needs.sh"
-needs "site window" xvfb-run xdotool import
+needs "site window" xvfb-run xdotool import tesseract
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -134,6 +135,33 @@ timeout 280 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
 [ "$status" -ne 124 ] || fail "the session under Xvfb did not end within 280 s"
 [ "$status" -eq 0 ] || fail "the session under Xvfb failed (status $status)"
 
+# At 200 % scaling the window is twice the size and its texts draw whole:
+# read back by OCR, the journal's states included.
+export plan_dir="$work/obiekt Łąka"
+timeout 120 xvfb-run -a -s "-screen 0 2048x1536x24" bash -c '
+  set -euo pipefail
+  eval "$helpers"
+  source "'"$(dirname "$0")"'/../support/x_windows.sh"
+  QT_SCALE_FACTOR=2 LC_ALL=pl_PL.UTF-8 "$work/window/tarnellcd-obiekt" "$plan_dir/plan.csv" \
+    2>>"$work/program.err" &
+  app=$!
+  window=$(wait_for_window "^Obiekt: plan.csv$" 60) || fail "the window at 200 % did not appear"
+  sleep 2
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  echo "$WIDTH $HEIGHT" >"$work/scaled-size"
+  import -window "$window" "$work/scaled.png"
+  kill "$app"
+  wait "$app" 2>/dev/null || true
+' || fail "the session at 200 % failed (status $?)"
+read -r scaled_width scaled_height <"$work/scaled-size"
+[ "$scaled_width" -ge 1600 ] && [ "$scaled_height" -ge 1000 ] ||
+  fail "at 200 % the window is ${scaled_width}x${scaled_height}, not twice 900x560"
+tesseract "$work/scaled.png" "$work/scaled" --psm 11 >/dev/null 2>&1 || true
+for said in Uruchom Furtka Szlaban "OK 20"; do
+  grep -q "$said" "$work/scaled.txt" 2>/dev/null ||
+    fail "at 200 % the window does not read \"$said\": $(tr '\n' ' ' <"$work/scaled.txt" 2>/dev/null)"
+done
+
 # The frames of each row as the command line builds them, requests left out.
 expected_row() { # ADDRESS TIMEOUT ALARM DELAY OPEN CONFIRM L1 L2 L3 L4
   "$cli" frames --address "$1" --timeout "$2" --alarm "$3" --delay "$4" --open-time "$5" \
@@ -177,4 +205,5 @@ record="$work/obiekt Łąka/plan-protokół.html"
 grep -q "plan-protok" "$work/opened" || fail "the browser was given $(cat "$work/opened"), not the record"
 grep -q "Brama wjazdowa" "$record" || fail "the record lacks the first row"
 echo "site window: three rows set up with F5 and Enter, frames and journal as the console's;"
-echo "  the audit matched the plan, Ctrl+O answered in $(cat "$work/answered_ms") ms meanwhile; the record written"
+echo "  the audit matched the plan, Ctrl+O answered in $(cat "$work/answered_ms") ms meanwhile; the record written;"
+echo "  at 200 % the window is ${scaled_width}x${scaled_height} and reads its rows"
