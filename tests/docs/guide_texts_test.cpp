@@ -183,11 +183,12 @@ class GuideTexts : public QObject {
         collectShown(form2, m_programTexts);
         // The site window's captions, quoted without their access-key marks.
         const auto place = [&folder](const char* name) {
-            return SettingsPlace{std::filesystem::path(folder.path().toStdString()) / name, false,
-                                 {}};
+            return SettingsPlace{
+                std::filesystem::path(folder.path().toStdString()) / name, false, {}};
         };
-        SiteWindow site(place("tarnellcd.ini"), place("tarnellcd-obiekt.ini"),
-                        [] { return std::vector<std::string>{}; }, [](bool) {});
+        SiteWindow site(
+            place("tarnellcd.ini"), place("tarnellcd-obiekt.ini"),
+            [] { return std::vector<std::string>{}; }, [](bool) {});
         QSet<QString> siteTexts;
         collectShown(site, siteTexts);
         for (QString text : siteTexts)
