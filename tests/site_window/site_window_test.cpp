@@ -52,10 +52,12 @@ struct Window {
         : window(
               SettingsPlace{folder / "tarnellcd.ini", false, {}},
               SettingsPlace{folder / "tarnellcd-obiekt.ini", false, {}},
-              [] { return std::vector<std::string>{"COM3"}; }, [](bool) {})
+              [] { return std::vector<std::string>{"COM3"}; },
+              [this](bool done) { sounds.push_back(done); })
     {
         window.show();
     }
+    std::vector<bool> sounds; // each sound asked for: done, or wrong
     template <typename T> T* child(const char* name) { return window.findChild<T*>(name); }
     QString cell(int row, int column)
     {
@@ -253,6 +255,7 @@ class SiteWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Run")->isEnabled(), 10000);
         QCOMPARE(w.cell(0, 3), QString("do zrobienia"));
         QCOMPARE(w.cell(2, 3), QString("do zrobienia"));
+        QCOMPARE(w.sounds, std::vector<bool>{true});
         // The audit, stopped once it has begun.
         QTest::mouseClick(w.child<QPushButton>("Audit"), Qt::LeftButton);
         auto* progress = w.child<QProgressBar>("Progress");
@@ -287,6 +290,30 @@ class SiteWindowTest : public QObject {
         QVERIFY(w.child<QPushButton>("Run")->isEnabled());
         QVERIFY(w.window.openPlan(dir / "plan.csv"));
         QVERIFY(!fs::exists(dir / "plan-dziennik.csv"));
+    }
+
+    // A row that goes wrong says so in its state and with the other sound,
+    // and the run ends there.
+    void aRowThatGoesWrongSoundsOtherwise()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        test::SimProcess line({"--silent"});
+        writeFile(dir / "tarnellcd.ini", "[Config]\nComPort=" + line.device() + "\n");
+        writeFile(dir / "tarnellcd-obiekt.ini", "[Obiekt]\nAdresFabryczny=1\n");
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        QTest::mouseClick(w.child<QPushButton>("Run"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QWidget>("Panel")->isVisible(), 10000);
+        QTest::mouseClick(w.child<QPushButton>("Go"), Qt::LeftButton);
+        // The factory address asked, then the whole line scanned: silent.
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Run")->isEnabled(), 60000);
+        QCOMPARE(w.cell(0, 3), QString("brak sterownika na linii"));
+        QCOMPARE(w.sounds, std::vector<bool>{false});
+        QVERIFY(!w.child<QWidget>("Panel")->isVisible());
+        QCOMPARE(w.window.statusBar()->currentMessage(),
+                 QString("Wiersz się nie udał: jego stan mówi dlaczego."));
     }
 
     // A plan file dropped on the window opens.
