@@ -100,6 +100,14 @@ SiteWindow::SiteWindow(const SettingsPlace& mainSettings, const SettingsPlace& m
     m_faults->setVisible(false);
     m_faults->setMaximumHeight(fontMetrics().height() * 8);
     layout->addWidget(m_faults);
+    // What the journal beside the plan holds that the rows cannot show: it
+    // stays while it holds, not replaced by the next message.
+    m_journalNote = new QLabel(central);
+    m_journalNote->setObjectName("JournalNote");
+    m_journalNote->setWordWrap(true);
+    m_journalNote->setStyleSheet("color: #aa0000");
+    m_journalNote->setVisible(false);
+    layout->addWidget(m_journalNote);
     m_table = new QTableView(central);
     m_table->setObjectName("Rows");
     m_table->setModel(m_model);
@@ -367,20 +375,22 @@ void SiteWindow::readJournal()
 {
     const JournalFile file(journalBeside(m_planPath));
     std::vector<RowView> rows;
+    std::string note;
     try {
         const Journal journal = file.read();
         m_journal = journal.entries;
         rows = rowViews(m_plan, m_journal);
-        if (const std::string damaged = damagedLinesText(file.path(), journal); !damaged.empty())
-            say(damaged);
+        note = damagedLinesText(file.path(), journal);
     } catch (const JournalError& error) {
         // What the rows stand at is not known: said, never guessed.
         m_journal.clear();
         rows = rowViews(m_plan, m_journal);
         for (RowView& view : rows)
             view.stateText = "dziennik nieczytelny";
-        say(error.what());
+        note = error.what();
     }
+    m_journalNote->setText(qt(note));
+    m_journalNote->setVisible(!note.empty());
     const auto selected = selectedRow();
     m_model->setRows(std::move(rows));
     m_table->resizeColumnsToContents();
@@ -472,8 +482,10 @@ bool SiteWindow::savePort()
 
 bool SiteWindow::readyToSend()
 {
-    if (inHand())
+    if (inHand()) {
+        say("Najpierw niech skończy się praca na linii albo pytanie o sterownik.");
         return false;
+    }
     if (m_planPath.empty()) {
         say("Najpierw otwórz plan obiektu (Ctrl+O).");
         return false;
@@ -551,7 +563,7 @@ void SiteWindow::answer(Answer answer)
     if (m_namedRow) {
         const int row = *m_namedRow;
         m_namedRow.reset();
-        if (answer == Answer::Go && m_plan.clean()) {
+        if (answer == Answer::Go) {
             startRun(row);
             return;
         }

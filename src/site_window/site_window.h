@@ -104,6 +104,7 @@ class SiteWindow : public QMainWindow {
     QComboBox* m_port = nullptr;
     QSpinBox* m_factory = nullptr; // 0: none
     QListWidget* m_faults = nullptr;
+    QLabel* m_journalNote = nullptr;
     QTableView* m_table = nullptr;
     QFrame* m_panel = nullptr;
     QLabel* m_prompt = nullptr;

@@ -132,6 +132,29 @@ class SiteWindowTest : public QObject {
         QVERIFY(!w.child<QListWidget>("Faults")->isVisible());
     }
 
+    // What the journal holds that the rows cannot show is said, and stays:
+    // its damaged lines, or that it cannot be read at all.
+    void aJournalsTroubleIsSaidAndStays()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        writeFile(dir / "plan-dziennik.csv", journalHeader() + "2026-12-15 08:00;COM3;2;Bra");
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        auto* note = w.child<QLabel>("JournalNote");
+        QVERIFY(note->isVisible());
+        QVERIFY2(note->text().contains("uszkodzony"), qPrintable(note->text()));
+        QCOMPARE(w.cell(0, 3), QString("do zrobienia"));
+        // A folder where the journal should be: not to be read.
+        fs::remove(dir / "plan-dziennik.csv");
+        fs::create_directory(dir / "plan-dziennik.csv");
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        QVERIFY(note->isVisible());
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(w.cell(row, 3), QString("dziennik nieczytelny"));
+    }
+
     // The port goes where the main window reads it; the window's own
     // memory into a file of its own, never the main window's.
     void thePortIsTheMainWindowsAndTheMemoryItsOwn()

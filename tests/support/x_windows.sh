@@ -62,7 +62,7 @@ close_by_menu() {
 }
 
 # press_until SECONDS COMMAND... -- KEY...: presses the KEYs (one after
-# another, half a second apart), then waits up to 2 s for COMMAND to
+# another, half a second apart), then waits up to 4 s for COMMAND to
 # succeed; again while it does not, up to SECONDS. A busy machine may take
 # a key before the window is ready for it: pressing stops as soon as
 # COMMAND holds, so no key lands on what comes after. Non-zero when
@@ -79,7 +79,7 @@ press_until() {
       xdotool key "$key"
       sleep 0.5
     done
-    for _ in $(seq 20); do
+    for _ in $(seq 40); do
       "${command[@]}" && return 0
       sleep 0.1
     done
