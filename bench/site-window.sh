@@ -40,6 +40,16 @@ wire_span() {
   grep '"dir":"rx"' "$work/sim.log" | sed 's/.*"t_ms":\([0-9.]*\).*/\1/' |
     awk 'NR == 1 { first = $1 } { last = $1 } END { printf "%.0f\n", last - first }'
 }
+# open_window FOLDER: the site window on FOLDER/plan.csv, found and given
+# the focus; sets app and window.
+open_window() {
+  "$work/program/tarnellcd-obiekt" "$1/plan.csv" 2>/dev/null &
+  app=$!
+  window=$(wait_for_window "^Obiekt: plan.csv$" 30) || fail "the site window did not appear within 30 s"
+  sleep 1
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
 median() { printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
 cli=()
@@ -63,12 +73,7 @@ for run in 1 2 3; do
   mkdir -p "$work/window-$run"
   cp "$work/plan.txt" "$work/window-$run/plan.csv"
   journal=$work/window-$run/plan-dziennik.csv
-  "$work/program/tarnellcd-obiekt" "$work/window-$run/plan.csv" 2>/dev/null &
-  app=$!
-  window=$(wait_for_window "^Obiekt: plan.csv$" 30) || fail "the site window did not appear within 30 s"
-  sleep 1
-  xdotool windowactivate --sync "$window" 2>/dev/null || true
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  open_window "$work/window-$run"
   begun() { grep -q ";rozpoczęty;" "$journal" 2>/dev/null; }
   press_until 30 begun -- F5 Return || fail "F5 and Enter began no row within 30 s"
   for _ in $(seq 150); do grep -q ";OK;" "$journal" 2>/dev/null && break; sleep 0.2; done
@@ -114,12 +119,7 @@ start_sim 1
 mkdir -p "$work/answer"
 cp "$work/plan.txt" "$work/answer/plan.csv"
 printf '[Obiekt]\nAdresFabryczny=\n' >"$work/program/tarnellcd-obiekt.ini"
-"$work/program/tarnellcd-obiekt" "$work/answer/plan.csv" 2>/dev/null &
-app=$!
-window=$(wait_for_window "^Obiekt: plan.csv$" 30) || fail "the site window did not appear within 30 s"
-sleep 1
-xdotool windowactivate --sync "$window" 2>/dev/null || true
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+open_window "$work/answer"
 journal=$work/answer/plan-dziennik.csv
 press_until 30 begun -- F5 Return || fail "F5 and Enter began no row within 30 s"
 sleep 1
@@ -132,12 +132,7 @@ stop_sim
 start_sim 3,17
 mkdir -p "$work/audit"
 cp "$work/plan.txt" "$work/audit/plan.csv"
-"$work/program/tarnellcd-obiekt" "$work/audit/plan.csv" 2>/dev/null &
-app=$!
-window=$(wait_for_window "^Obiekt: plan.csv$" 30) || fail "the site window did not appear within 30 s"
-sleep 1
-xdotool windowactivate --sync "$window" 2>/dev/null || true
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+open_window "$work/audit"
 xdotool key F6
 sleep 1
 during_audit=$(answer_ms)

@@ -11,13 +11,6 @@
 #include <iterator>
 #include <stdexcept>
 
-#ifdef _WIN32
-#include <process.h>
-#define getpid _getpid
-#else
-#include <unistd.h>
-#endif
-
 namespace tarnellcd::cli {
 namespace {
 
@@ -56,8 +49,7 @@ std::filesystem::path journalPath(const std::string& planPath, const std::string
 
 std::string runHolder(const std::string& command)
 {
-    return "tarnellcd-cli site " + command + ", proces " + std::to_string(::getpid()) + ", od " +
-           journalTime();
+    return JournalLock::holderText("tarnellcd-cli site " + command);
 }
 
 } // namespace tarnellcd::cli

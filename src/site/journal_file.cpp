@@ -8,6 +8,13 @@
 #include <fstream>
 #include <iterator>
 
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
+
 namespace tarnellcd {
 namespace {
 
@@ -147,6 +154,11 @@ std::string damagedLinesText(const std::filesystem::path& path, const Journal& j
     return "dziennik " + utf8FromPath(path) +
            (journal.damagedLines.size() == 1 ? ", wiersz " : ", wiersze ") + lines +
            ": uszkodzony wpis pominięty (ucięty albo zmieniony poza programem)";
+}
+
+std::string JournalLock::holderText(const std::string& program)
+{
+    return program + ", proces " + std::to_string(::getpid()) + ", od " + journalTime();
 }
 
 std::filesystem::path journalBeside(const std::filesystem::path& plan)

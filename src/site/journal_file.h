@@ -42,6 +42,9 @@ class JournalLock {
     // Throws JournalError naming the holder when another run holds it, or
     // why the lock file cannot be made. `holder`: who we are, for that text.
     JournalLock(const std::filesystem::path& journal, const std::string& holder);
+    // Who `program` is while it holds a journal, for a second run to name:
+    // "PROGRAM, proces 4321, od 2026-12-15 07:30:00".
+    static std::string holderText(const std::string& program);
     ~JournalLock();
     JournalLock(const JournalLock&) = delete;
     JournalLock& operator=(const JournalLock&) = delete;

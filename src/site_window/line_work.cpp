@@ -26,6 +26,13 @@ const StepWords kStepWords[] = {
     {CommissionStep::Checking, "sprawdzenie pod nowym adresem"},
 };
 
+// Why `port` did not open, for people.
+std::string openFailureText(const SerialLink& link, const std::string& port)
+{
+    const std::string& why = link.openFailure();
+    return "Nie można otworzyć portu " + port + (why.empty() ? "" : ": " + why);
+}
+
 // The status texts of the work, as steps in the window.
 class StepSink : public StatusSink {
   public:
@@ -57,8 +64,7 @@ class WindowFront : public SiteRunFront {
         m_steps.showStatus("otwieram port " + port);
         if (link.open(port, m_steps))
             return true;
-        const std::string why = link.openFailure();
-        m_steps.showStatus("Nie można otworzyć portu " + port + (why.empty() ? "" : ": " + why));
+        m_steps.showStatus(openFailureText(link, port));
         return false;
     }
 
@@ -181,11 +187,8 @@ void LineWork::audit(const SitePlan& plan, const std::filesystem::path& journal,
         file.checkHeader();
         StepSink steps(*this);
         SerialLink link;
-        if (!link.open(port, steps)) {
-            const std::string why = link.openFailure();
-            throw std::runtime_error("Nie można otworzyć portu " + port +
-                                     (why.empty() ? "" : ": " + why));
-        }
+        if (!link.open(port, steps))
+            throw std::runtime_error(openFailureText(link, port));
         const ScanResult scan = scanLine(
             link, 1, kLastAddress, lineReplyWindowMs(link),
             [this](const ScanProgress& step) { post([this, step] { m_events.progress(step); }); },

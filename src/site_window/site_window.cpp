@@ -39,13 +39,6 @@
 #include <fstream>
 #include <iterator>
 
-#ifdef _WIN32
-#include <process.h>
-#define getpid _getpid
-#else
-#include <unistd.h>
-#endif
-
 namespace tarnellcd {
 namespace {
 
@@ -308,10 +301,7 @@ QWidget* SiteWindow::buildWorkBar()
 
 void SiteWindow::say(const std::string& text) { statusBar()->showMessage(qt(text)); }
 
-std::string SiteWindow::holder() const
-{
-    return "tarnellcd-obiekt, proces " + std::to_string(::getpid()) + ", od " + journalTime();
-}
+std::string SiteWindow::holder() const { return JournalLock::holderText("tarnellcd-obiekt"); }
 
 void SiteWindow::choosePlan()
 {
