@@ -15,7 +15,17 @@ endforeach()
 install(FILES data/icons/tarnellcd.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
+# The guide lives with the program's own data, where the site window's
+# Pomoc finds it: minimal systems leave /usr/share/doc out. The documents'
+# folder links to it.
+install(FILES ${TARNELLCD_GUIDE_HTML} DESTINATION ${CMAKE_INSTALL_DATADIR}/tarnellcd)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/img DESTINATION ${CMAKE_INSTALL_DATADIR}/tarnellcd)
+set(guide_link ${CMAKE_BINARY_DIR}/packaging/instrukcja.html)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+file(CREATE_LINK ../../tarnellcd/instrukcja.html ${guide_link} SYMBOLIC)
+
 set(doc ${CMAKE_INSTALL_DATADIR}/doc/tarnellcd)
+install(FILES ${guide_link} DESTINATION ${doc})
 install(FILES README.md LICENSE THIRD-PARTY.md packaging/debian/copyright DESTINATION ${doc})
 # Debian wants its changelog compressed, without a timestamp inside.
 set(changelog ${CMAKE_BINARY_DIR}/changelog.Debian.gz)

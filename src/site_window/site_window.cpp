@@ -5,12 +5,14 @@
 #include "site/csv_table.h"
 #include "site/journal_file.h"
 #include "site/site_report.h"
+#include "site_window/guide_place.h"
 #include "windows/error_report.h"
 #include "windows/window_look.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -80,6 +82,7 @@ SiteWindow::SiteWindow(const SettingsPlace& mainSettings, const SettingsPlace& m
       m_chime(std::move(chime)), m_model(new RowTableModel(this))
 {
     setObjectName("SiteWindow");
+    m_programFolder = pathFromUtf8(QCoreApplication::applicationDirPath().toStdString());
     setWindowTitle("Obiekt");
     setWindowIcon(programIcon());
     setAcceptDrops(true);
@@ -183,6 +186,8 @@ void SiteWindow::buildMenus()
     line->addAction("&Sprawdź linię", QKeySequence(Qt::Key_F6), this,
                     [this] { guarded(this, [this] { audit(); }); });
     line->addAction("P&rzerwij", this, [this] { stopWork(); });
+    QMenu* help = menuBar()->addMenu("Pomo&c");
+    help->addAction("&Instrukcja", QKeySequence(Qt::Key_F1), this, [this] { openGuide(); });
 }
 
 QWidget* SiteWindow::buildPortBar()
@@ -601,6 +606,18 @@ void SiteWindow::makeRecord()
     }
     say("Protokół zapisany: " + utf8FromPath(path));
     QDesktopServices::openUrl(QUrl::fromLocalFile(textOf(path)));
+}
+
+void SiteWindow::openGuide()
+{
+    const std::optional<std::filesystem::path> guide = guideFor(m_programFolder);
+    if (!guide) {
+        say("Brak instrukcji: nie ma " + utf8FromPath(guideBeside(m_programFolder)) + " ani " +
+            utf8FromPath(guideInstalled(m_programFolder)));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(textOf(*guide))))
+        say("Nie można otworzyć instrukcji: " + utf8FromPath(*guide));
 }
 
 void SiteWindow::stopWork()

@@ -45,6 +45,8 @@ class SiteWindow : public QMainWindow {
     bool openPlan(const std::filesystem::path& path);
     // The last plan, where there was one and it is still there.
     void openLastPlan();
+    // The folder whose guide Pomoc opens (the program's own unless said).
+    void setProgramFolder(const std::filesystem::path& folder) { m_programFolder = folder; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -77,6 +79,7 @@ class SiteWindow : public QMainWindow {
     void rowEnded(const PlanRow& row, const JournalEntry& entry);
     void audit();
     void makeRecord();
+    void openGuide();
     void stopWork();
     void workEnded(const std::optional<SiteRunEnd>& end, const std::optional<SiteAudit>& audit,
                    const std::string& error);
@@ -93,6 +96,7 @@ class SiteWindow : public QMainWindow {
     Chime m_chime;
 
     std::filesystem::path m_planPath;
+    std::filesystem::path m_programFolder;
     SitePlan m_plan;
     std::vector<JournalEntry> m_journal;
     RowTableModel* m_model;

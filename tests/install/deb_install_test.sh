@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The .deb as a user meets it, on this machine (as root; skipped otherwise):
-# installed with apt-get, the installed tarnellcd-cli prints the default
+# installed with apt-get, the guide is in /usr/share/tarnellcd with its
+# pictures (linked from /usr/share/doc), the installed tarnellcd-cli prints the default
 # frames; root's save-port goes to root's own folder, not /usr/bin; the
 # installed tarnellcd started under Xvfb by a user other than root shows its
 # window and, closed from its menu, writes the settings into that user's
@@ -37,6 +38,12 @@ for entry in pl.orvend.tarnellcd pl.orvend.tarnellcd.obiekt; do
     fail "the desktop entry $entry does not validate"
 done
 [ -x /usr/bin/tarnellcd-obiekt ] || fail "no /usr/bin/tarnellcd-obiekt"
+# The guide where the site window looks for it, and linked from the
+# documents' folder.
+"$(dirname "$0")/../docs/guide_html_check.sh" /usr/share/tarnellcd ||
+  fail "the installed guide in /usr/share/tarnellcd"
+[ "$(readlink -f /usr/share/doc/tarnellcd/instrukcja.html)" = /usr/share/tarnellcd/instrukcja.html ] ||
+  fail "/usr/share/doc/tarnellcd/instrukcja.html does not lead to the installed guide"
 
 expected="00 7F 01 4B 50 D2 66 D8
 00 7E 0A 01 00 00 09 7A

@@ -7,7 +7,8 @@
 # the journal holds what the console writes for the same plan; a sound is
 # made for each row; Sprawdź linię (F6) marks the three addresses, and while
 # it runs the window opens a dialog on Ctrl+O within 2 s; Ctrl+P writes the
-# record beside the plan and hands it to the browser. At 200 % scaling the
+# record beside the plan and hands it to the browser, and F1 the guide
+# beside the program. At 200 % scaling the
 # window draws twice the size, its texts read back by OCR.
 # Usage: site_window.sh PATH/TO/tarnellcd-obiekt PATH/TO/tarnellcd-cli PATH/TO/tarnellcd-sim
 set -euo pipefail
@@ -74,6 +75,8 @@ device=$work/line
 
 # A copy of the program, so that both its settings files land in our folder.
 cp "$program" "$work/window/tarnellcd-obiekt"
+# With the guide the build puts beside it, for Pomoc.
+cp "$(dirname "$program")/instrukcja.html" "$work/window/"
 printf '[Config]\nComPort=%s\n' "$device" >"$work/window/tarnellcd.ini"
 printf '[Obiekt]\nAdresFabryczny=1\n' >"$work/window/tarnellcd-obiekt.ini"
 # The browser the record goes to: a note of what it was given.
@@ -129,6 +132,8 @@ timeout 280 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key ctrl+p
   wait_until 10 "the record handed to the browser" test -s "$work/opened"
+  xdotool key F1
+  wait_until 10 "the guide handed to the browser (F1)" grep -q "window/instrukcja.html" "$work/opened"
   kill "$app" "$(cat "$work/audit-sim.pid")"
   wait "$app" 2>/dev/null || true
 ' || status=$?

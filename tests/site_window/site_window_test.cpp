@@ -9,8 +9,10 @@
 #include "site/journal_file.h"
 #include "site_window/site_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +67,17 @@ struct Window {
         return table->model()->index(row, column).data().toString();
     }
     SiteWindow window;
+};
+
+// What the window hands to the system's browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+  public slots:
+    void open(const QUrl& url) { urls << url; }
+
+  public:
+    QList<QUrl> urls;
 };
 
 } // namespace
@@ -383,6 +396,44 @@ class SiteWindowTest : public QObject {
         fs::rename(dir / "plan.new", dir / "plan.csv");
         QTRY_VERIFY_WITH_TIMEOUT(offered, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(w.child<QTableView>("Rows")->model()->rowCount(), 1, 5000);
+    }
+
+    // Pomoc -> Instrukcja (F1) opens the guide beside the program, else the
+    // installed one in share/tarnellcd; without either it says where it
+    // looked.
+    void helpOpensTheGuideTheProgramCarries()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        fs::create_directories(dir / "bin");
+        fs::create_directories(dir / "share" / "tarnellcd");
+        Window w(dir);
+        w.window.setProgramFolder(dir / "bin");
+        UrlCatcher browser;
+        QDesktopServices::setUrlHandler("file", &browser, "open");
+        const std::shared_ptr<void> unset(nullptr,
+                                          [](void*) { QDesktopServices::unsetUrlHandler("file"); });
+        QAction* help = nullptr;
+        for (QAction* action : w.window.findChildren<QAction*>())
+            if (action->text() == "&Instrukcja")
+                help = action;
+        QVERIFY(help);
+        QCOMPARE(help->shortcut(), QKeySequence(Qt::Key_F1));
+        const auto opened = [&](const fs::path& guide) {
+            return QUrl::fromLocalFile(QString::fromStdString(utf8FromPath(guide)));
+        };
+
+        help->trigger();
+        QVERIFY(browser.urls.isEmpty());
+        QVERIFY(w.window.statusBar()->currentMessage().startsWith("Brak instrukcji"));
+
+        writeFile(dir / "share" / "tarnellcd" / "instrukcja.html", "<p>");
+        help->trigger();
+        QCOMPARE(browser.urls.value(0), opened(dir / "share" / "tarnellcd" / "instrukcja.html"));
+
+        writeFile(dir / "bin" / "instrukcja.html", "<p>");
+        help->trigger();
+        QCOMPARE(browser.urls.value(1), opened(dir / "bin" / "instrukcja.html"));
     }
 };
 

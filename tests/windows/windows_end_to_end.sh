@@ -44,6 +44,9 @@ for notice in "CLI11.txt:Henry Schreiner" "nlohmann-json.txt:Niels Lohmann" \
   }
 done
 
+# The guide beside the programs, with its pictures.
+"$(dirname "$0")/../docs/guide_html_check.sh" "$folder" || exit 1
+
 sim_pid=""
 cleanup() {
   [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
