@@ -22,12 +22,12 @@ constexpr std::string_view kAuditDoesNotCheck =
     "wyświetlacza): sterownik ich nie odsyła.";
 
 const RecordColumn kColumns[] = {
-    {"Wiersz", 7},
-    {"Nazwa", 16},
-    {"Adres", 7},
-    {"Wysłane ustawienia", 22},
-    {"Wysłany wyświetlacz", 22},
-    {"Wynik", 14},
+    {"Wiersz", 8},
+    {"Nazwa", 18},
+    {"Adres", 8},
+    {"Wysłane ustawienia", 21},
+    {"Wysłany wyświetlacz", 20},
+    {"Wynik", 13},
     {"Czas", 12},
 };
 

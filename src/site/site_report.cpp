@@ -12,10 +12,11 @@ constexpr std::string_view kStyle = R"(<style>
   @bottom-center { content: "strona " counter(page) " z " counter(pages); font-size: 8pt; } }
 body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 9pt; margin: 0; }
 table.rows { width: 100%; border-collapse: separate; border-spacing: 0; table-layout: fixed;
-             border-left: 1px solid #777; border-top: 1px solid #777; }
+             border-left: 1px solid #777; border-top: 1px solid #777; font-size: 8pt; }
 table.rows th, table.rows td { border-right: 1px solid #777; border-bottom: 1px solid #777;
-  padding: 2pt 3pt; vertical-align: top; text-align: left; overflow-wrap: anywhere; }
-table.rows th { background: #eee; }
+  padding: 2pt 3pt; vertical-align: top; text-align: left; }
+table.rows td { overflow-wrap: anywhere; }
+table.rows th { background: #eee; font-size: 7pt; }
 table.rows thead { display: table-header-group; }
 table.rows tr { break-inside: avoid; }
 table.facts td { padding: 1pt 6pt 1pt 0; vertical-align: top; }
