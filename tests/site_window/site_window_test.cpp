@@ -1,22 +1,28 @@
 // The site window's own behaviour, on the offscreen platform: what a plan
 // with faults shows and refuses, the states its journal gives the table,
 // where the port and the window's memory are written, and the offer to read
-// a plan again once the spreadsheet has saved it.
+// a plan again once the spreadsheet has saved it; the site's details asked
+// before the first record and kept beside the plan, the record's PDF handed
+// to the viewer.
 #include "settings/path_text.h"
 #include "settings/profile_file.h"
 #include "sim_process.h"
 #include "site/journal.h"
 #include "site/journal_file.h"
+#include "site/site_details.h"
 #include "site_window/site_window.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDialog>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -65,6 +71,41 @@ struct Window {
         return table->model()->index(row, column).data().toString();
     }
     SiteWindow window;
+};
+
+// The system's viewer, as the window hands it a file.
+class Viewer : public QObject {
+    Q_OBJECT
+  public:
+    Viewer() { QDesktopServices::setUrlHandler("file", this, "open"); }
+    ~Viewer() override { QDesktopServices::unsetUrlHandler("file"); }
+    QList<QUrl> opened;
+  public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+};
+
+// Answers the details dialog each time it shows: fills it and takes it, or
+// cancels it; counts how often it came.
+struct DetailsAnswerer {
+    explicit DetailsAnswerer(bool take) : m_take(take)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != "SiteDetails")
+                return;
+            ++shown;
+            dialog->findChild<QLineEdit*>("obiekt")->setText("Osiedle Łąka");
+            dialog->findChild<QLineEdit*>("odbiorca")->setText("Wspólnota <Łąka>");
+            dialog->findChild<QPlainTextEdit*>("uwagi")->setPlainText("Piloty: 4\nKlucze: 2");
+            m_take ? dialog->accept() : dialog->reject();
+        });
+        m_timer.start(50);
+    }
+    int shown = 0;
+
+  private:
+    bool m_take;
+    QTimer m_timer;
 };
 
 } // namespace
@@ -356,6 +397,69 @@ class SiteWindowTest : public QObject {
         static_cast<QObject&>(w.window).event(&drop);
         QCOMPARE(w.window.windowTitle(), QString("Obiekt: plan.csv"));
         QCOMPARE(w.child<QTableView>("Rows")->model()->rowCount(), 3);
+    }
+
+    // Protokół asks for the site's details when none are kept (cancelled:
+    // nothing written), keeps them beside the plan, writes the record as PDF
+    // and HTML beside it and hands the PDF to the viewer; the next record
+    // asks nothing.
+    void theFirstRecordAsksForTheDetailsAndHandsOverThePdf()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString()) / "Obiekt Łąka";
+        fs::create_directories(dir);
+        writeFile(dir / "plan.csv", kPlan);
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        Viewer viewer;
+        const fs::path pdf = dir / pathFromUtf8("plan-protokół.pdf");
+        {
+            DetailsAnswerer cancel(false);
+            QTest::mouseClick(w.child<QPushButton>("Record"), Qt::LeftButton);
+            QCOMPARE(cancel.shown, 1);
+        }
+        QVERIFY(!fs::exists(dir / "plan-obiekt.ini"));
+        QVERIFY(!fs::exists(pdf));
+        QVERIFY(viewer.opened.isEmpty());
+        DetailsAnswerer take(true);
+        QTest::mouseClick(w.child<QPushButton>("Record"), Qt::LeftButton);
+        QCOMPARE(take.shown, 1);
+        const auto kept = readSiteDetails(dir / "plan-obiekt.ini");
+        QVERIFY(kept);
+        QCOMPARE(QString::fromStdString(kept->name), QString("Osiedle Łąka"));
+        QCOMPARE(QString::fromStdString(kept->notes), QString("Piloty: 4\nKlucze: 2"));
+        QCOMPARE(readWholeFile(pdf).value_or("").substr(0, 5), std::string("%PDF-"));
+        const std::string html =
+            readWholeFile(dir / pathFromUtf8("plan-protokół.html")).value_or("");
+        QVERIFY2(html.find("Osiedle Łąka") != std::string::npos, html.c_str());
+        QVERIFY2(html.find("Wspólnota &lt;Łąka&gt;") != std::string::npos, html.c_str());
+        QCOMPARE(viewer.opened.size(), 1);
+        QCOMPARE(viewer.opened.front().toLocalFile(), QString::fromStdString(utf8FromPath(pdf)));
+        QTest::mouseClick(w.child<QPushButton>("Record"), Qt::LeftButton);
+        QCOMPARE(take.shown, 1);
+        QCOMPARE(viewer.opened.size(), 2);
+    }
+
+    // A details file that cannot be read is said and never written over:
+    // no record, no dialog.
+    void aDamagedDetailsFileIsSaidAndKept()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        const std::string damaged = "[obiekt]\nobiekt=Osiedle\nto nie jest wiersz danych\n";
+        writeFile(dir / "plan-obiekt.ini", damaged);
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        Viewer viewer;
+        DetailsAnswerer answerer(true);
+        QTest::mouseClick(w.child<QPushButton>("Record"), Qt::LeftButton);
+        const QString said = w.window.statusBar()->currentMessage();
+        QVERIFY2(said.contains("plan-obiekt.ini, wiersz 3"), qPrintable(said));
+        QCOMPARE(answerer.shown, 0);
+        QCOMPARE(readWholeFile(dir / "plan-obiekt.ini").value_or(""), damaged);
+        QVERIFY(!fs::exists(dir / pathFromUtf8("plan-protokół.pdf")));
+        QVERIFY(viewer.opened.isEmpty());
     }
 
     // A plan saved again on the disk is offered to be read again; taken,
