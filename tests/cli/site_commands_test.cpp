@@ -145,6 +145,9 @@ TEST(SiteReport, KeepsTheSitesDetailsBesideThePlan)
     html = report({});
     EXPECT_EQ(fileText(kept), before);
     EXPECT_NE(html.find("Bramex"), std::string::npos) << html;
+    html = report({"--client", ""});
+    EXPECT_EQ(html.find("Wspólnota"), std::string::npos) << "an empty value clears its field";
+    EXPECT_NE(html.find("Bramex"), std::string::npos) << html;
 }
 
 // A details file that cannot be read is said, and neither it nor any

@@ -5,9 +5,9 @@
 # pages). Checked by what holds whatever the page breaks: pdfinfo's page
 # count is the N of every footer and page k says "strona k z N"; every row
 # is there once, each of its texts on one page; the table's head on every
-# page with rows, and nothing but the footer below the body; values whole ("bramka 7,5 s", "1->0"); the font the
-# program carries embedded; and no ink past the right margin of any page
-# drawn at 72 dpi.
+# page with rows, and nothing but the footer below the body; values whole
+# ("bramka 7,5 s", "1->0"); the fonts the program carries embedded, and no
+# other; and no ink past the right margin of any page drawn at 72 dpi.
 # Usage: site_record_pdf.sh TARNELLCD_CLI   (exit 77: no poppler-utils or ImageMagick)
 set -euo pipefail
 cli=$1
@@ -51,6 +51,8 @@ check() {
     pdffonts "$pdf" | awk -v f="$font" '$1 ~ "(^|[+])" f "$" && $(NF-4) == "yes" {found=1} END {exit !found}' ||
       fail "$rows rows: $font is not embedded: $(pdffonts "$pdf")"
   done
+  others=$(pdffonts "$pdf" | tail -n +3 | awk '$1 !~ /^([A-Z]+[+])?DejaVuSans(-Bold|Mono)?$/ {print $1}')
+  [ -z "$others" ] || fail "$rows rows: fonts other than the program's own: $others"
   for k in $(seq 1 "$pages"); do
     pdftotext -layout -f "$k" -l "$k" "$pdf" "$dir/page-$k.txt"
     grep -q "strona $k z $pages\$" "$dir/page-$k.txt" || fail "$rows rows: page $k lacks \"strona $k z $pages\""
