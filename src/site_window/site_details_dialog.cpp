@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace tarnellcd {
 
@@ -31,6 +32,9 @@ SiteDetailsDialog::SiteDetailsDialog(const SiteDetails& details, QWidget* parent
         form->addRow(label, editor);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // In Polish as the windows are, whatever translations Qt finds.
+    buttons->button(QDialogButtonBox::Ok)->setText("Zapisz");
+    buttons->button(QDialogButtonBox::Cancel)->setText("Anuluj");
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,11 +98,15 @@ struct DetailsAnswerer {
             dialog->findChild<QLineEdit*>("obiekt")->setText("Osiedle Łąka");
             dialog->findChild<QLineEdit*>("odbiorca")->setText("Wspólnota <Łąka>");
             dialog->findChild<QPlainTextEdit*>("uwagi")->setPlainText("Piloty: 4\nKlucze: 2");
-            m_take ? dialog->accept() : dialog->reject();
+            const auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            said = buttons->button(QDialogButtonBox::Ok)->text() + " / " +
+                   buttons->button(QDialogButtonBox::Cancel)->text();
+            buttons->button(m_take ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
         });
         m_timer.start(50);
     }
     int shown = 0;
+    QString said; // its buttons
 
   private:
     bool m_take;
@@ -424,6 +429,7 @@ class SiteWindowTest : public QObject {
         DetailsAnswerer take(true);
         QTest::mouseClick(w.child<QPushButton>("Record"), Qt::LeftButton);
         QCOMPARE(take.shown, 1);
+        QCOMPARE(take.said, QString("Zapisz / Anuluj"));
         const auto kept = readSiteDetails(dir / "plan-obiekt.ini");
         QVERIFY(kept);
         QCOMPARE(QString::fromStdString(kept->name), QString("Osiedle Łąka"));
