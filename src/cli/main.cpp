@@ -6,12 +6,13 @@
 #include "cli/save_port_command.h"
 #include "cli/scan_commands.h"
 #include "cli/site_commands.h"
+#include "cli/site_report_command.h"
 #include "protocol/errors.h"
+#include "record_pdf/record_application.h"
 #include "settings/profile_file.h"
 #include "site/journal_file.h"
 
 #include <CLI/CLI.hpp>
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <iostream>
@@ -47,7 +48,8 @@ std::vector<std::string> utf8Arguments()
 int main(int argc, char** argv)
 {
     using namespace tarnellcd::cli;
-    QCoreApplication qt(argc, argv); // for the serial port's event machinery
+    // For the serial port's event machinery; with the GUI's for a PDF.
+    const auto qt = tarnellcd::consoleApplication(argc, argv, asksForPdf(argc, argv));
     const Utf8Console console;
     CLI::App app{"Configure the gate and lock controller from scripts", "tarnellcd-cli"};
     app.require_subcommand(1);

@@ -146,13 +146,18 @@ void addSiteCommands(CLI::App& app, int& exitCode)
 
     auto report = std::make_shared<ReportCommand>();
     CLI::App* reportCommand = site->add_subcommand(
-        "report", "Write the record to hand over, an HTML page in Polish printable on A4: each "
+        "report", "Write the handover record in Polish for the client to sign, as an A4 PDF "
+                  "(pages numbered, the table's head on each) or an HTML page, or both: the "
+                  "site's details, the port the journal names, the program's version, each "
                   "controller with the settings and display lines the journal says were sent "
-                  "(a row changed in the plan since is marked), its last verdict and time, and "
-                  "the last audit of the line. \"OK\" means the controller answered at its new "
-                  "address; nothing reads its settings back");
+                  "(a row changed in the plan since is marked), its last verdict and time, the "
+                  "last audit of the line and what it does not check, and signature blocks for "
+                  "the installer and the client. \"OK\" means the controller answered at its "
+                  "new address; nothing reads its settings back");
     addPlanOptions(*reportCommand, report->plan, report->journal);
-    reportCommand->add_option("--html", report->html, "The page to write")->required();
+    reportCommand->add_option("--pdf", report->pdf, "The PDF to write");
+    reportCommand->add_option("--html", report->html, "The HTML page to write");
+    addDetailsOptions(*reportCommand, *report);
     reportCommand->callback([report, &exitCode] { exitCode = runReport(*report); });
 }
 

@@ -1,119 +1,125 @@
 #include "site/site_report.h"
 
-#include "site/row_state.h"
-
-#include <algorithm>
-
 namespace tarnellcd {
 namespace {
 
-// Fits A4 with its margins: the table's columns are fixed, long words
-// break, display lines keep their spaces.
-constexpr std::string_view kPageHead = R"(<!DOCTYPE html>
-<html lang="pl">
-<head>
-<meta charset="utf-8">
-<style>
-@page { size: A4; margin: 15mm; }
+// Fits A4 with its margins: the table's columns are fixed and its borders
+// drawn inside it (a collapsed border's outer half is lost in print), a
+// value with a space or an arrow in it stays on one line, a long word breaks,
+// display lines keep their spaces.
+constexpr std::string_view kStyle = R"(<style>
+@page { size: A4; margin: 18mm 15mm;
+  @bottom-center { content: "strona " counter(page) " z " counter(pages); font-size: 8pt; } }
 body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 9pt; margin: 0; }
-table { width: 100%; border-collapse: collapse; table-layout: fixed; }
-th, td { border: 1px solid #777; padding: 2pt 3pt; vertical-align: top; text-align: left; }
-td { overflow-wrap: anywhere; }
-th { background: #eee; }
+table.rows { width: 100%; border-collapse: separate; border-spacing: 0; table-layout: fixed;
+             border-left: 1px solid #777; border-top: 1px solid #777; font-size: 8pt; }
+table.rows th, table.rows td { border-right: 1px solid #777; border-bottom: 1px solid #777;
+  padding: 2pt 3pt; vertical-align: top; text-align: left; }
+table.rows td { overflow-wrap: anywhere; }
+table.rows th { background: #eee; font-size: 7pt; }
+table.rows thead { display: table-header-group; }
+table.rows tr { break-inside: avoid; }
+table.facts td { padding: 1pt 6pt 1pt 0; vertical-align: top; }
+table.facts td:first-child { font-weight: bold; white-space: nowrap; }
+.v { white-space: nowrap; }
 .display { font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 7.5pt;
            white-space: pre; }
 .ok { color: #060; } .fault { color: #a00; font-weight: bold; } .note { color: #444; }
+table.signatures { width: 100%; margin-top: 14pt; break-inside: avoid; }
+table.signatures td { width: 50%; vertical-align: top; padding-right: 12pt; }
+.sign { margin-top: 12pt; border-bottom: 1px solid #000; height: 12pt; }
 </style>
 )";
 
-constexpr std::string_view kOkMeaning =
-    "Ustawienia i wyświetlacz to to, co dziennik zapisał jako wysłane. „OK” znaczy: po zapisie "
-    "sterownik odpowiedział pod nowym adresem co najmniej 6 bajtami, dwa razy tak samo. To nie "
-    "jest odczyt ustawień: sterownik nie odsyła tego, co ma zapisane.";
-
-const JournalEntry* lastEntry(const std::vector<JournalEntry>& journal, int row)
+const char* toneClass(Tone tone)
 {
-    const auto found = std::find_if(journal.rbegin(), journal.rend(),
-                                    [row](const JournalEntry& entry) { return entry.row == row; });
-    return found == journal.rend() ? nullptr : &*found;
-}
-
-struct StateCell {
-    RowState state;
-    const char* text; // empty: the last entry's own verdict
-    bool good;
-};
-
-constexpr StateCell kStateCells[] = {
-    {RowState::ToDo, "nie uruchomiono", false},
-    {RowState::Started, "rozpoczęty i nieukończony", false},
-    {RowState::Done, "", true},
-    {RowState::Changed, "OK, ale zmieniony w planie po uruchomieniu", false},
-    {RowState::Failed, "", false},
-    {RowState::Skipped, "", false},
-};
-
-std::string verdictCell(const RowStatus& status)
-{
-    for (const StateCell& cell : kStateCells) {
-        if (cell.state != status.state)
-            continue;
-        const std::string text = *cell.text ? cell.text : status.last->verdict;
-        return std::string("<td class=\"") + (cell.good ? "ok" : "fault") + "\">" +
-               htmlEscaped(text) + "</td><td>" +
-               (status.last ? htmlEscaped(status.last->time) : std::string()) + "</td>";
+    switch (tone) {
+    case Tone::Good:
+        return "ok";
+    case Tone::Fault:
+        return "fault";
+    case Tone::Note:
+        return "note";
+    case Tone::Plain:
+        break;
     }
-    return "<td></td><td></td>";
+    return "";
 }
 
-// What the journal says went out to the controller, never the plan's
-// values in its place. A run cut off, or an entry of an older journal, may
-// have sent the plan's values then, which no entry tells: said, never
-// guessed.
-std::string sentCells(const RowStatus& status)
+// A value that a browser might break at its space or its hyphen.
+bool keptWhole(const std::string& value)
 {
-    const std::string unknown = status.moreMayHaveGone
-                                    ? "<span class=\"fault\">później mogło pójść więcej: "
-                                      "dziennik nie mówi co (przerwany zapis albo starszy "
-                                      "dziennik)</span>"
-                                    : "";
-    const auto nothing = [&](const char* text) {
-        return unknown.empty() ? "<span class=\"fault\">" + std::string(text) + "</span>" : unknown;
-    };
-    const std::string settings = status.sent ? htmlEscaped(status.sent->settings) +
-                                                   "<br><span class=\"note\">wysłano " +
-                                                   htmlEscaped(status.sent->time) + "</span>" +
-                                                   (unknown.empty() ? "" : "<br>" + unknown)
-                                             : nothing("nic nie wysłano");
-    std::string display;
-    if (status.displaySent) {
-        display = "<td class=\"display\">";
-        for (const std::string& line : status.displaySent->lines)
-            display += htmlEscaped(line) + "\n";
-        display += unknown.empty() ? "" : unknown;
-    } else {
-        display = "<td>" + nothing("nie wysłano");
+    return value.size() <= 30 &&
+           (value.find(' ') != std::string::npos || value.find('-') != std::string::npos);
+}
+
+std::string lineHtml(const RecordLine& line)
+{
+    if (line.display)
+        return "<div class=\"display\">" + htmlEscaped(line.values.empty() ? "" : line.values[0]) +
+               "\n</div>";
+    std::string text;
+    for (const std::string& value : line.values) {
+        text += text.empty() ? "" : " ";
+        text += keptWhole(value) ? "<span class=\"v\">" + htmlEscaped(value) + "</span>"
+                                 : htmlEscaped(value);
     }
-    return "<td>" + settings + "</td>" + display + "</td>";
+    return "<div class=\"" + std::string(toneClass(line.tone)) + "\">" + text + "</div>";
 }
 
-std::string controllerRow(const PlanRow& row, const std::vector<JournalEntry>& journal)
+std::string linesHtml(const std::vector<RecordLine>& lines)
 {
-    const RowStatus status = rowStatus(row, journal);
-    return "<tr><td>" + std::to_string(row.row) + "</td><td>" + htmlEscaped(rowName(row)) +
-           "</td><td>" + std::to_string(addressByte(row.settings)) + "</td>" + sentCells(status) +
-           verdictCell(status) + "</tr>\n";
+    std::string html;
+    for (const RecordLine& line : lines)
+        html += lineHtml(line);
+    return html;
 }
 
-std::string auditPart(const std::vector<JournalEntry>& journal)
+// A CSS string: its quote, backslash and line breaks escaped.
+std::string cssString(const std::string& text)
 {
-    const JournalEntry* audit = lastEntry(journal, 0);
-    if (!audit)
-        return "<p class=\"fault\">Linii nie sprawdzono (tarnellcd-cli site audit).</p>\n";
-    const bool matches = audit->verdict.rfind("zgodna", 0) == 0;
-    return "<p>" + htmlEscaped(audit->time) + ", port " + htmlEscaped(audit->port) +
-           ": <span class=\"" + (matches ? "ok" : "fault") + "\">linia " +
-           htmlEscaped(audit->verdict) + "</span></p>\n";
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += std::string("\\") + c;
+        else if (c == '\n' || c == '\r' || c == '<')
+            out += ' ';
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+std::string tableHtml(const RecordContent& content)
+{
+    std::string html = "<table class=\"rows\">\n<colgroup>";
+    for (const RecordColumn& column : content.columns)
+        html += "<col style=\"width:" + std::to_string(column.percent) + "%\">";
+    html += "</colgroup>\n<thead><tr>";
+    for (const RecordColumn& column : content.columns)
+        html += "<th>" + htmlEscaped(column.head) + "</th>";
+    html += "</tr></thead>\n<tbody>\n";
+    for (const auto& row : content.rows) {
+        html += "<tr>";
+        for (const RecordCell& cell : row)
+            html += "<td>" + linesHtml(cell) + "</td>";
+        html += "</tr>\n";
+    }
+    return html + "</tbody>\n</table>\n";
+}
+
+std::string signaturesHtml(const RecordContent& content)
+{
+    std::string html = "<table class=\"signatures\"><tr>";
+    for (const RecordSignature& signature : content.signatures) {
+        html += "<td><strong>" + htmlEscaped(signature.role) + "</strong>";
+        for (const std::string& name : signature.names)
+            html += "<div>" + htmlEscaped(name) + "</div>";
+        for (const std::string& line : content.signatureLines)
+            html += "<div class=\"sign\">" + htmlEscaped(line) + ":</div>";
+        html += "</td>";
+    }
+    return html + "</tr></table>\n";
 }
 
 } // namespace
@@ -147,19 +153,24 @@ std::string htmlEscaped(std::string_view text)
 
 std::string siteRecordHtml(const SiteRecord& record)
 {
-    std::string html(kPageHead);
-    html += "<title>Protokół uruchomienia: " + htmlEscaped(record.site) + "</title>\n</head>\n";
-    html += "<body>\n<h1>Protokół uruchomienia: " + htmlEscaped(record.site) + "</h1>\n";
-    html += "<p>Sporządzono " + htmlEscaped(record.date) + ".</p>\n";
-    html += "<table>\n<colgroup><col style=\"width:8%\"><col style=\"width:15%\">"
-            "<col style=\"width:7%\"><col style=\"width:23%\"><col style=\"width:22%\">"
-            "<col style=\"width:13%\"><col style=\"width:12%\"></colgroup>\n"
-            "<tr><th>Wiersz</th><th>Nazwa</th><th>Adres</th><th>Wysłane ustawienia</th>"
-            "<th>Wysłany wyświetlacz</th><th>Wynik</th><th>Czas</th></tr>\n";
-    for (const PlanRow& row : record.plan->rows)
-        html += controllerRow(row, record.journal);
-    html += "</table>\n<p class=\"note\">" + htmlEscaped(kOkMeaning) + "</p>\n";
-    html += "<h2>Sprawdzenie linii</h2>\n" + auditPart(record.journal);
+    const RecordContent content = recordContent(record);
+    const std::string heading = content.title + ": " + content.site;
+    std::string html = "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n";
+    html += kStyle;
+    html += "<style>@page { @top-center { content: " + cssString(heading + " — " + content.date) +
+            "; font-size: 8pt; } }</style>\n";
+    html += "<title>" + htmlEscaped(heading) + "</title>\n</head>\n<body>\n";
+    html += "<h1>" + htmlEscaped(content.title) + "</h1>\n<h2>" + htmlEscaped(content.site) +
+            "</h2>\n<table class=\"facts\">\n";
+    for (const RecordFact& fact : content.facts)
+        html += "<tr><td>" + htmlEscaped(fact.label) + ":</td><td>" + lineHtml(fact.value) +
+                "</td></tr>\n";
+    html += "</table>\n<h2>Sterowniki</h2>\n" + tableHtml(content);
+    html += linesHtml(content.okMeaning) + "\n";
+    html += "<h2>" + htmlEscaped(content.auditHeading) + "</h2>\n" + linesHtml(content.audit);
+    if (!content.notes.empty())
+        html += "\n<h2>" + htmlEscaped(content.notesHeading) + "</h2>\n" + linesHtml(content.notes);
+    html += "\n" + signaturesHtml(content);
     return html + "</body>\n</html>\n";
 }
 

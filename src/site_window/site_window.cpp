@@ -1,11 +1,14 @@
 #include "site_window/site_window.h"
 
+#include "record_pdf/record_pdf.h"
 #include "settings/path_text.h"
 #include "settings/settings_file.h"
 #include "site/csv_table.h"
 #include "site/journal_file.h"
+#include "site/site_details.h"
 #include "site/site_report.h"
 #include "site_window/guide_place.h"
+#include "site_window/site_details_dialog.h"
 #include "windows/error_report.h"
 #include "windows/window_look.h"
 
@@ -52,11 +55,11 @@ std::filesystem::path pathOf(const QString& text) { return pathFromUtf8(text.toS
 
 QString textOf(const std::filesystem::path& path) { return qt(utf8FromPath(path)); }
 
-// The record beside the plan: plan.csv gives plan-protokół.html.
-std::filesystem::path recordBeside(const std::filesystem::path& plan)
+// The record beside the plan: plan.csv gives plan-protokół.pdf and .html.
+std::filesystem::path recordBeside(const std::filesystem::path& plan, const char* extension)
 {
     std::filesystem::path record = plan.stem();
-    record += pathFromUtf8("-protokół.html");
+    record += pathFromUtf8(std::string("-protokół") + extension);
     return plan.parent_path() / record;
 }
 
@@ -174,6 +177,7 @@ void SiteWindow::buildMenus()
     QMenu* file = menuBar()->addMenu("&Plik");
     file->addAction("&Otwórz plan…", QKeySequence::Open, this,
                     [this] { guarded(this, [this] { choosePlan(); }); });
+    file->addAction("&Dane obiektu…", this, [this] { guarded(this, [this] { editDetails(); }); });
     file->addAction("&Protokół", QKeySequence(Qt::CTRL | Qt::Key_P), this,
                     [this] { guarded(this, [this] { makeRecord(); }); });
     file->addSeparator();
@@ -588,24 +592,60 @@ void SiteWindow::audit()
     m_work->audit(m_plan, journalBeside(m_planPath), port(), holder());
 }
 
+bool SiteWindow::editDetails()
+{
+    if (m_planPath.empty()) {
+        say("Najpierw otwórz plan obiektu (Ctrl+O).");
+        return false;
+    }
+    const std::filesystem::path path = detailsBeside(m_planPath);
+    std::optional<SiteDetails> kept;
+    try {
+        kept = readSiteDetails(path);
+    } catch (const SiteDetailsError& error) {
+        say(error.what());
+        return false;
+    }
+    SiteDetailsDialog dialog(kept.value_or(SiteDetails{}), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    writeSiteDetails(path, dialog.details());
+    say("Dane obiektu zapisane: " + utf8FromPath(path));
+    return true;
+}
+
 void SiteWindow::makeRecord()
 {
     if (m_planPath.empty()) {
         say("Najpierw otwórz plan obiektu (Ctrl+O).");
         return;
     }
+    // The details are asked for once, before the first record.
+    std::optional<SiteDetails> details;
+    try {
+        details = readSiteDetails(detailsBeside(m_planPath));
+    } catch (const SiteDetailsError& error) {
+        say(error.what());
+        return;
+    }
+    if (!details) {
+        if (!editDetails())
+            return;
+        details = readSiteDetails(detailsBeside(m_planPath));
+    }
     const JournalFile file(journalBeside(m_planPath));
     const Journal journal = file.read();
     const SiteRecord record{utf8FromPath(m_planPath.stem()), journalTime(), &m_plan,
-                            journal.entries};
-    const std::filesystem::path path = recordBeside(m_planPath);
-    const std::string html = siteRecordHtml(record);
-    if (!replaceFileAtomically(path, html)) {
-        say("Nie można zapisać " + utf8FromPath(path));
+                            journal.entries, details.value_or(SiteDetails{})};
+    const std::filesystem::path html = recordBeside(m_planPath, ".html");
+    if (!replaceFileAtomically(html, siteRecordHtml(record))) {
+        say("Nie można zapisać " + utf8FromPath(html));
         return;
     }
-    say("Protokół zapisany: " + utf8FromPath(path));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(textOf(path)));
+    const std::filesystem::path pdf = recordBeside(m_planPath, ".pdf");
+    writeRecordPdf(recordContent(record), pdf);
+    say("Protokół zapisany: " + utf8FromPath(pdf));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(textOf(pdf)));
 }
 
 void SiteWindow::openGuide()

@@ -78,6 +78,11 @@ class SiteWindow : public QMainWindow {
     void answer(SiteRunFront::Answer answer);
     void rowEnded(const PlanRow& row, const JournalEntry& entry);
     void audit();
+    // The site's details kept beside the plan, asked in a dialog; false when
+    // none were given (cancelled, or the kept file could not be read).
+    bool editDetails();
+    // The record beside the plan as PDF and HTML, the PDF handed to the
+    // system's viewer; the details asked first when none are kept.
     void makeRecord();
     void openGuide();
     void stopWork();

@@ -113,5 +113,83 @@ TEST(SiteCommands, ATableThatIsNoneOrNoFileIsABadInput)
     EXPECT_EQ(missing.err, "nie można odczytać planu /nonexistent/plan.csv\n");
 }
 
+std::string fileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The site's details, given once, are kept beside the plan; a later option
+// changes only its own field, and a record made without options shows
+// what was kept.
+TEST(SiteReport, KeepsTheSitesDetailsBesideThePlan)
+{
+    const fs::path plan = planFile("dane.csv", "nazwa;adres\nBrama;3\n");
+    const fs::path kept = plan.parent_path() / "dane-obiekt.ini";
+    const std::string page = (plan.parent_path() / "dane.html").string();
+    const auto report = [&](std::vector<std::string> options) {
+        std::vector<std::string> args = {"site", "report", plan.string(), "--html", page};
+        args.insert(args.end(), options.begin(), options.end());
+        const ProgramResult made = cli(args);
+        EXPECT_EQ(made.exitCode, 0) << made.err;
+        return fileText(page);
+    };
+    std::string html = report({"--site-name", "Osiedle Łąka", "--client", "Wspólnota"});
+    EXPECT_NE(html.find("Osiedle Łąka"), std::string::npos) << html;
+    EXPECT_EQ(fileText(kept), "[obiekt]\nobiekt=Osiedle Łąka\nadres=\nfirma=\nosoba=\n"
+                              "odbiorca=Wspólnota\nuwagi=\n");
+    html = report({"--installer", "Bramex", "--notes", "Piloty: 4\nKlucze: 2"});
+    for (const char* shown : {"Osiedle Łąka", "Wspólnota", "Bramex", "Klucze: 2"})
+        EXPECT_NE(html.find(shown), std::string::npos) << shown << " in " << html;
+    const std::string before = fileText(kept);
+    html = report({});
+    EXPECT_EQ(fileText(kept), before);
+    EXPECT_NE(html.find("Bramex"), std::string::npos) << html;
+    html = report({"--client", ""});
+    EXPECT_EQ(html.find("Wspólnota"), std::string::npos) << "an empty value clears its field";
+    EXPECT_NE(html.find("Bramex"), std::string::npos) << html;
+}
+
+// A details file that cannot be read is said, and neither it nor any
+// record is written.
+TEST(SiteReport, RefusesADetailsFileItCannotReadAndKeepsIt)
+{
+    struct Case {
+        const char* name;
+        std::string bytes; // empty: a folder in the file's place
+        const char* said;
+    };
+    const Case cases[] = {
+        {"unknown_line", "[obiekt]\nobiekt=A\ntelefon=123\n", "wiersz 3: nieznany wiersz"},
+        {"bad_escape", "uwagi=a\\tb\n", "wiersz 1: zły znak po \\"},
+        {"not_utf8", "obiekt=\xB3\xB9ka\n", "nie są tekstem UTF-8"},
+        {"folder", "", "nie można odczytać danych obiektu"},
+    };
+    for (const Case& c : cases) {
+        const fs::path plan = planFile(std::string(c.name) + ".csv", "nazwa;adres\nBrama;3\n");
+        const fs::path kept = plan.parent_path() / (std::string(c.name) + "-obiekt.ini");
+        fs::remove_all(kept);
+        if (c.bytes.empty())
+            fs::create_directory(kept);
+        else
+            std::ofstream(kept, std::ios::binary) << c.bytes;
+        const fs::path page = plan.parent_path() / (std::string(c.name) + ".html");
+        const ProgramResult made =
+            cli({"site", "report", plan.string(), "--html", page.string(), "--site-name", "Nowa"});
+        EXPECT_EQ(made.exitCode, 2) << c.name;
+        EXPECT_NE(made.err.find(c.said), std::string::npos) << c.name << ": " << made.err;
+        EXPECT_NE(made.err.find(kept.string()), std::string::npos) << c.name << ": " << made.err;
+        EXPECT_FALSE(fs::exists(page)) << c.name;
+        if (!c.bytes.empty()) {
+            EXPECT_EQ(fileText(kept), c.bytes) << c.name;
+        }
+    }
+    const ProgramResult nothing =
+        cli({"site", "report", planFile("bez.csv", "adres\n3\n").string()});
+    EXPECT_EQ(nothing.exitCode, 2);
+    EXPECT_NE(nothing.err.find("podaj --pdf OUT, --html OUT albo oba"), std::string::npos)
+        << nothing.err;
+}
+
 } // namespace
 } // namespace tarnellcd::test

@@ -61,4 +61,27 @@ overflow=$(sed -n 's/.*data-overflow="\(-\{0,1\}[0-9]*\)".*/\1/p' "$work/dom.htm
   [ -n "$overflow" ] ||
   fail "the page measured nothing: $(head -c 300 "$work/dom.html")"
 [ "$overflow" -le 0 ] || fail "the record is $overflow px wider than A4's 180 mm"
-echo "site_record_chromium: the record shows every row, the markup as text, within A4's width"
+
+# Printed to PDF, each page says its number of all, the signatures are
+# there, and the table's head comes again on a page the rows run over to.
+if ! command -v pdftotext >/dev/null || ! command -v pdfinfo >/dev/null; then
+  echo "site_record_chromium: printing skipped: no poppler-utils on this machine (scripts/bootstrap --test installs it)"
+else
+  {
+    head -n 1 "$work/plan.csv"
+    for r in $(seq 10 70); do echo "Brama $r;$r;7,5;Witamy;Brama $r;Proszę czekać;"; done
+  } >"$work/long.csv"
+  "$cli" site report "$work/long.csv" --html "$work/long.html" >/dev/null 2>&1 ||
+    fail "site report of 61 rows exited $?"
+  browse --no-pdf-header-footer --print-to-pdf="$work/printed.pdf" "file://$work/long.html" >/dev/null ||
+    fail "Chromium printed no PDF within 60 s: $(tail -n 3 "$work/chromium.err")"
+  pages=$(pdfinfo "$work/printed.pdf" | sed -n 's/^Pages: *//p')
+  [ "${pages:-0}" -gt 1 ] || fail "61 rows printed on ${pages:-no} pages"
+  for k in $(seq 1 "$pages"); do
+    pdftotext -layout -f "$k" -l "$k" "$work/printed.pdf" "$work/printed-$k.txt"
+    grep -q "strona $k z $pages" "$work/printed-$k.txt" || fail "printed page $k lacks \"strona $k z $pages\""
+  done
+  grep -q 'Wynik' "$work/printed-2.txt" || fail "printed page 2 lacks the table's head"
+  grep -q 'Podpis' "$work/printed-$pages.txt" || fail "the printed record's last page lacks the signatures"
+fi
+echo "site_record_chromium: the record shows every row, the markup as text, within A4's width; printed, its pages are numbered"

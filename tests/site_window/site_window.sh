@@ -7,8 +7,9 @@
 # the journal holds what the console writes for the same plan; a sound is
 # made for each row; Sprawdź linię (F6) marks the three addresses, and while
 # it runs the window opens a dialog on Ctrl+O within 2 s; Ctrl+P writes the
-# record beside the plan and hands it to the browser, and F1 the guide
-# beside the program. At 200 % scaling the
+# record beside the plan (its details kept there already) as PDF and HTML
+# and hands the PDF to the system's viewer, and F1 the guide beside the
+# program. At 200 % scaling the
 # window draws twice the size, its texts read back by OCR.
 # Usage: site_window.sh PATH/TO/tarnellcd-obiekt PATH/TO/tarnellcd-cli PATH/TO/tarnellcd-sim
 set -euo pipefail
@@ -60,6 +61,7 @@ Szlaban;246;25;25;255;25;1->0;;;;'
 mkdir -p "$work/window" "$work/console" "$work/bin" "$work/obiekt Łąka"
 printf '%s\n' "$plan_text" >"$work/obiekt Łąka/plan.csv"
 printf '%s\n' "$plan_text" >"$work/console/plan.csv"
+printf '[obiekt]\nobiekt=Osiedle Łąka\nodbiorca=Wspólnota\n' >"$work/obiekt Łąka/plan-obiekt.ini"
 
 start_sim() { # LOG OUT [ARGS]: a fresh controller at the factory address 1
   local log=$1 out=$2
@@ -79,7 +81,7 @@ cp "$program" "$work/window/tarnellcd-obiekt"
 cp "$(dirname "$program")/instrukcja.html" "$work/window/"
 printf '[Config]\nComPort=%s\n' "$device" >"$work/window/tarnellcd.ini"
 printf '[Obiekt]\nAdresFabryczny=1\n' >"$work/window/tarnellcd-obiekt.ini"
-# The browser the record goes to: a note of what it was given.
+# The viewer the record goes to: a note of what it was given.
 printf '#!/bin/sh\necho "$@" >>"%s/opened"\n' "$work" >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
 
@@ -131,7 +133,7 @@ timeout 280 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   xdotool windowactivate --sync "$window" 2>/dev/null || true
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key ctrl+p
-  wait_until 10 "the record handed to the browser" test -s "$work/opened"
+  wait_until 10 "the record handed to the viewer" test -s "$work/opened"
   xdotool key F1
   wait_until 10 "the guide handed to the browser (F1)" grep -q "window/instrukcja.html" "$work/opened"
   kill "$app" "$(cat "$work/audit-sim.pid")"
@@ -207,8 +209,10 @@ grep -q "audyt linii;.*;zgodna z planem;" "$journal" ||
   fail "the audit did not find the line as planned: $(grep "audyt" "$journal")"
 record="$work/obiekt Łąka/plan-protokół.html"
 [ -s "$record" ] || fail "no record beside the plan"
-grep -q "plan-protok" "$work/opened" || fail "the browser was given $(cat "$work/opened"), not the record"
+[ -s "${record%.html}.pdf" ] || fail "no PDF of the record beside the plan"
+grep -q "plan-protok.*[.]pdf" "$work/opened" || fail "the viewer was given $(cat "$work/opened"), not the record's PDF"
 grep -q "Brama wjazdowa" "$record" || fail "the record lacks the first row"
+grep -q "Osiedle Łąka" "$record" || fail "the record lacks the site's name kept beside the plan"
 echo "site window: three rows set up with F5 and Enter, frames and journal as the console's;"
 echo "  the audit matched the plan, Ctrl+O answered in $(cat "$work/answered_ms") ms meanwhile; the record written;"
 echo "  at 200 % the window is ${scaled_width}x${scaled_height} and reads its rows"

@@ -1,24 +1,30 @@
 // The site window's own behaviour, on the offscreen platform: what a plan
 // with faults shows and refuses, the states its journal gives the table,
 // where the port and the window's memory are written, and the offer to read
-// a plan again once the spreadsheet has saved it.
+// a plan again once the spreadsheet has saved it; the site's details asked
+// before the first record and kept beside the plan, the record's PDF handed
+// to the viewer.
 #include "settings/path_text.h"
 #include "settings/profile_file.h"
 #include "sim_process.h"
 #include "site/journal.h"
 #include "site/journal_file.h"
+#include "site/site_details.h"
 #include "site_window/site_window.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -69,15 +75,43 @@ struct Window {
     SiteWindow window;
 };
 
-// What the window hands to the system's browser.
-class UrlCatcher : public QObject {
+// The system's viewer, as the window hands it a file.
+class Viewer : public QObject {
     Q_OBJECT
-
-  public slots:
-    void open(const QUrl& url) { urls << url; }
-
   public:
-    QList<QUrl> urls;
+    Viewer() { QDesktopServices::setUrlHandler("file", this, "open"); }
+    ~Viewer() override { QDesktopServices::unsetUrlHandler("file"); }
+    QList<QUrl> opened;
+  public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+};
+
+// Answers the details dialog each time it shows: fills it and takes it, or
+// cancels it; counts how often it came.
+struct DetailsAnswerer {
+    explicit DetailsAnswerer(bool take) : m_take(take)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != "SiteDetails")
+                return;
+            ++shown;
+            dialog->findChild<QLineEdit*>("obiekt")->setText("Osiedle Łąka");
+            dialog->findChild<QLineEdit*>("odbiorca")->setText("Wspólnota <Łąka>");
+            dialog->findChild<QPlainTextEdit*>("uwagi")->setPlainText("Piloty: 4\nKlucze: 2");
+            const auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            said = buttons->button(QDialogButtonBox::Ok)->text() + " / " +
+                   buttons->button(QDialogButtonBox::Cancel)->text();
+            buttons->button(m_take ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+        m_timer.start(50);
+    }
+    int shown = 0;
+    QString said; // its buttons
+
+  private:
+    bool m_take;
+    QTimer m_timer;
 };
 
 } // namespace
@@ -371,6 +405,70 @@ class SiteWindowTest : public QObject {
         QCOMPARE(w.child<QTableView>("Rows")->model()->rowCount(), 3);
     }
 
+    // Protokół asks for the site's details when none are kept (cancelled:
+    // nothing written), keeps them beside the plan, writes the record as PDF
+    // and HTML beside it and hands the PDF to the viewer; the next record
+    // asks nothing.
+    void theFirstRecordAsksForTheDetailsAndHandsOverThePdf()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString()) / "Obiekt Łąka";
+        fs::create_directories(dir);
+        writeFile(dir / "plan.csv", kPlan);
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        Viewer viewer;
+        const fs::path pdf = dir / pathFromUtf8("plan-protokół.pdf");
+        {
+            DetailsAnswerer cancel(false);
+            QTest::mouseClick(w.child<QPushButton>("Record"), Qt::LeftButton);
+            QCOMPARE(cancel.shown, 1);
+        }
+        QVERIFY(!fs::exists(dir / "plan-obiekt.ini"));
+        QVERIFY(!fs::exists(pdf));
+        QVERIFY(viewer.opened.isEmpty());
+        DetailsAnswerer take(true);
+        QTest::mouseClick(w.child<QPushButton>("Record"), Qt::LeftButton);
+        QCOMPARE(take.shown, 1);
+        QCOMPARE(take.said, QString("Zapisz / Anuluj"));
+        const auto kept = readSiteDetails(dir / "plan-obiekt.ini");
+        QVERIFY(kept);
+        QCOMPARE(QString::fromStdString(kept->name), QString("Osiedle Łąka"));
+        QCOMPARE(QString::fromStdString(kept->notes), QString("Piloty: 4\nKlucze: 2"));
+        QCOMPARE(readWholeFile(pdf).value_or("").substr(0, 5), std::string("%PDF-"));
+        const std::string html =
+            readWholeFile(dir / pathFromUtf8("plan-protokół.html")).value_or("");
+        QVERIFY2(html.find("Osiedle Łąka") != std::string::npos, html.c_str());
+        QVERIFY2(html.find("Wspólnota &lt;Łąka&gt;") != std::string::npos, html.c_str());
+        QCOMPARE(viewer.opened.size(), 1);
+        QCOMPARE(viewer.opened.front().toLocalFile(), QString::fromStdString(utf8FromPath(pdf)));
+        QTest::mouseClick(w.child<QPushButton>("Record"), Qt::LeftButton);
+        QCOMPARE(take.shown, 1);
+        QCOMPARE(viewer.opened.size(), 2);
+    }
+
+    // A details file that cannot be read is said and never written over:
+    // no record, no dialog.
+    void aDamagedDetailsFileIsSaidAndKept()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        const std::string damaged = "[obiekt]\nobiekt=Osiedle\nto nie jest wiersz danych\n";
+        writeFile(dir / "plan-obiekt.ini", damaged);
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        Viewer viewer;
+        DetailsAnswerer answerer(true);
+        QTest::mouseClick(w.child<QPushButton>("Record"), Qt::LeftButton);
+        const QString said = w.window.statusBar()->currentMessage();
+        QVERIFY2(said.contains("plan-obiekt.ini, wiersz 3"), qPrintable(said));
+        QCOMPARE(answerer.shown, 0);
+        QCOMPARE(readWholeFile(dir / "plan-obiekt.ini").value_or(""), damaged);
+        QVERIFY(!fs::exists(dir / pathFromUtf8("plan-protokół.pdf")));
+        QVERIFY(viewer.opened.isEmpty());
+    }
+
     // A plan saved again on the disk is offered to be read again; taken,
     // the table shows the new rows.
     void aPlanSavedAgainIsOfferedToBeReadAgain()
@@ -409,10 +507,7 @@ class SiteWindowTest : public QObject {
         fs::create_directories(dir / "share" / "tarnellcd");
         Window w(dir);
         w.window.setProgramFolder(dir / "bin");
-        UrlCatcher browser;
-        QDesktopServices::setUrlHandler("file", &browser, "open");
-        const std::shared_ptr<void> unset(nullptr,
-                                          [](void*) { QDesktopServices::unsetUrlHandler("file"); });
+        Viewer browser;
         QAction* help = nullptr;
         for (QAction* action : w.window.findChildren<QAction*>())
             if (action->text() == "&Instrukcja")
@@ -424,16 +519,16 @@ class SiteWindowTest : public QObject {
         };
 
         help->trigger();
-        QVERIFY(browser.urls.isEmpty());
+        QVERIFY(browser.opened.isEmpty());
         QVERIFY(w.window.statusBar()->currentMessage().startsWith("Brak instrukcji"));
 
         writeFile(dir / "share" / "tarnellcd" / "instrukcja.html", "<p>");
         help->trigger();
-        QCOMPARE(browser.urls.value(0), opened(dir / "share" / "tarnellcd" / "instrukcja.html"));
+        QCOMPARE(browser.opened.value(0), opened(dir / "share" / "tarnellcd" / "instrukcja.html"));
 
         writeFile(dir / "bin" / "instrukcja.html", "<p>");
         help->trigger();
-        QCOMPARE(browser.urls.value(1), opened(dir / "bin" / "instrukcja.html"));
+        QCOMPARE(browser.opened.value(1), opened(dir / "bin" / "instrukcja.html"));
     }
 };
 

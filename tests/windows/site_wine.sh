@@ -5,7 +5,10 @@
 # of the prefix, the Linux simulator behind it swapping in a fresh controller
 # between the rows. Each row exits 0; the display frames on the line are
 # byte for byte those the Linux CLI's text-frame gives for the same lines;
-# the journal beside the plan records both rows done.
+# the journal beside the plan records both rows done. Its record, written
+# as a PDF by tarnellcd-cli.exe (Wine has none of the machine's fonts
+# there), reads line for line as the Linux CLI's from the same files and
+# has as many pages (the time it was made aside).
 # Usage: site_wine.sh ZIP LINUX_BUILD_DIR   (its tarnellcd-sim, tarnellcd-cli)
 set -euo pipefail
 trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
@@ -75,4 +78,32 @@ journal=$folder/obiekt-dziennik.csv
 done_rows=$(grep -c ';OK;' "$journal" || true)
 [ "$done_rows" -eq 2 ] || fail "the journal records $done_rows rows done, not 2: $(cat "$journal")"
 grep -q 'Furtka północna' "$journal" || fail "the journal lost the Polish letters: $(cat "$journal")"
-echo "site under Wine: two rows from a Windows-1250 plan commissioned, frames and journal as on Linux"
+
+timeout 120 "$WINE64" 'C:\Tarnel-obiekt\tarnellcd\tarnellcd-cli.exe' site report \
+  'C:\Tarnel-obiekt\obiekt.csv' --pdf 'C:\Tarnel-obiekt\protokół.pdf' --site-name 'Osiedle Łąka' \
+  --client 'Wspólnota' >"$work/report.out" 2>"$work/report.err" ||
+  fail "site report --pdf: exit $?: $(tr -d '\r' <"$work/report.err")"
+[ -s "$folder/protokół.pdf" ] || fail "site report --pdf wrote no PDF: $(tr -d '\r' <"$work/report.err")"
+if command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null; then
+  mkdir -p "$work/linux"
+  cp "$folder/obiekt.csv" "$folder/obiekt-dziennik.csv" "$folder/obiekt-obiekt.ini" "$work/linux/"
+  "$linux/tarnellcd-cli" site report "$work/linux/obiekt.csv" --pdf "$work/linux/protokół.pdf" \
+    >/dev/null 2>"$work/linux/report.err" || fail "the Linux site report: $(cat "$work/linux/report.err")"
+  # The text of each page, the moment it was made taken out.
+  read_pdf() {
+    local made
+    pdftotext -layout "$1" "$1.txt"
+    made=$(sed -n 's/.*Sporządzono: *\([0-9-]* [0-9:]*\).*/\1/p' "$1.txt" | head -n 1)
+    [ -n "$made" ] || fail "$1 does not say when it was made"
+    sed "s/$made/CZAS/g" "$1.txt"
+  }
+  diff <(read_pdf "$work/linux/protokół.pdf") <(read_pdf "$folder/protokół.pdf") >"$work/pdf.diff" ||
+    fail "the record's PDF under Wine reads otherwise than on Linux (< Linux, > Wine): $(head -n 20 "$work/pdf.diff")"
+  pages() { pdfinfo "$1" | sed -n 's/^Pages: *//p'; }
+  [ "$(pages "$work/linux/protokół.pdf")" = "$(pages "$folder/protokół.pdf")" ] ||
+    fail "the record has $(pages "$folder/protokół.pdf") pages under Wine, $(pages "$work/linux/protokół.pdf") on Linux"
+  pdf_note="; its PDF as Linux's"
+else
+  pdf_note="; its PDF not compared with Linux's: no poppler-utils here (scripts/bootstrap --test installs it)"
+fi
+echo "site under Wine: two rows from a Windows-1250 plan commissioned, frames and journal as on Linux$pdf_note"

@@ -1,0 +1,393 @@
+#include "record_pdf/record_layout.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace tarnellcd {
+namespace {
+
+constexpr double kPad = 2.5;        // inside a table's cell
+constexpr double kGap = 8;          // between two parts of the record
+constexpr double kLabelWidth = 120; // the site details' labels
+constexpr double kSignLine = 24;    // each signature line's height
+constexpr double kColumnGap = 24;   // between the two signature blocks
+constexpr double kRuleInset = 0.5;  // a rule's half width kept inside the margin
+
+std::size_t charLength(unsigned char lead)
+{
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+
+// A value wider than its column alone, broken between characters.
+std::vector<std::string> brokenValue(const std::string& value, double width, TextStyle style,
+                                     const TextMeasure& measure)
+{
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (std::size_t at = 0; at < value.size();) {
+        const std::size_t length = std::min(charLength(value[at]), value.size() - at);
+        const std::string next = value.substr(at, length);
+        if (!piece.empty() && measure.width(piece + next, style) > width) {
+            pieces.push_back(piece);
+            piece.clear();
+        }
+        piece += next;
+        at += length;
+    }
+    pieces.push_back(piece);
+    return pieces;
+}
+
+TextStyle paragraphStyle(Tone tone)
+{
+    return tone == Tone::Fault  ? TextStyle::Bold
+           : tone == Tone::Note ? TextStyle::Small
+                                : TextStyle::Body;
+}
+
+TextStyle cellStyle(const RecordLine& line)
+{
+    if (line.display)
+        return TextStyle::Display;
+    return line.tone == Tone::Fault ? TextStyle::SmallBold : TextStyle::Small;
+}
+
+struct Column {
+    double x;
+    double width;
+};
+
+// A table's cell, its lines wrapped.
+struct WrappedLine {
+    std::string text;
+    TextStyle style;
+    Tone tone;
+};
+using WrappedCell = std::vector<WrappedLine>;
+
+class Layout {
+  public:
+    Layout(const TextMeasure& measure, const PageFrame& frame) : m_measure(measure), m_frame(frame)
+    {
+        newPage();
+    }
+
+    double lineHeight(TextStyle style) const { return m_measure.lineHeight(style); }
+    double contentWidth() const { return m_frame.right() - m_frame.margin; }
+    double bodyBottom() const { return m_frame.height - m_frame.bottom; }
+    bool fits(double height) const { return m_y + height <= bodyBottom(); }
+    bool atTop() const { return m_y == m_frame.top; }
+    double y() const { return m_y; }
+    void advance(double height) { m_y += height; }
+    LaidPage& page() { return m_pages.back(); }
+
+    void newPage()
+    {
+        m_pages.emplace_back();
+        m_y = m_frame.top;
+    }
+    // Room for `height` on this page, or a new one; false when it began one.
+    bool ensure(double height)
+    {
+        if (fits(height) || atTop())
+            return true;
+        newPage();
+        return false;
+    }
+    void text(const std::string& text, TextStyle style, Tone tone, double x, double y)
+    {
+        if (y + lineHeight(style) <= bodyBottom() + 0.01)
+            page().texts.push_back({text, style, tone, x, y});
+    }
+    void rule(double x1, double y1, double x2, double y2)
+    {
+        page().rules.push_back({x1, y1, x2, y2});
+    }
+
+    WrappedCell wrapped(const std::vector<RecordLine>& lines, double width,
+                        TextStyle (*style)(const RecordLine&)) const
+    {
+        WrappedCell cell;
+        for (const RecordLine& line : lines)
+            for (std::string& text : wrapLine(line, width, style(line), m_measure))
+                cell.push_back({std::move(text), style(line), line.tone});
+        return cell;
+    }
+    double height(const WrappedCell& cell) const
+    {
+        double height = 0;
+        for (const WrappedLine& line : cell)
+            height += lineHeight(line.style);
+        return height;
+    }
+    // Lines one after another from (x, y).
+    void place(const WrappedCell& cell, double x, double y)
+    {
+        for (const WrappedLine& line : cell) {
+            text(line.text, line.style, line.tone, x, y);
+            y += lineHeight(line.style);
+        }
+    }
+
+    std::vector<LaidPage> take() { return std::move(m_pages); }
+
+  private:
+    const TextMeasure& m_measure;
+    PageFrame m_frame;
+    std::vector<LaidPage> m_pages;
+    double m_y = 0;
+};
+
+TextStyle styleOfParagraph(const RecordLine& line) { return paragraphStyle(line.tone); }
+TextStyle styleOfCell(const RecordLine& line) { return cellStyle(line); }
+
+// A paragraph's lines, each on the page where it fits.
+void paragraphs(Layout& layout, const std::vector<RecordLine>& lines, double x, double width)
+{
+    for (const WrappedLine& line : layout.wrapped(lines, width, styleOfParagraph)) {
+        layout.ensure(layout.lineHeight(line.style));
+        layout.text(line.text, line.style, line.tone, x, layout.y());
+        layout.advance(layout.lineHeight(line.style));
+    }
+}
+
+// A heading kept on one page with the first `followedBy` points after it.
+void heading(Layout& layout, const std::string& text, double x, double followedBy)
+{
+    const double height = layout.lineHeight(TextStyle::Heading);
+    layout.advance(kGap);
+    layout.ensure(height + followedBy); // on a new page, without the gap
+    layout.text(text, TextStyle::Heading, Tone::Plain, x, layout.y());
+    layout.advance(height + 2);
+}
+
+class Table {
+  public:
+    Table(Layout& layout, const RecordContent& content, double left) : m_layout(layout)
+    {
+        const double total = std::accumulate(
+            content.columns.begin(), content.columns.end(), 0.0,
+            [](double sum, const RecordColumn& column) { return sum + column.percent; });
+        const double width = layout.contentWidth() - kRuleInset * 2;
+        double x = left + kRuleInset;
+        for (const RecordColumn& column : content.columns) {
+            m_columns.push_back({x, width * column.percent / total});
+            x += m_columns.back().width;
+            m_head.push_back(
+                layout.wrapped({wordsLine(column.head)}, inner(m_columns.back()),
+                               [](const RecordLine&) { return TextStyle::SmallBold; }));
+        }
+        m_headHeight = rowHeight(m_head);
+    }
+
+    double headHeight() const { return m_headHeight; }
+
+    std::vector<WrappedCell> wrappedRow(const std::vector<RecordCell>& row) const
+    {
+        std::vector<WrappedCell> cells;
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            cells.push_back(i < row.size()
+                                ? m_layout.wrapped(row[i], inner(m_columns[i]), styleOfCell)
+                                : WrappedCell{});
+        return cells;
+    }
+    double rowHeight(const std::vector<WrappedCell>& cells) const
+    {
+        double height = 0;
+        for (const WrappedCell& cell : cells)
+            height = std::max(height, m_layout.height(cell));
+        return height + 2 * kPad;
+    }
+
+    void placeHead()
+    {
+        const double top = m_layout.y();
+        m_layout.page().shades.push_back({left(), top, right() - left(), m_headHeight});
+        m_layout.rule(left(), top, right(), top);
+        placeCells(m_head, m_headHeight);
+    }
+    void placeRow(const std::vector<WrappedCell>& cells, double height)
+    {
+        placeCells(cells, std::min(height, m_layout.bodyBottom() - m_layout.y()));
+    }
+
+  private:
+    static double inner(const Column& column) { return column.width - 2 * kPad; }
+    double left() const { return m_columns.front().x; }
+    double right() const { return m_columns.back().x + m_columns.back().width; }
+
+    void placeCells(const std::vector<WrappedCell>& cells, double height)
+    {
+        const double top = m_layout.y();
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            m_layout.place(cells[i], m_columns[i].x + kPad, top + kPad);
+        for (const Column& column : m_columns)
+            m_layout.rule(column.x, top, column.x, top + height);
+        m_layout.rule(right(), top, right(), top + height);
+        m_layout.rule(left(), top + height, right(), top + height);
+        m_layout.advance(height);
+    }
+
+    Layout& m_layout;
+    std::vector<Column> m_columns;
+    std::vector<WrappedCell> m_head;
+    double m_headHeight = 0;
+};
+
+void titleAndFacts(Layout& layout, const RecordContent& content, const TextMeasure& measure,
+                   double left)
+{
+    const double width = layout.contentWidth();
+    for (const auto& [text, style] :
+         {std::pair{content.title, TextStyle::Title}, std::pair{content.site, TextStyle::Heading}})
+        for (const std::string& line : wrapLine(wordsLine(text), width, style, measure)) {
+            const double height = layout.lineHeight(style);
+            layout.ensure(height);
+            layout.text(line, style, Tone::Plain, left, layout.y());
+            layout.advance(height);
+        }
+    layout.advance(kGap);
+    for (const RecordFact& fact : content.facts) {
+        const WrappedCell label = layout.wrapped({wordsLine(fact.label + ":")}, kLabelWidth - 4,
+                                                 [](const RecordLine&) { return TextStyle::Bold; });
+        const WrappedCell value =
+            layout.wrapped({fact.value}, width - kLabelWidth, styleOfParagraph);
+        const double height = std::max(layout.height(label), layout.height(value));
+        layout.ensure(height);
+        layout.place(label, left, layout.y());
+        layout.place(value, left + kLabelWidth, layout.y());
+        layout.advance(height);
+    }
+}
+
+void table(Layout& layout, const RecordContent& content, double left)
+{
+    Table table(layout, content, left);
+    std::vector<std::vector<WrappedCell>> rows;
+    for (const auto& row : content.rows)
+        rows.push_back(table.wrappedRow(row));
+    const double first = rows.empty() ? 0 : table.rowHeight(rows.front());
+    heading(layout, "Sterowniki", left, table.headHeight() + first);
+    table.placeHead();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double height = table.rowHeight(rows[i]);
+        if (!layout.ensure(height))
+            table.placeHead();
+        layout.page().rows.push_back(i);
+        table.placeRow(rows[i], height);
+    }
+}
+
+void signatures(Layout& layout, const RecordContent& content, double left)
+{
+    const std::size_t count = std::max<std::size_t>(content.signatures.size(), 1);
+    const double width = (layout.contentWidth() - kColumnGap * double(count - 1)) / double(count);
+    std::vector<WrappedCell> blocks;
+    double height = 0;
+    for (const RecordSignature& signature : content.signatures) {
+        WrappedCell block = layout.wrapped({wordsLine(signature.role)}, width,
+                                           [](const RecordLine&) { return TextStyle::Bold; });
+        std::vector<RecordLine> names;
+        for (const std::string& name : signature.names)
+            names.push_back(wordsLine(name));
+        for (WrappedLine& line :
+             layout.wrapped(names, width, [](const RecordLine&) { return TextStyle::Body; }))
+            block.push_back(std::move(line));
+        blocks.push_back(std::move(block));
+        height = std::max(height, layout.height(blocks.back()));
+    }
+    const double total = height + kSignLine * double(content.signatureLines.size());
+    layout.advance(2 * kGap);
+    layout.ensure(total);
+    const double top = layout.y();
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const double x = left + double(i) * (width + kColumnGap);
+        layout.place(blocks[i], x, top);
+        double y = top + height;
+        for (const std::string& line : content.signatureLines) {
+            y += kSignLine;
+            const double textTop = y - layout.lineHeight(TextStyle::Body);
+            layout.text(line + ":", TextStyle::Body, Tone::Plain, x, textTop);
+            layout.rule(x, y, x + width - kRuleInset, y);
+        }
+    }
+    layout.advance(total);
+}
+
+// The header and "strona k z N" on each page, once N is known.
+void headersAndFooters(std::vector<LaidPage>& pages, const RecordContent& content,
+                       const TextMeasure& measure, const PageFrame& frame)
+{
+    const double width = frame.right() - frame.margin;
+    const std::vector<std::string> header =
+        wrapLine(wordsLine(content.title + ": " + content.site + ", " + content.date), width,
+                 TextStyle::Small, measure);
+    const double lineHeight = measure.lineHeight(TextStyle::Small);
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        LaidPage& page = pages[k];
+        double y = frame.top - 10 - lineHeight * 2;
+        for (std::size_t i = 0; i < std::min<std::size_t>(header.size(), 2); ++i, y += lineHeight)
+            page.texts.push_back({header[i], TextStyle::Small, Tone::Note, frame.margin, y});
+        page.rules.push_back(
+            {frame.margin, frame.top - 6, frame.right() - kRuleInset, frame.top - 6});
+        const std::string footer =
+            "strona " + std::to_string(k + 1) + " z " + std::to_string(pages.size());
+        page.texts.push_back({footer, TextStyle::Small, Tone::Plain,
+                              (frame.width - measure.width(footer, TextStyle::Small)) / 2,
+                              frame.height - frame.bottom + 16});
+    }
+}
+
+} // namespace
+
+std::vector<std::string> wrapLine(const RecordLine& line, double width, TextStyle style,
+                                  const TextMeasure& measure)
+{
+    std::vector<std::string> lines;
+    std::string current;
+    for (const std::string& value : line.values) {
+        const std::string joined = current.empty() ? value : current + " " + value;
+        if (measure.width(joined, style) <= width) {
+            current = joined;
+            continue;
+        }
+        if (!current.empty())
+            lines.push_back(current);
+        std::vector<std::string> pieces = brokenValue(value, width, style, measure);
+        current = pieces.back();
+        pieces.pop_back();
+        lines.insert(lines.end(), pieces.begin(), pieces.end());
+    }
+    lines.push_back(current);
+    return lines;
+}
+
+std::vector<LaidPage> layoutRecord(const RecordContent& content, const TextMeasure& measure,
+                                   const PageFrame& frame)
+{
+    Layout layout(measure, frame);
+    const double left = frame.margin;
+    const double width = layout.contentWidth();
+    titleAndFacts(layout, content, measure, left);
+    table(layout, content, left);
+    layout.advance(4);
+    paragraphs(layout, content.okMeaning, left, width);
+    heading(layout, content.auditHeading, left, layout.lineHeight(TextStyle::Body));
+    paragraphs(layout, content.audit, left, width);
+    if (!content.notes.empty()) {
+        heading(layout, content.notesHeading, left, layout.lineHeight(TextStyle::Body));
+        paragraphs(layout, content.notes, left, width);
+    }
+    signatures(layout, content, left);
+    std::vector<LaidPage> pages = layout.take();
+    headersAndFooters(pages, content, measure, frame);
+    return pages;
+}
+
+} // namespace tarnellcd

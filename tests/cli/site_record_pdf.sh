@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The site's record as the PDF tarnellcd-cli site report writes, on a
+# machine without a display, for a plan of 3 rows and one of 60 (long
+# names and full display lines, so that cells wrap and the table runs over
+# pages). Checked by what holds whatever the page breaks: pdfinfo's page
+# count is the N of every footer and page k says "strona k z N"; every row
+# is there once, each of its texts on one page; the table's head on every
+# page with rows, and nothing but the footer below the body; values whole
+# ("bramka 7,5 s", "1->0"); the fonts the program carries embedded, and no
+# other; and no ink past the right margin of any page drawn at 72 dpi.
+# Usage: site_record_pdf.sh TARNELLCD_CLI   (exit 77: no poppler-utils or ImageMagick)
+set -euo pipefail
+cli=$1
+# shellcheck source=../support/needs.sh
+source "$(dirname "$0")/../support/needs.sh"
+needs site_record_pdf pdftotext pdfinfo pdffonts pdftoppm convert
+fail() {
+  echo "site_record_pdf: $*" >&2
+  exit 1
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+settings() { echo "adres $1, bramka 7,5 s, alarm 8,0 s, opóźnienie 210, zamek 1,0 s, potwierdzenie 1->0"; }
+# make_site DIR ROWS: a plan whose row r (address r+1) has a name beginning
+# POCZ<r> and ending KON<r>, a display line WYSW<r>, and a journal entry
+# saying it was sent.
+make_site() {
+  local dir=$1 rows=$2 r address
+  mkdir -p "$dir"
+  echo 'nazwa;adres;bramka;alarm;opoznienie;zamek;potwierdzenie;linia1;linia2;linia3;linia4' >"$dir/plan.csv"
+  echo 'czas;port;wiersz;nazwa;adres przed;adres;ustawienia;linia1;linia2;linia3;linia4;wynik;odpowiedź;wysłano' >"$dir/plan-dziennik.csv"
+  for r in $(seq -w 1 "$rows"); do
+    address=$((10#$r + 1))
+    echo "POCZ$r Furtka od strony bardzo długiej ulicy Przemysłowej przy hali KON$r;$address;7,5;8;210;1;1->0;WYSW$r WWWWWWWWWWWW;Proszę czekać;ŻÓŁW;" >>"$dir/plan.csv"
+    echo "2026-12-14 10:$((10#$r % 60)):00;/dev/ttyUSB0;$((10#$r + 1));x;1;$address;$(settings "$address");WYSW$r WWWWWWWWWWWW;Proszę czekać;ŻÓŁW;;OK;03 04 4B 50 D2 0A;ustawienia i wyświetlacz" >>"$dir/plan-dziennik.csv"
+  done
+  echo "2026-12-14 11:00:00;/dev/ttyUSB0;0;audyt linii;;0;;;;;;zgodna z planem;;nie" >>"$dir/plan-dziennik.csv"
+}
+
+# check DIR ROWS: the record of the site in DIR, by its invariants.
+check() {
+  local dir=$1 rows=$2 pdf=$1/record.pdf pages k r first last display page_of
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 "$cli" site report "$dir/plan.csv" \
+    --pdf "$pdf" --site-name "Osiedle Zielone $rows" --client "Wspólnota" >/dev/null 2>"$dir/err" ||
+    fail "$rows rows: site report exited $? within 60 s: $(cat "$dir/err")"
+  pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
+  [ -n "$pages" ] || fail "$rows rows: pdfinfo read no page count from $pdf"
+  pdfinfo "$pdf" | grep -q '^Page size: *595.* x 84[12].* pts (A4)' || fail "$rows rows: not A4: $(pdfinfo "$pdf" | grep 'Page size')"
+  for font in DejaVuSans DejaVuSansMono; do
+    pdffonts "$pdf" | awk -v f="$font" '$1 ~ "(^|[+])" f "$" && $(NF-4) == "yes" {found=1} END {exit !found}' ||
+      fail "$rows rows: $font is not embedded: $(pdffonts "$pdf")"
+  done
+  others=$(pdffonts "$pdf" | tail -n +3 | awk '$1 !~ /^([A-Z]+[+])?DejaVuSans(-Bold|Mono)?$/ {print $1}')
+  [ -z "$others" ] || fail "$rows rows: fonts other than the program's own: $others"
+  for k in $(seq 1 "$pages"); do
+    pdftotext -layout -f "$k" -l "$k" "$pdf" "$dir/page-$k.txt"
+    grep -q "strona $k z $pages\$" "$dir/page-$k.txt" || fail "$rows rows: page $k lacks \"strona $k z $pages\""
+    grep -q "Osiedle Zielone $rows" "$dir/page-$k.txt" || fail "$rows rows: page $k's header lacks the site"
+    # Below the body (20 mm above the foot) only the footer is written.
+    below=$(pdftotext -bbox -f "$k" -l "$k" "$pdf" - |
+      sed -n 's/.*yMax="\([0-9.]*\)">\(.*\)<\/word>/\1 \2/p' | awk '$1 > 785.3 {printf "%s ", $2}')
+    [ "$below" = "strona $k z $pages " ] || fail "$rows rows: page $k has below its body: \"$below\""
+    if grep -q 'POCZ' "$dir/page-$k.txt"; then
+      grep -q 'Wysłane' "$dir/page-$k.txt" && grep -q 'Wynik' "$dir/page-$k.txt" ||
+        fail "$rows rows: page $k holds rows without the table's head"
+    fi
+  done
+  page_of() { { grep -l -- "$1" "$dir"/page-*.txt || true; } | sed "s/.*page-\([0-9]*\).txt/\1/"; }
+  for r in $(seq -w 1 "$rows"); do
+    first=$(page_of "POCZ$r\\b")
+    last=$(page_of "KON$r\\b")
+    display=$(page_of "WYSW$r\\b")
+    [ "$(wc -w <<<"$first")" -eq 1 ] || fail "$rows rows: row $r's name begins on pages \"$first\", not once"
+    [ "$first" = "$last" ] && [ "$first" = "$display" ] ||
+      fail "$rows rows: row $r split: its name begins on page $first, ends on $last, its display on $display"
+  done
+  pdftotext -layout "$pdf" "$dir/all.txt"
+  for value in 'bramka 7,5 s' 'potwierdzenie 1->0'; do
+    [ "$(grep -c -- "$value" "$dir/all.txt")" -eq "$rows" ] ||
+      fail "$rows rows: \"$value\" read whole $(grep -c -- "$value" "$dir/all.txt") times, not $rows"
+  done
+  for shown in 'Podpis:' 'Odebrał (odbiorca)' 'Przekazał (instalator)' 'Wspólnota' 'zgodna z planem' \
+    'Nie sprawdza ustawień' '/dev/ttyUSB0' 'tarnellcd 1'; do
+    grep -qF -- "$shown" "$dir/all.txt" || fail "$rows rows: the record lacks \"$shown\""
+  done
+  # A4 at 72 dpi is 595 px wide; the right margin (15 mm) begins at 552.8.
+  pdftoppm -r 72 -gray "$pdf" "$dir/drawn"
+  for drawn in "$dir"/drawn*.pgm; do
+    darkest=$(convert "$drawn" -crop 40x842+554+0 +repage -format '%[fx:int(255*minima)]' info:)
+    [ "$darkest" -ge 250 ] || fail "$rows rows: ${drawn##*/} has ink past the right margin (gray $darkest)"
+  done
+  echo "site_record_pdf: $rows rows on $pages pages, each row whole on one page, footers of $pages"
+  [ "$rows" -lt 20 ] || [ "$pages" -gt 2 ] || fail "$rows rows took only $pages pages: the rows cannot have been laid out"
+}
+
+make_site "$work/three" 3
+make_site "$work/sixty" 60
+check "$work/three" 3
+check "$work/sixty" 60
