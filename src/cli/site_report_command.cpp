@@ -1,5 +1,7 @@
 #include "cli/site_report_command.h"
 
+#include "language/translate.h"
+
 #include "cli/exit_codes.h"
 #include "cli/site_files.h"
 #include "settings/path_text.h"
@@ -27,7 +29,7 @@ int runReport(const ReportCommand& command)
     std::ofstream out(pathFromUtf8(command.html), std::ios::binary);
     out << siteRecordHtml(record);
     if (!out.flush())
-        throw std::invalid_argument("nie można zapisać " + command.html);
+        throw std::invalid_argument(fill(tr_("cannot write {1}"), {command.html}));
     std::cout << command.html << std::endl;
     return kExitDone;
 }

@@ -88,6 +88,11 @@ std::string trn_(const char* singular, const char* plural, unsigned long n)
 
 std::string fill(std::string_view text, std::initializer_list<std::string_view> values)
 {
+    return fill(text, std::span<const std::string_view>(values.begin(), values.size()));
+}
+
+std::string fill(std::string_view text, std::span<const std::string_view> values)
+{
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -95,7 +100,7 @@ std::string fill(std::string_view text, std::initializer_list<std::string_view> 
             text[i + 2] == '}') {
             const auto index = static_cast<std::size_t>(text[i + 1] - '1');
             if (index < values.size()) {
-                out += *(values.begin() + index);
+                out += values[index];
                 i += 2;
                 continue;
             }

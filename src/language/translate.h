@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,11 +20,14 @@ const char* tr_(const char* msgid);
 // "22 znaki", "25 znaków"); `singular` or `plural` by the English rule where
 // the catalog lacks it. Put the count in with fill().
 std::string trn_(const char* singular, const char* plural, unsigned long n);
+// Marks a text kept in a table for the catalog; tr_() translates it where used.
+constexpr const char* N_(const char* text) { return text; }
 
 // `text` with {1}, {2}, ... {9} replaced by `values` in that order, so a
 // translation can put them where its sentence needs them. A number past the
 // values given stays as written.
 std::string fill(std::string_view text, std::initializer_list<std::string_view> values);
+std::string fill(std::string_view text, std::span<const std::string_view> values);
 
 } // namespace tarnellcd
 
