@@ -80,8 +80,8 @@ TEST(Translator, BuiltInPolishCatalogReads)
 {
     const Translator polish(Language::Polish);
     EXPECT_EQ(polish.failure(), "");
-    EXPECT_STRNE(polish.text("Options:"), "Options:");
-    EXPECT_STREQ(Translator(Language::English).text("Options:"), "Options:");
+    EXPECT_STREQ(polish.text("Options"), "Opcje");
+    EXPECT_STREQ(Translator(Language::English).text("Options"), "Options");
 }
 
 TEST(Fill, PutsValuesWhereTheTextNamesThem)
