@@ -77,6 +77,12 @@ MoCatalog MoCatalog::parse(std::string_view bytes)
     const std::uint32_t count = words.at(8);
     const std::uint32_t originals = words.at(12);
     const std::uint32_t translations = words.at(16);
+    // Both tables whole before any of them is read: a count no table could
+    // hold is a damaged catalog, not billions of lookups.
+    for (const std::uint32_t table : {originals, translations})
+        if (table > bytes.size() || (bytes.size() - table) / 8 < count)
+            throw CatalogError("the catalog is cut short: a table of " + std::to_string(count) +
+                               " messages runs past its end");
     MoCatalog catalog;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::string_view original = words.string(originals + std::size_t{i} * 8);

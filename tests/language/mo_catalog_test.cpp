@@ -65,6 +65,7 @@ TEST(Translator, DamagedCatalogsLeaveEnglish)
         {whole.substr(0, whole.size() - 10), "cut short"},
         {"not a catalog at all, just some text", "magic number"},
         {'x' + whole.substr(1), "magic number"},
+        {whole.substr(0, 8) + "\xf0\xff\xff\xff" + whole.substr(12), "a table of 4294967280"},
     };
     for (const Damage& damage : damages) {
         const Translator polish(Language::Polish, damage.bytes);
