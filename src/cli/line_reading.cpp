@@ -60,7 +60,7 @@ class LinePrinter {
 
     void printNoFrame(std::span<const std::uint8_t> run)
     {
-        print(run, std::string(kNoFrameMeaning), false);
+        print(run, tr_(kNoFrameMeaning.data()), false);
     }
 
     void print(std::span<const std::uint8_t> bytes, const std::string& meaning, bool frame)

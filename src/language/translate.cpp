@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 namespace tarnellcd::language {
 namespace {
@@ -14,12 +15,27 @@ std::unique_ptr<Translator>& activeSlot()
     return active;
 }
 
+std::unique_ptr<Translator> loaded(Language language)
+{
+    auto translator = std::make_unique<Translator>(language);
+    if (!translator->failure().empty())
+        std::fprintf(stderr,
+                     "tarnellcd: the catalog of messages cannot be read (%s); messages are in "
+                     "English\n",
+                     translator->failure().c_str());
+    return translator;
+}
+
+// The system's language unless one was chosen before the first text; once,
+// whichever thread asks first.
 const Translator& active()
 {
-    std::unique_ptr<Translator>& slot = activeSlot();
-    if (!slot)
-        useLanguage(systemLanguage());
-    return *slot;
+    static std::once_flag chosen;
+    std::call_once(chosen, [] {
+        if (!activeSlot())
+            activeSlot() = loaded(systemLanguage());
+    });
+    return *activeSlot();
 }
 
 } // namespace
