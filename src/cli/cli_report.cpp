@@ -1,5 +1,7 @@
 #include "cli/cli_report.h"
 
+#include "language/translate.h"
+
 #include "protocol/frame_log.h"
 #include "protocol/hex.h"
 #include "settings/path_text.h"
@@ -15,7 +17,7 @@ CliReport::CliReport(bool json, const std::string& logPath, bool verbose)
     if (!logPath.empty()) {
         m_logFile.open(pathFromUtf8(logPath), std::ios::app);
         if (!m_logFile)
-            throw std::invalid_argument("--log: cannot write to " + logPath);
+            throw std::invalid_argument(fill(tr_("--log: cannot write to {1}"), {logPath}));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "cli/scan_commands.h"
 #include "cli/settings_location.h"
 #include "cli/value_options.h"
+#include "language/translate.h"
 #include "link/port_list.h"
 #include "link/serial_link.h"
 #include "operations/display_frames.h"
@@ -27,9 +28,6 @@
 namespace tarnellcd::cli {
 namespace {
 
-constexpr const char* kEchoOnly =
-    "received only the echo of the frames sent: check the adapter's echo setting and the wiring";
-
 struct CommonOptions {
     ValueOptions values;
     bool one = false;            // write: refuse when more than one controller answers
@@ -42,9 +40,10 @@ struct CommonOptions {
 void addCommonOptions(CLI::App& command, CommonOptions& options, bool allValues)
 {
     addValueOptions(command, options.values, allValues);
-    command.add_flag("--json", options.json, "One JSON object with the outcome on stdout");
-    command.add_option("--log", options.logPath, "Append one JSON line per frame or chunk to FILE");
-    command.add_flag("-v,--verbose", options.verbose, "The same lines on stderr");
+    command.add_flag("--json", options.json, tr_("One JSON object with the outcome on stdout"));
+    command.add_option("--log", options.logPath,
+                       tr_("Append one JSON line per frame or chunk to FILE"));
+    command.add_flag("-v,--verbose", options.verbose, tr_("The same lines on stderr"));
 }
 
 struct WriteOutcome {
@@ -69,7 +68,8 @@ WriteOutcome awaitReply(SerialLink& link, ReplyCounter& counter, CliReport& repo
         return {"port lost", kExitPort};
     }
     if (counter.onlyEcho()) {
-        report.problem(kEchoOnly);
+        report.problem(tr_("received only the echo of the frames sent: check the adapter's echo "
+                           "setting and the wiring"));
         return {"echo only", kExitNoReply};
     }
     return {kVerifyFailedStatus, kExitNoReply};
@@ -116,7 +116,7 @@ int runWrite(const CommonOptions& options)
         outcome = awaitReply(link, counter, report);
     } else {
         report.showStatus(kWriteFailedStatus);
-        report.problem("port " + port + " refused the bytes (adapter unplugged?)");
+        report.problem(fill(tr_("port {1} refused the bytes (adapter unplugged?)"), {port}));
     }
     link.close();
     if (options.values.save)
@@ -159,7 +159,7 @@ int runText(const TextOptions& options)
                               report.showStatus(kTextSentStatus);
                           })) {
         report.showStatus(kWriteFailedStatus);
-        report.problem("port " + port + " refused the bytes (adapter unplugged?)");
+        report.problem(fill(tr_("port {1} refused the bytes (adapter unplugged?)"), {port}));
         exitCode = kExitPort;
     }
     link.close();
@@ -178,14 +178,14 @@ void addWriteCommand(CLI::App& app, int& exitCode)
 {
     auto options = std::make_shared<CommonOptions>();
     CLI::App* cmd = app.add_subcommand(
-        "write", "Send the settings like the window's \"Zapisz\" and wait for the reply");
+        "write", tr_("Send the settings like the window's \"Zapisz\" and wait for the reply"));
     addCommonOptions(*cmd, *options, true);
     cmd->add_flag("--save", options->values.save,
-                  "Write the values and the port used to the settings file");
+                  tr_("Write the values and the port used to the settings file"));
     cmd->add_flag("--one", options->one,
-                  "Scan the line first and send nothing (exit 6) when more than one controller "
-                  "answers: the settings go to address 0, so every controller takes them. "
-                  "Ctrl-C during the scan stops it with nothing sent (exit 130)");
+                  tr_("Scan the line first and send nothing (exit 6) when more than one controller "
+                      "answers: the settings go to address 0, so every controller takes them. "
+                      "Ctrl-C during the scan stops it with nothing sent (exit 130)"));
     addWindowOption(*cmd, options->windowMs);
     cmd->callback([options, &exitCode] { exitCode = runWrite(*options); });
 }
@@ -193,27 +193,28 @@ void addWriteCommand(CLI::App& app, int& exitCode)
 void addTextCommand(CLI::App& app, int& exitCode)
 {
     auto options = std::make_shared<TextOptions>();
-    CLI::App* cmd = app.add_subcommand("text", "Send display lines like the window's \"Wyślij\"");
+    CLI::App* cmd =
+        app.add_subcommand("text", tr_("Send display lines like the window's \"Wyślij\""));
     addCommonOptions(*cmd, options->common, false);
     auto* pair =
-        cmd->add_option("--pair", options->pair, "1: display lines 1 and 2, 2: lines 3 and 4")
+        cmd->add_option("--pair", options->pair, tr_("1: display lines 1 and 2, 2: lines 3 and 4"))
             ->check(CLI::IsMember({1, 2}));
     auto* lines =
-        cmd->add_flag("--lines", options->allLines, "Four LINE arguments: the whole display");
+        cmd->add_flag("--lines", options->allLines, tr_("Four LINE arguments: the whole display"));
     pair->excludes(lines);
-    cmd->add_option("LINE", options->lines, "Display lines (UTF-8), two or four");
+    cmd->add_option("LINE", options->lines, tr_("Display lines (UTF-8), two or four"));
     cmd->callback([options, &exitCode, pair] {
         const std::size_t wanted = options->allLines ? 4 : 2;
         if ((pair->count() == 0 && !options->allLines) || options->lines.size() != wanted)
             throw CLI::ValidationError("text",
-                                       "give --pair 1|2 with two lines, or --lines with four");
+                                       tr_("give --pair 1|2 with two lines, or --lines with four"));
         exitCode = runText(*options);
     });
 }
 
 void addPortsCommand(CLI::App& app)
 {
-    app.add_subcommand("ports", "List the system's serial ports, one a line")->callback([] {
+    app.add_subcommand("ports", tr_("List the system's serial ports, one a line"))->callback([] {
         for (const std::string& name : systemPortNames())
             std::cout << name << '\n';
     });

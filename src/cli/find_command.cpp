@@ -1,5 +1,7 @@
 #include "cli/find_command.h"
 
+#include "language/translate.h"
+
 #include "cli/exit_codes.h"
 #include "cli/interrupt.h"
 #include "cli/scan_commands.h"
@@ -63,13 +65,15 @@ void readScan(PortScan& scan)
 {
     QProcess& process = *scan.process;
     if (process.error() == QProcess::FailedToStart) {
-        scan.failure = "the scan could not start: " + process.errorString().toStdString();
+        scan.failure =
+            fill(tr_("the scan could not start: {1}"), {process.errorString().toStdString()});
         return;
     }
     const std::string errors = process.readAllStandardError().toStdString();
     const std::string reason = lastLine(errors);
     if (process.exitStatus() != QProcess::NormalExit) {
-        scan.failure = "the scan crashed" + (reason.empty() ? "" : ": " + reason);
+        scan.failure = reason.empty() ? std::string(tr_("the scan crashed"))
+                                      : fill(tr_("the scan crashed: {1}"), {reason});
         return;
     }
     const int code = process.exitCode();
@@ -78,17 +82,18 @@ void readScan(PortScan& scan)
     const auto result = nlohmann::json::parse(out, nullptr, false);
     scan.cutShort = code == kExitPort && result.is_object() && result.value("port_lost", false);
     if (code != kExitDone && code != kExitNoReply && !scan.cutShort) {
-        scan.failure =
-            reason.empty() ? "the scan ended with exit code " + std::to_string(code) : reason;
+        scan.failure = reason.empty()
+                           ? fill(tr_("the scan ended with exit code {1}"), {std::to_string(code)})
+                           : reason;
         return;
     }
     if (result.is_discarded()) {
-        scan.failure = "the scan's answer could not be read (not JSON)";
+        scan.failure = tr_("the scan's answer could not be read (not JSON)");
         return;
     }
     if (scan.cutShort)
-        scan.failure = "the line went away during the scan (the server hung up, or the network "
-                       "broke): what answered before it is listed";
+        scan.failure = tr_("the line went away during the scan (the server hung up, or the "
+                           "network broke): what answered before it is listed");
     try {
         for (const auto& controller : result.at("found"))
             scan.found.push_back(controller.at("address").get<int>());
@@ -96,7 +101,7 @@ void readScan(PortScan& scan)
             std::cerr << scan.port << ": " << garbledNote(controller.at("address").get<int>())
                       << std::endl;
     } catch (const nlohmann::json::exception& e) {
-        scan.failure = std::string("the scan's answer could not be read (") + e.what() + ")";
+        scan.failure = fill(tr_("the scan's answer could not be read ({1})"), {e.what()});
     }
 }
 
@@ -116,7 +121,7 @@ void awaitScans(std::vector<PortScan>& scans, int limitMs)
             if (monotonicMs() >= stopAt) {
                 scan.process->kill();
                 scan.process->waitForFinished(kStopGraceMs);
-                scan.failure = interrupted() ? "stopped" : "the scan did not end: ended";
+                scan.failure = interrupted() ? tr_("stopped") : tr_("the scan did not end: ended");
                 break;
             }
         }
@@ -131,7 +136,7 @@ int runFind(const FindOptions& options)
     const std::vector<std::string> ports =
         options.ports.empty() ? systemPortNames() : options.ports;
     if (ports.empty()) {
-        std::cerr << "the system lists no serial ports" << std::endl;
+        std::cerr << tr_("the system lists no serial ports") << std::endl;
         return kExitNoReply;
     }
     std::vector<PortScan> scans;
@@ -171,15 +176,15 @@ void addFindCommand(CLI::App& app, int& exitCode)
 {
     auto find = std::make_shared<FindOptions>();
     CLI::App* cmd = app.add_subcommand(
-        "find", "Scan several lines at once, each by a scan of its own; print PORT ADDRESS. "
-                "Exit 4 when a line went away during its scan (what answered before is "
-                "printed), else 0 when a controller answered (ports that could not be scanned "
-                "are named on stderr), else 4 when a port could not be scanned, else 3");
+        "find", tr_("Scan several lines at once, each by a scan of its own; print PORT ADDRESS. "
+                    "Exit 4 when a line went away during its scan (what answered before is "
+                    "printed), else 0 when a controller answered (ports that could not be scanned "
+                    "are named on stderr), else 4 when a port could not be scanned, else 3"));
     cmd->add_option("--port", find->ports,
-                    "A line to scan; give it once for each (default: every port the system "
-                    "lists)");
+                    tr_("A line to scan; give it once for each (default: every port the system "
+                        "lists)"));
     addWindowOption(*cmd, find->windowMs);
-    cmd->add_flag("--json", find->json, "One JSON object with what answered on stdout");
+    cmd->add_flag("--json", find->json, tr_("One JSON object with what answered on stdout"));
     cmd->callback([find, &exitCode] { exitCode = runFind(*find); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "cli/value_options.h"
 
+#include "language/translate.h"
 #include "protocol/device_settings.h"
 #include "protocol/hex.h"
 
@@ -51,20 +52,20 @@ void addFramesCommand(CLI::App& app)
     auto line = std::make_shared<FramesCommandLine>();
     DeviceSettings& s = line->options.settings;
     CLI::App* cmd = app.add_subcommand(
-        "frames", "Print the three settings frames the window would send (sends nothing)");
-    cmd->add_option("--address", s.text(Field::Address), "Device address text")
+        "frames", tr_("Print the three settings frames the window would send (sends nothing)"));
+    cmd->add_option("--address", s.text(Field::Address), tr_("Device address text"))
         ->capture_default_str();
-    cmd->add_option("--timeout", s.text(Field::GateTimeout), "Gate timeout text, seconds")
+    cmd->add_option("--timeout", s.text(Field::GateTimeout), tr_("Gate timeout text, seconds"))
         ->capture_default_str();
-    cmd->add_option("--alarm", s.text(Field::AlarmTime), "Alarm duration text, seconds")
+    cmd->add_option("--alarm", s.text(Field::AlarmTime), tr_("Alarm duration text, seconds"))
         ->capture_default_str();
-    cmd->add_option("--delay", s.text(Field::Delay), "Transmission delay text, units")
+    cmd->add_option("--delay", s.text(Field::Delay), tr_("Transmission delay text, units"))
         ->capture_default_str();
-    cmd->add_option("--open-time", s.text(Field::OpenTime), "Lock open time text, seconds")
+    cmd->add_option("--open-time", s.text(Field::OpenTime), tr_("Lock open time text, seconds"))
         ->capture_default_str();
     addConfirmOption(*cmd, line->confirm);
     cmd->add_option("--decimal-separator", line->options.separator,
-                    "Decimal separator of the decimal fields")
+                    tr_("Decimal separator of the decimal fields"))
         ->capture_default_str();
     cmd->callback([line] {
         line->options.settings.confirmation = confirmationIndex(line->confirm);
@@ -76,13 +77,14 @@ void addTextFrameCommand(CLI::App& app)
 {
     auto options = std::make_shared<TextFrameOptions>();
     CLI::App* cmd = app.add_subcommand(
-        "text-frame", "Print the display text frame for one pair of lines (sends nothing)");
-    cmd->add_option("--address", options->address, "Device address text")->capture_default_str();
-    cmd->add_option("--pair", options->pair, "1: display lines 1 and 2, 2: lines 3 and 4")
+        "text-frame", tr_("Print the display text frame for one pair of lines (sends nothing)"));
+    cmd->add_option("--address", options->address, tr_("Device address text"))
+        ->capture_default_str();
+    cmd->add_option("--pair", options->pair, tr_("1: display lines 1 and 2, 2: lines 3 and 4"))
         ->required()
         ->check(CLI::IsMember({1, 2}));
-    cmd->add_option("LINE1", options->line1, "First line of the pair (UTF-8)")->required();
-    cmd->add_option("LINE2", options->line2, "Second line of the pair (UTF-8)")->required();
+    cmd->add_option("LINE1", options->line1, tr_("First line of the pair (UTF-8)"))->required();
+    cmd->add_option("LINE2", options->line2, tr_("Second line of the pair (UTF-8)"))->required();
     cmd->callback([options] { printTextFrame(*options); });
 }
 

@@ -1,5 +1,7 @@
 #include "cli/line_reading.h"
 
+#include "language/translate.h"
+
 #include "cli/exit_codes.h"
 #include "cli/interrupt.h"
 #include "cli/open_port.h"
@@ -58,7 +60,7 @@ class LinePrinter {
 
     void printNoFrame(std::span<const std::uint8_t> run)
     {
-        print(run, std::string(kNoFrameMeaning), false);
+        print(run, tr_(kNoFrameMeaning.data()), false);
     }
 
     void print(std::span<const std::uint8_t> bytes, const std::string& meaning, bool frame)
@@ -90,8 +92,8 @@ int runDecode(const DecodeOptions& options)
     for (const std::string& text : options.hex) {
         const auto bytes = fromHex(text);
         if (!bytes)
-            throw std::invalid_argument("'" + text +
-                                        "' is not hex bytes (\"00 7F 01\", \"007F01\")");
+            throw std::invalid_argument(
+                fill(tr_("'{1}' is not hex bytes (\"00 7F 01\", \"007F01\")"), {text}));
         printer.feed(*bytes);
     }
     printer.flush();
@@ -110,7 +112,8 @@ int runMonitor(const MonitorOptions& options)
     SerialLink link;
     if (!openOrExplain(link, options.port, status))
         return kExitPort;
-    std::cerr << "listening on " << options.port << ", sending nothing (Ctrl-C ends)" << std::endl;
+    std::cerr << fill(tr_("listening on {1}, sending nothing (Ctrl-C ends)"), {options.port})
+              << std::endl;
     LinePrinter printer(options.json, true);
     double lastBytes = monotonicMs();
     while (!interrupted() && link.isOpen()) {
@@ -136,17 +139,19 @@ void addLineReadingCommands(CLI::App& app, int& exitCode)
 {
     auto decode = std::make_shared<DecodeOptions>();
     CLI::App* cmd = app.add_subcommand(
-        "decode", "Say what the bytes of frames mean, as monitor would (a line copied from a log)");
-    cmd->add_option("HEX", decode->hex, "Bytes in hex: \"00 7F 01 4B 50 D2 66 D8\", or 007F01...")
+        "decode",
+        tr_("Say what the bytes of frames mean, as monitor would (a line copied from a log)"));
+    cmd->add_option("HEX", decode->hex,
+                    tr_("Bytes in hex: \"00 7F 01 4B 50 D2 66 D8\", or 007F01..."))
         ->required();
-    cmd->add_flag("--json", decode->json, "One JSON line a frame, in the --log format");
+    cmd->add_flag("--json", decode->json, tr_("One JSON line a frame, in the --log format"));
     cmd->callback([decode, &exitCode] { exitCode = runDecode(*decode); });
 
     auto monitor = std::make_shared<MonitorOptions>();
-    cmd = app.add_subcommand("monitor",
-                             "Listen to a line without sending, and say what each frame means");
-    cmd->add_option("--port", monitor->port, "Serial port to listen on")->required();
-    cmd->add_flag("--json", monitor->json, "One JSON line a frame, in the --log format");
+    cmd = app.add_subcommand(
+        "monitor", tr_("Listen to a line without sending, and say what each frame means"));
+    cmd->add_option("--port", monitor->port, tr_("Serial port to listen on"))->required();
+    cmd->add_flag("--json", monitor->json, tr_("One JSON line a frame, in the --log format"));
     cmd->callback([monitor, &exitCode] { exitCode = runMonitor(*monitor); });
 }
 

@@ -7,6 +7,8 @@
 #include "cli/scan_commands.h"
 #include "cli/site_commands.h"
 #include "cli/site_report_command.h"
+#include "language/cli11_language.h"
+#include "language/translate.h"
 #include "protocol/errors.h"
 #include "record_pdf/record_application.h"
 #include "settings/profile_file.h"
@@ -22,14 +24,18 @@
 
 namespace {
 
-constexpr const char* kFooter =
-    "Exit codes: 0 done (\"OK!\" for write); 2 bad arguments or values (site: a plan with "
-    "faults); 3 no reply (\"Blad weryfikacji\"; scan and find: nothing answered; site audit: "
-    "the line differs from the plan); 4 the port cannot be opened, refused the bytes, or its "
-    "line is busy with another sender; 5 the settings file cannot be written; 6 write --one, "
-    "site commission: more than one controller answers; 130 write --one, site commission: "
-    "stopped by Ctrl-C before anything was sent.\nMessages for people go to stderr, results "
-    "to stdout.\n";
+using tarnellcd::tr_;
+
+std::string footer()
+{
+    return tr_("Exit codes: 0 done (\"OK!\" for write); 2 bad arguments or values (site: a plan "
+               "with faults); 3 no reply (\"Blad weryfikacji\"; scan and find: nothing "
+               "answered; site audit: the line differs from the plan); 4 the port cannot be "
+               "opened, refused the bytes, or its line is busy with another sender; 5 the "
+               "settings file cannot be written; 6 write --one, site commission: more than one "
+               "controller answers; 130 write --one, site commission: stopped by Ctrl-C before "
+               "anything was sent.\nMessages for people go to stderr, results to stdout.\n");
+}
 
 // The arguments in UTF-8, as everything past here expects: Windows hands
 // argv over in the ANSI code page, Qt takes the system's wide form.
@@ -51,9 +57,10 @@ int main(int argc, char** argv)
     // For the serial port's event machinery; with the GUI's for a PDF.
     const auto qt = tarnellcd::consoleApplication(argc, argv, asksForPdf(argc, argv));
     const Utf8Console console;
-    CLI::App app{"Configure the gate and lock controller from scripts", "tarnellcd-cli"};
+    CLI::App app{tr_("Configure the gate and lock controller from scripts"), "tarnellcd-cli"};
+    tarnellcd::language::speakInHelp(app);
     app.require_subcommand(1);
-    app.footer(kFooter);
+    app.footer(footer());
     int exitCode = kExitDone;
     addFrameCommands(app);
     addDeviceCommands(app, exitCode);
@@ -69,7 +76,7 @@ int main(int argc, char** argv)
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << e.what() << "\n\n" << app.help();
+        std::cerr << tarnellcd::language::parseErrorText(e) << "\n\n" << app.help();
         return kExitBadInput;
     } catch (const tarnellcd::FileWriteError& e) {
         std::cerr << e.what() << '\n';

@@ -1,5 +1,7 @@
 #include "cli/open_port.h"
 
+#include "language/translate.h"
+
 #include "cli/port_diagnosis.h"
 #include "operations/line_scan.h"
 #include "remote/network_address.h"
@@ -27,39 +29,49 @@ void sayRoundTrip(const SerialLink& link, LineUse use, bool verbose)
     const auto roundTrip = link.roundTripMs();
     if (!roundTrip) {
         if (verbose)
-            std::cerr << "round trip to the server: unknown on a raw TCP port (socket://); "
-                      << (use == LineUse::Scan
-                              ? "replies that come after their window are found by asking again"
-                              : "the reply must be back within the countdown's second")
+            std::cerr << (use == LineUse::Scan
+                              ? tr_("round trip to the server: unknown on a raw TCP port "
+                                    "(socket://); replies that come after their window are found "
+                                    "by asking again")
+                              : tr_("round trip to the server: unknown on a raw TCP port "
+                                    "(socket://); the reply must be back within the countdown's "
+                                    "second"))
                       << std::endl;
         return;
     }
     const long ms = std::lround(*roundTrip);
     if (*roundTrip <= kRoundTripCapMs) {
         if (verbose)
-            std::cerr << "round trip to the server: " << ms << " ms, measured as it set the line"
-                      << (use == LineUse::Scan ? "; added to each reply window" : "") << std::endl;
+            std::cerr << fill(use == LineUse::Scan
+                                  ? tr_("round trip to the server: {1} ms, measured as it set the "
+                                        "line; added to each reply window")
+                                  : tr_("round trip to the server: {1} ms, measured as it set the "
+                                        "line"),
+                              {std::to_string(ms)})
+                      << std::endl;
         return;
     }
     if (use == LineUse::Scan)
-        std::cerr << "round trip to the server: " << ms << " ms, over " << kRoundTripCapMs
-                  << " ms: each reply window stops at " << lineReplyWindowMs(link)
-                  << " ms, and replies that come later are found by asking again, which takes "
-                     "longer"
+        std::cerr << fill(tr_("round trip to the server: {1} ms, over {2} ms: each reply window "
+                              "stops at {3} ms, and replies that come later are found by asking "
+                              "again, which takes longer"),
+                          {std::to_string(ms), std::to_string(kRoundTripCapMs),
+                           std::to_string(lineReplyWindowMs(link))})
                   << std::endl;
     else
-        std::cerr << "warning: round trip to the server: " << ms
-                  << " ms: the reply must be back within the countdown's second after the "
-                     "request, so the write may end in \"Blad weryfikacji\" though the "
-                     "settings went out"
+        std::cerr << fill(tr_("warning: round trip to the server: {1} ms: the reply must be back "
+                              "within the countdown's second after the request, so the write may "
+                              "end in \"Blad weryfikacji\" though the settings went out"),
+                          {std::to_string(ms)})
                   << std::endl;
 }
 
 void sayPortWentAway(const std::string& port)
 {
-    std::cerr << "port " << port << " went away "
-              << (networkAddress(port) ? "(the server hung up, or the network broke)"
-                                       : "(adapter unplugged?)")
+    std::cerr << fill(networkAddress(port)
+                          ? tr_("port {1} went away (the server hung up, or the network broke)")
+                          : tr_("port {1} went away (adapter unplugged?)"),
+                      {port})
               << std::endl;
 }
 

@@ -1,5 +1,7 @@
 #include "cli/port_diagnosis.h"
 
+#include "language/translate.h"
+
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +27,8 @@ std::string programOf(const std::string& pid)
     std::ifstream comm("/proc/" + pid + "/comm");
     std::string name;
     std::getline(comm, name);
-    return name.empty() ? "another program" : "'" + name + "' (pid " + pid + ")";
+    return name.empty() ? std::string(tr_("another program"))
+                        : fill(tr_("'{1}' (pid {2})"), {name, pid});
 }
 
 // The holder from the serial lock file (named as Qt Serial Port names it:
@@ -54,7 +57,7 @@ std::string holderOf(const fs::path& device)
             if (fs::read_symlink(fd.path(), error) == real)
                 return programOf(name);
     }
-    return "another program";
+    return tr_("another program");
 }
 
 } // namespace
@@ -62,21 +65,24 @@ std::string holderOf(const fs::path& device)
 std::string explainOpenFailure(const std::string& port)
 {
     if (port.empty())
-        return "no port to open: name one with --port, or save one with `tarnellcd-cli save-port`";
+        return tr_("no port to open: name one with --port, or save one with `tarnellcd-cli "
+                   "save-port`");
     const fs::path device = devicePath(port);
     struct stat info {};
     if (::stat(device.c_str(), &info) != 0)
-        return "port " + port + " not found: no device " + device.string() +
-               " (is the adapter plugged in? `tarnellcd-cli ports` lists the ports)";
+        return fill(tr_("port {1} not found: no device {2} (is the adapter plugged in? "
+                        "`tarnellcd-cli ports` lists the ports)"),
+                    {port, device.string()});
     if (!S_ISCHR(info.st_mode))
-        return "port " + port + ": " + device.string() + " is not a serial device";
+        return fill(tr_("port {1}: {2} is not a serial device"), {port, device.string()});
     if (::access(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
         const group* owner = ::getgrgid(info.st_gid);
         const std::string name = owner ? owner->gr_name : std::to_string(info.st_gid);
-        return "port " + port + ": permission denied; the device belongs to group '" + name +
-               "': join it with `sudo usermod -aG " + name + " $USER`, then log in again";
+        return fill(tr_("port {1}: permission denied; the device belongs to group '{2}': join it "
+                        "with `sudo usermod -aG {2} $USER`, then log in again"),
+                    {port, name});
     }
-    return "port " + port + " is busy: held by " + holderOf(device);
+    return fill(tr_("port {1} is busy: held by {2}"), {port, holderOf(device)});
 }
 
 } // namespace tarnellcd::cli

@@ -1,5 +1,7 @@
 #include "cli/port_diagnosis.h"
 
+#include "language/translate.h"
+
 #include "link/com_port_win.h"
 
 namespace tarnellcd::cli {
@@ -23,7 +25,7 @@ std::string systemText(DWORD error)
     LocalFree(wide);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
         text.pop_back();
-    return text.empty() ? "system error " + std::to_string(error) : text;
+    return text.empty() ? fill(tr_("system error {1}"), {std::to_string(error)}) : text;
 }
 
 } // namespace
@@ -31,25 +33,27 @@ std::string systemText(DWORD error)
 std::string explainOpenFailure(const std::string& port)
 {
     if (port.empty())
-        return "no port to open: name one with --port, or save one with `tarnellcd-cli save-port`";
+        return tr_("no port to open: name one with --port, or save one with `tarnellcd-cli "
+                   "save-port`");
     // Ask again the way the link asked, to learn the system's reason.
     const HANDLE handle = openComPort(port);
     const DWORD error = GetLastError();
     if (handle != INVALID_HANDLE_VALUE) {
         CloseHandle(handle);
-        return "port " + port + " could not be opened a moment ago, but opens now: try again";
+        return fill(tr_("port {1} could not be opened a moment ago, but opens now: try again"),
+                    {port});
     }
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-        return "port " + port +
-               " not found: no such COM port (is the adapter plugged in? `tarnellcd-cli ports` "
-               "lists the ports)";
+        return fill(tr_("port {1} not found: no such COM port (is the adapter plugged in? "
+                        "`tarnellcd-cli ports` lists the ports)"),
+                    {port});
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-        return "port " + port + " is busy: another program holds it; close that program";
+        return fill(tr_("port {1} is busy: another program holds it; close that program"), {port});
     default:
-        return "port " + port + ": " + systemText(error);
+        return fill(tr_("port {1}: {2}"), {port, systemText(error)});
     }
 }
 

@@ -1,5 +1,7 @@
 #include "cli/save_port_command.h"
 
+#include "language/translate.h"
+
 #include "cli/settings_location.h"
 #include "settings/path_text.h"
 #include "settings/settings_file.h"
@@ -19,13 +21,14 @@ void addSavePortCommand(CLI::App& app)
     };
     auto options = std::make_shared<Options>();
     CLI::App* cmd = app.add_subcommand(
-        "save-port", "Save the serial port the window opens, as its port window does");
-    cmd->add_option("PORT", options->port, "Port name as the system knows it")->required();
-    cmd->add_option("--settings", options->settings, settingsOptionHelp("Settings file"));
+        "save-port", tr_("Save the serial port the window opens, as its port window does"));
+    cmd->add_option("PORT", options->port, tr_("Port name as the system knows it"))->required();
+    cmd->add_option("--settings", options->settings, settingsOptionHelp(tr_("Settings file")));
     cmd->callback([options] {
         const SettingsPlace place = settingsLocation(options->settings);
         SettingsFile(place).savePort(options->port);
-        std::cout << "ComPort=" << options->port << " saved in " << utf8FromPath(place.file)
+        std::cout << fill(tr_("ComPort={1} saved in {2}"),
+                          {options->port, utf8FromPath(place.file)})
                   << '\n';
     });
 }

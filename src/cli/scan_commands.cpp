@@ -1,5 +1,7 @@
 #include "cli/scan_commands.h"
 
+#include "language/translate.h"
+
 #include "cli/exit_codes.h"
 #include "cli/find_command.h"
 #include "cli/interrupt.h"
@@ -37,8 +39,9 @@ bool anyController(const ScanResult& result)
 int runScan(const ScanOptions& options)
 {
     if (options.from > options.to)
-        throw std::invalid_argument("--from " + std::to_string(options.from) + " is after --to " +
-                                    std::to_string(options.to));
+        throw std::invalid_argument(
+            fill(tr_("--from {1} is after --to {2}"),
+                 {std::to_string(options.from), std::to_string(options.to)}));
     catchInterrupt();
     StderrStatus status;
     SerialLink link;
@@ -56,14 +59,14 @@ int runScan(const ScanOptions& options)
     progress.clear();
     printScan(options.port, windowMs, options.json, result, monotonicMs() - start);
     if (result.stopped)
-        std::cerr << "stopped: what was found so far" << std::endl;
+        std::cerr << tr_("stopped: what was found so far") << std::endl;
     if (result.busy) {
         std::cerr << busyNote(options.port) << std::endl;
         return kExitPort;
     }
     if (result.portLost) {
         sayPortWentAway(options.port);
-        std::cerr << "the scan was cut short: what was found so far" << std::endl;
+        std::cerr << tr_("the scan was cut short: what was found so far") << std::endl;
         return kExitPort;
     }
     return anyController(result) ? kExitDone : kExitNoReply;
@@ -73,15 +76,15 @@ int runScan(const ScanOptions& options)
 int lineTrouble(const std::string& port, bool stopped, bool busy)
 {
     if (stopped) {
-        std::cerr << "stopped during the scan: nothing was sent" << std::endl;
+        std::cerr << tr_("stopped during the scan: nothing was sent") << std::endl;
         return kExitStopped;
     }
     if (busy) {
-        std::cerr << busyNote(port) << "; nothing was sent" << std::endl;
+        std::cerr << fill(tr_("{1}; nothing was sent"), {busyNote(port)}) << std::endl;
         return kExitPort;
     }
     sayPortWentAway(port);
-    std::cerr << "nothing was sent" << std::endl;
+    std::cerr << tr_("nothing was sent") << std::endl;
     return kExitPort;
 }
 
@@ -91,13 +94,14 @@ void addWindowOption(CLI::App& command, std::optional<int>& windowMs)
 {
     command
         .add_option("--reply-window", windowMs,
-                    "Milliseconds to wait for each address's reply. The default is the line's "
-                    "own, 55: the request's 8 bytes at 9600 baud (8.3 ms), a controller's "
-                    "turnaround of up to 20 ms, the reply's first 6 bytes (6.3 ms), a USB "
-                    "adapter's 16 ms latency timer and a few ms for a busy PC. On rfc2217:// the "
-                    "round trip to the server, measured as it sets the line, is added, up to " +
-                        std::to_string(kRoundTripCapMs) +
-                        " ms; on socket:// it is unknown and nothing is added")
+                    fill(tr_("Milliseconds to wait for each address's reply. The default is the "
+                             "line's own, 55: the request's 8 bytes at 9600 baud (8.3 ms), a "
+                             "controller's turnaround of up to 20 ms, the reply's first 6 bytes "
+                             "(6.3 ms), a USB adapter's 16 ms latency timer and a few ms for a "
+                             "busy PC. On rfc2217:// the round trip to the server, measured as it "
+                             "sets the line, is added, up to {1} ms; on socket:// it is unknown "
+                             "and nothing is added"),
+                         {std::to_string(kRoundTripCapMs)}))
         ->check(CLI::Range(5, 5000));
 }
 
@@ -109,7 +113,7 @@ int replyWindow(std::optional<int> given, const SerialLink& link)
 std::optional<int> checkOneController(SerialLink& link, const std::string& port, int windowMs)
 {
     using Outcome = OneControllerSearch::Outcome;
-    std::cerr << "scanning " << port << " for controllers first (--one)" << std::endl;
+    std::cerr << fill(tr_("scanning {1} for controllers first (--one)"), {port}) << std::endl;
     catchInterrupt();
     ProgressLine progress;
     const OneControllerSearch search = findOneController(
@@ -132,10 +136,11 @@ std::optional<int> checkOneController(SerialLink& link, const std::string& port,
     std::string addresses;
     for (const ScanFinding& finding : search.scan.findings)
         if (finding.kind != ScanFinding::Kind::Short)
-            addresses += " " + std::to_string(finding.address);
-    std::cerr << "more than one controller answers on " << port << " (at" << addresses
-              << "): the settings go to address 0, every one of them would take them; "
-                 "connect one controller at a time"
+            addresses += (addresses.empty() ? "" : " ") + std::to_string(finding.address);
+    std::cerr << fill(tr_("more than one controller answers on {1} (at {2}): the settings go to "
+                          "address 0, every one of them would take them; connect one controller "
+                          "at a time"),
+                      {port, addresses})
               << std::endl;
     return kExitSeveral;
 }
@@ -144,18 +149,18 @@ void addScanCommands(CLI::App& app, int& exitCode)
 {
     auto scan = std::make_shared<ScanOptions>();
     CLI::App* cmd = app.add_subcommand(
-        "scan", "Ask each address on a line for a reply and list those that answer");
-    cmd->add_option("--port", scan->port, "Serial port of the line")->required();
-    cmd->add_option("--from", scan->from, "First address")
+        "scan", tr_("Ask each address on a line for a reply and list those that answer"));
+    cmd->add_option("--port", scan->port, tr_("Serial port of the line"))->required();
+    cmd->add_option("--from", scan->from, tr_("First address"))
         ->check(CLI::Range(1, kLastAddress))
         ->capture_default_str();
-    cmd->add_option("--to", scan->to, "Last address")
+    cmd->add_option("--to", scan->to, tr_("Last address"))
         ->check(CLI::Range(1, kLastAddress))
         ->capture_default_str();
     addWindowOption(*cmd, scan->windowMs);
-    cmd->add_flag("--json", scan->json, "One JSON object with what answered on stdout");
+    cmd->add_flag("--json", scan->json, tr_("One JSON object with what answered on stdout"));
     cmd->add_flag("-v,--verbose", scan->verbose,
-                  "Also what a network line's round trip is, as the reply windows use it");
+                  tr_("Also what a network line's round trip is, as the reply windows use it"));
     cmd->callback([scan, &exitCode] { exitCode = runScan(*scan); });
 
     addFindCommand(app, exitCode);

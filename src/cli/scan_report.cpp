@@ -1,5 +1,7 @@
 #include "cli/scan_report.h"
 
+#include "language/translate.h"
+
 #include "cli/console.h"
 #include "operations/scan_answer.h"
 #include "protocol/command_frame.h"
@@ -41,31 +43,39 @@ void printScanNotes(const ScanResult& result)
         if (finding.kind == ScanFinding::Kind::Garbled)
             std::cerr << garbledNote(finding.address) << std::endl;
         else if (finding.kind == ScanFinding::Kind::Short)
-            std::cerr << "address " << static_cast<int>(finding.address) << ": only "
-                      << finding.bytes.size() << " bytes came back, fewer than the " << kReplyBytes
-                      << " the window's check needs" << std::endl;
+            std::cerr << fill(trn_("address {1}: only {2} byte came back, fewer than the {3} the "
+                                   "window's check needs",
+                                   "address {1}: only {2} bytes came back, fewer than the {3} the "
+                                   "window's check needs",
+                                   finding.bytes.size()),
+                              {std::to_string(finding.address),
+                               std::to_string(finding.bytes.size()), std::to_string(kReplyBytes)})
+                      << std::endl;
     }
     if (!result.unexplained.empty())
-        std::cerr << "bytes came in the window of " << addressList(result.unexplained)
-                  << " that did not come again when asked: a late reply from an earlier "
-                     "address, or another sender"
+        std::cerr << fill(tr_("bytes came in the window of {1} that did not come again when "
+                              "asked: a late reply from an earlier address, or another sender"),
+                          {addressList(result.unexplained)})
                   << std::endl;
     if (result.windowWanted)
-        std::cerr << "bytes came after their reply window: the window may be too short for a "
-                     "controller here; --reply-window "
-                  << *result.windowWanted << " would catch it" << std::endl;
+        std::cerr << fill(tr_("bytes came after their reply window: the window may be too short "
+                              "for a controller here; --reply-window {1} would catch it"),
+                          {std::to_string(*result.windowWanted)})
+                  << std::endl;
 }
 
 std::string garbledNote(int address)
 {
-    return "address " + std::to_string(address) + ": garbled answer, two controllers may share it";
+    return fill(tr_("address {1}: garbled answer, two controllers may share it"),
+                {std::to_string(address)});
 }
 
 std::string busyNote(const std::string& port)
 {
-    return "the line on " + port + " is busy: another sender never left it quiet for " +
-           std::to_string(kQuietLineMs) + " ms within " + std::to_string(kBusyLineLimitMs / 1000) +
-           " s (a master polling its controllers?); disconnect it and scan again";
+    return fill(tr_("the line on {1} is busy: another sender never left it quiet for {2} ms "
+                    "within {3} s (a master polling its controllers?); disconnect it and scan "
+                    "again"),
+                {port, std::to_string(kQuietLineMs), std::to_string(kBusyLineLimitMs / 1000)});
 }
 
 void printScan(const std::string& port, int windowMs, bool json, const ScanResult& result,
@@ -114,9 +124,11 @@ void ProgressLine::draw(const ScanProgress& progress)
     if (!m_shown)
         return;
     std::ostringstream line;
-    line << (progress.checking ? "asking again " : "scanning ") << progress.address << " ("
-         << progress.done << "/" << progress.total << "): " << progress.found << " found, "
-         << static_cast<int>(progress.leftMs / 1000 + 0.999) << " s left";
+    line << fill(progress.checking ? tr_("asking again {1} ({2}/{3}): {4} found, {5} s left")
+                                   : tr_("scanning {1} ({2}/{3}): {4} found, {5} s left"),
+                 {std::to_string(progress.address), std::to_string(progress.done),
+                  std::to_string(progress.total), std::to_string(progress.found),
+                  std::to_string(static_cast<int>(progress.leftMs / 1000 + 0.999))});
     const std::string text = line.str();
     // Spaces over what a longer line before left.
     std::cerr << '\r' << text << std::string(m_width > text.size() ? m_width - text.size() : 0, ' ')

@@ -1,5 +1,7 @@
 #include "cli/settings_location.h"
 
+#include "language/translate.h"
+
 #include "settings/path_text.h"
 
 #include <QCoreApplication>
@@ -18,7 +20,7 @@ std::string settingsOptionHelp(const std::string& what)
 {
     // Finding the place probes the program's folder: once a run is enough.
     static const std::string here = utf8FromPath(settingsLocation({}).file);
-    return what + " (default: the window's, here " + here + ")";
+    return fill(tr_("{1} (default: the window's, here {2})"), {what, here});
 }
 
 } // namespace tarnellcd::cli

@@ -1,5 +1,7 @@
 #include "cli/site_audit_command.h"
 
+#include "language/translate.h"
+
 #include "cli/cli_report.h"
 #include "cli/exit_codes.h"
 #include "cli/interrupt.h"
@@ -19,12 +21,12 @@ namespace {
 
 void printAudit(const SiteAudit& audit)
 {
-    std::cout << "adres  wiersz  nazwa: stan\n";
+    std::cout << tr_(" addr     row  name: state") << '\n';
     for (const AuditLine& line : audit.lines)
         std::cout << std::setw(5) << line.address << "  " << std::setw(6)
                   << (line.row ? std::to_string(line.row->row) : "-") << "  "
                   << (line.row ? rowName(*line.row) : "-") << ": " << stateText(line.state) << '\n';
-    std::cout << "linia " << auditSummary(audit) << std::endl;
+    std::cout << fill(tr_("line {1}"), {auditSummary(audit)}) << std::endl;
 }
 
 } // namespace
@@ -55,11 +57,12 @@ int runAudit(const AuditCommand& command)
     link.close();
     printScanNotes(scan);
     if (scan.stopped) {
-        std::cerr << "audyt przerwany (Ctrl+C)" << std::endl;
+        std::cerr << tr_("audit stopped (Ctrl+C)") << std::endl;
         return kExitStopped;
     }
     if (scan.busy || scan.portLost) {
-        std::cerr << (scan.busy ? busyNote(command.port) : "port " + command.port + " zniknął")
+        std::cerr << (scan.busy ? busyNote(command.port)
+                                : fill(tr_("port {1} went away"), {command.port}))
                   << std::endl;
         return kExitPort;
     }

@@ -1,5 +1,7 @@
 #include "cli/site_commands.h"
 
+#include "language/translate.h"
+
 #include "cli/console.h"
 #include "cli/exit_codes.h"
 #include "cli/scan_commands.h"
@@ -32,10 +34,11 @@ struct CheckCommand {
 void printPlan(const SitePlan& plan)
 {
     for (const PlanRow& row : plan.rows) {
-        std::cout << "wiersz " << row.row << ": " << rowName(row) << ": " << rowSettingsText(row)
-                  << "\n  wyświetlacz:";
+        std::cout << fill(tr_("row {1}: {2}: {3}"),
+                          {std::to_string(row.row), rowName(row), rowSettingsText(row)})
+                  << "\n  " << tr_("display:");
         for (const std::string& line : row.lines)
-            std::cout << " „" << line << "”";
+            std::cout << fill(tr_(" \"{1}\""), {line});
         std::cout << '\n';
     }
 }
@@ -43,9 +46,9 @@ void printPlan(const SitePlan& plan)
 // The plan and its journal, as every command past check takes them.
 void addPlanOptions(CLI::App& command, std::string& plan, std::string& journal)
 {
-    command.add_option("PLAN", plan, "The plan (CSV)")->required();
+    command.add_option("PLAN", plan, tr_("The plan (CSV)"))->required();
     command.add_option("--journal", journal,
-                       "The journal (CSV; default: beside the plan, PLAN-dziennik.csv)");
+                       tr_("The journal (CSV; default: beside the plan, PLAN-dziennik.csv)"));
 }
 
 } // namespace
@@ -53,16 +56,17 @@ void addPlanOptions(CLI::App& command, std::string& plan, std::string& journal)
 void addSiteCommands(CLI::App& app, int& exitCode)
 {
     CLI::App* site = app.add_subcommand(
-        "site", "A whole site from a plan: a spreadsheet's CSV, one controller a row");
+        "site", tr_("A whole site from a plan: a spreadsheet's CSV, one controller a row"));
     site->require_subcommand(1);
 
     auto templateOut = std::make_shared<std::string>();
     CLI::App* makeTemplate = site->add_subcommand(
-        "template", "Print a plan's header and one example row (with a byte order mark when not "
-                    "on a terminal, so that a spreadsheet reads it as UTF-8)");
+        "template",
+        tr_("Print a plan's header and one example row (with a byte order mark when not "
+            "on a terminal, so that a spreadsheet reads it as UTF-8)"));
     makeTemplate->add_option("--out", *templateOut,
-                             "Write it into FILE instead (with the mark), without the shell; "
-                             "never over a file that exists");
+                             tr_("Write it into FILE instead (with the mark), without the shell; "
+                                 "never over a file that exists"));
     makeTemplate->callback([templateOut] {
         if (templateOut->empty()) {
             std::cout << planTemplate(!stdoutIsTerminal());
@@ -71,8 +75,8 @@ void addSiteCommands(CLI::App& app, int& exitCode)
         // A plan filled in already is never written over.
         std::error_code ignored;
         if (std::filesystem::exists(pathFromUtf8(*templateOut), ignored))
-            throw std::invalid_argument("plik " + *templateOut +
-                                        " już istnieje: podaj inną nazwę albo usuń go");
+            throw std::invalid_argument(fill(
+                tr_("file {1} exists already: give another name or remove it"), {*templateOut}));
         std::ofstream out(pathFromUtf8(*templateOut), std::ios::binary);
         out << planTemplate(true);
         if (!out.flush())
@@ -82,15 +86,15 @@ void addSiteCommands(CLI::App& app, int& exitCode)
 
     auto checked = std::make_shared<CheckCommand>();
     CLI::App* check = site->add_subcommand(
-        "check", "Read a plan, say which encoding it was read in, check every value as the "
-                 "window does, warn of what a spreadsheet may have done to a display line, and "
-                 "print what each row would send; exit 2 with every fault named by its row and "
-                 "column");
-    check->add_option("PLAN", checked->plan, "The plan (CSV)")->required();
+        "check", tr_("Read a plan, say which encoding it was read in, check every value as the "
+                     "window does, warn of what a spreadsheet may have done to a display line, and "
+                     "print what each row would send; exit 2 with every fault named by its row and "
+                     "column"));
+    check->add_option("PLAN", checked->plan, tr_("The plan (CSV)"))->required();
     check
         ->add_option("--factory-address", checked->factoryAddress,
-                     "The factory address commission will be given: a row of the plan at it "
-                     "must come last")
+                     tr_("The factory address commission will be given: a row of the plan at it "
+                         "must come last"))
         ->check(CLI::Range(1, kLastAddress));
     check->callback([checked, &exitCode] {
         const SitePlan plan = checkedPlan(checked->plan, exitCode);
@@ -110,53 +114,55 @@ void addSiteCommands(CLI::App& app, int& exitCode)
     auto options = std::make_shared<CommissionCommand>();
     CLI::App* commission = site->add_subcommand(
         "commission",
-        "Set up the plan's controllers one at a time: for each row not done yet, ask for that "
-        "controller alone on the line (Enter: go on, s: skip, q: end); ask the factory address "
-        "twice, every address of the plan and the journal, and stop the row when another "
-        "answers; write the row's settings as \"Zapisz\" does, send its display lines and ask "
-        "the new address twice. Each step goes into the journal before the next (exit 5 and "
-        "nothing sent when it cannot be written); Ctrl-C lets the row being written finish and "
-        "ends with 130. Two controllers answering alike (in step) cannot be told from one: "
-        "connect one controller at a time");
+        tr_("Set up the plan's controllers one at a time: for each row not done yet, ask for that "
+            "controller alone on the line (Enter: go on, s: skip, q: end); ask the factory address "
+            "twice, every address of the plan and the journal, and stop the row when another "
+            "answers; write the row's settings as \"Zapisz\" does, send its display lines and ask "
+            "the new address twice. Each step goes into the journal before the next (exit 5 and "
+            "nothing sent when it cannot be written); Ctrl-C lets the row being written finish and "
+            "ends with 130. Two controllers answering alike (in step) cannot be told from one: "
+            "connect one controller at a time"));
     addPlanOptions(*commission, options->plan, options->journal);
-    commission->add_option("--port", options->port, "Serial port of the line")->required();
-    commission->add_option("--row", options->row,
-                           "Set up this row alone (its number in the spreadsheet), without asking");
+    commission->add_option("--port", options->port, tr_("Serial port of the line"))->required();
+    commission->add_option(
+        "--row", options->row,
+        tr_("Set up this row alone (its number in the spreadsheet), without asking"));
     commission
-        ->add_option("--factory-address", options->factoryAddress,
-                     "Where a controller fresh from the factory answers: asked first, the whole "
-                     "line scanned (about 14 s) only when nothing answers there; a row of the "
-                     "plan at it must be the last to do")
+        ->add_option(
+            "--factory-address", options->factoryAddress,
+            tr_("Where a controller fresh from the factory answers: asked first, the whole "
+                "line scanned (about 14 s) only when nothing answers there; a row of the "
+                "plan at it must be the last to do"))
         ->check(CLI::Range(1, kLastAddress));
     addWindowOption(*commission, options->windowMs);
     commission->add_option("--log", options->logPath,
-                           "Append one JSON line per frame or chunk to FILE");
-    commission->add_flag("-v,--verbose", options->verbose, "The same lines on stderr");
+                           tr_("Append one JSON line per frame or chunk to FILE"));
+    commission->add_flag("-v,--verbose", options->verbose, tr_("The same lines on stderr"));
     commission->callback([options, &exitCode] { exitCode = runCommission(*options); });
 
     auto audit = std::make_shared<AuditCommand>();
     CLI::App* auditCommand = site->add_subcommand(
-        "audit", "Scan the line once its controllers are wired together and compare it with "
-                 "the plan: exit 0 only when every planned address answers, alone, and no "
-                 "other; 3 otherwise. The journal records it");
+        "audit", tr_("Scan the line once its controllers are wired together and compare it with "
+                     "the plan: exit 0 only when every planned address answers, alone, and no "
+                     "other; 3 otherwise. The journal records it"));
     addPlanOptions(*auditCommand, audit->plan, audit->journal);
-    auditCommand->add_option("--port", audit->port, "Serial port of the line")->required();
+    auditCommand->add_option("--port", audit->port, tr_("Serial port of the line"))->required();
     addWindowOption(*auditCommand, audit->windowMs);
     auditCommand->callback([audit, &exitCode] { exitCode = runAudit(*audit); });
 
     auto report = std::make_shared<ReportCommand>();
     CLI::App* reportCommand = site->add_subcommand(
-        "report", "Write the handover record in Polish for the client to sign, as an A4 PDF "
-                  "(pages numbered, the table's head on each) or an HTML page, or both: the "
-                  "site's details, the port the journal names, the program's version, each "
-                  "controller with the settings and display lines the journal says were sent "
-                  "(a row changed in the plan since is marked), its last verdict and time, the "
-                  "last audit of the line and what it does not check, and signature blocks for "
-                  "the installer and the client. \"OK\" means the controller answered at its "
-                  "new address; nothing reads its settings back");
+        "report", tr_("Write the handover record in Polish for the client to sign, as an A4 PDF "
+                      "(pages numbered, the table's head on each) or an HTML page, or both: the "
+                      "site's details, the port the journal names, the program's version, each "
+                      "controller with the settings and display lines the journal says were sent "
+                      "(a row changed in the plan since is marked), its last verdict and time, "
+                      "the last audit of the line and what it does not check, and signature "
+                      "blocks for the installer and the client. \"OK\" means the controller "
+                      "answered at its new address; nothing reads its settings back"));
     addPlanOptions(*reportCommand, report->plan, report->journal);
-    reportCommand->add_option("--pdf", report->pdf, "The PDF to write");
-    reportCommand->add_option("--html", report->html, "The HTML page to write");
+    reportCommand->add_option("--pdf", report->pdf, tr_("The PDF to write"));
+    reportCommand->add_option("--html", report->html, tr_("The HTML page to write"));
     addDetailsOptions(*reportCommand, *report);
     reportCommand->callback([report, &exitCode] { exitCode = runReport(*report); });
 }

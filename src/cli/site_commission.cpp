@@ -1,5 +1,7 @@
 #include "cli/site_commission.h"
 
+#include "language/translate.h"
+
 #include "cli/cli_report.h"
 #include "cli/exit_codes.h"
 #include "cli/interrupt.h"
@@ -48,9 +50,10 @@ class ConsoleFront : public SiteRunFront {
     Answer ask(const PlanRow& row) override
     {
         for (;;) {
-            std::cerr << "Podłącz sam sterownik: " << rowName(row) << " (adres "
-                      << static_cast<int>(addressByte(row.settings))
-                      << "). Enter: dalej, s: pomiń, q: koniec" << std::endl;
+            std::cerr << fill(tr_("Connect this controller alone: {1} (address {2}). Enter: go "
+                                  "on, s: skip, q: end"),
+                              {rowName(row), std::to_string(addressByte(row.settings))})
+                      << std::endl;
             std::string answer;
             if (!std::getline(std::cin, answer))
                 return Answer::End;
@@ -92,12 +95,14 @@ class ConsoleFront : public SiteRunFront {
 
     void rowEnded(const PlanRow& row, const JournalEntry& entry) override
     {
-        std::cout << "wiersz " << row.row << ": " << rowName(row) << ": " << entry.verdict
+        std::cout << fill(tr_("row {1}: {2}: {3}"),
+                          {std::to_string(row.row), rowName(row), entry.verdict})
                   << std::endl;
         if (entry.verdict.rfind("odpowiedzi różne", 0) == 0)
-            std::cerr << "Zostaw na linii jeden sterownik i sprawdź, kto odpowiada: tarnellcd-cli "
-                         "scan --port "
-                      << m_command.port << std::endl;
+            std::cerr << fill(tr_("Leave one controller on the line and see who answers: "
+                                  "tarnellcd-cli scan --port {1}"),
+                              {m_command.port})
+                      << std::endl;
     }
 
     void warn(const std::string& text) override { std::cerr << text << std::endl; }
@@ -139,10 +144,11 @@ int runCommission(const CommissionCommand& command)
     ConsoleFront front(command);
     const SiteRunEnd end = runSite(plan, journal, options, front);
     if (end.kind == SiteRunEnd::Kind::NothingToDo)
-        std::cerr << "każdy wiersz planu jest już zrobiony (" << utf8FromPath(journal.path())
-                  << ")\n";
+        std::cerr << fill(tr_("every row of the plan is done already ({1})"),
+                          {utf8FromPath(journal.path())})
+                  << '\n';
     if (end.kind == SiteRunEnd::Kind::Stopped)
-        std::cerr << "przerwano (Ctrl+C)" << std::endl;
+        std::cerr << tr_("stopped (Ctrl+C)") << std::endl;
     return exitCodeOf(end);
 }
 

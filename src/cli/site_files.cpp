@@ -1,5 +1,7 @@
 #include "cli/site_files.h"
 
+#include "language/translate.h"
+
 #include "cli/exit_codes.h"
 #include "settings/path_text.h"
 #include "site/journal.h"
@@ -18,7 +20,7 @@ std::string fileBytes(const std::string& path)
 {
     std::ifstream in(pathFromUtf8(path), std::ios::binary);
     if (!in)
-        throw std::invalid_argument("nie można odczytać planu " + path);
+        throw std::invalid_argument(fill(tr_("cannot read the plan {1}"), {path}));
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -27,14 +29,15 @@ std::string fileBytes(const std::string& path)
 SitePlan checkedPlan(const std::string& path, int& exitCode)
 {
     SitePlan plan = readPlan(fileBytes(path));
-    std::cerr << path << ": odczytany jako " << encodingName(plan.encoding) << '\n';
+    std::cerr << fill(tr_("{1}: read as {2}"), {path, encodingName(plan.encoding)}) << '\n';
     for (const PlanFault& warning : plan.warnings)
-        std::cerr << "uwaga: " << faultText(warning) << '\n';
+        std::cerr << fill(tr_("warning: {1}"), {faultText(warning)}) << '\n';
     for (const PlanFault& fault : plan.faults)
         std::cerr << faultText(fault) << '\n';
     if (!plan.clean()) {
-        std::cerr << path << ": błędów w planie: " << plan.faults.size()
-                  << "; nic nie zostało wysłane\n";
+        std::cerr << fill(tr_("{1}: faults in the plan: {2}; nothing was sent"),
+                          {path, std::to_string(plan.faults.size())})
+                  << '\n';
         exitCode = kExitBadInput;
     }
     return plan;

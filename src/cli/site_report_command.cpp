@@ -1,5 +1,7 @@
 #include "cli/site_report_command.h"
 
+#include "language/translate.h"
+
 #include "cli/exit_codes.h"
 #include "cli/site_files.h"
 #include "record_pdf/record_pdf.h"
@@ -26,14 +28,16 @@ struct DetailsOption {
 };
 
 constexpr DetailsOption kDetailsOptions[] = {
-    {"--site-name", "The site's name, the record's title (default: the plan's file name)",
+    {"--site-name", N_("The site's name, the record's title (default: the plan's file name)"),
      &ReportCommand::siteName, &SiteDetails::name},
-    {"--site-address", "The site's address", &ReportCommand::siteAddress, &SiteDetails::address},
-    {"--installer", "The installer's firm", &ReportCommand::installer, &SiteDetails::installer},
-    {"--technician", "Who commissioned the controllers", &ReportCommand::technician,
+    {"--site-address", N_("The site's address"), &ReportCommand::siteAddress,
+     &SiteDetails::address},
+    {"--installer", N_("The installer's firm"), &ReportCommand::installer, &SiteDetails::installer},
+    {"--technician", N_("Who commissioned the controllers"), &ReportCommand::technician,
      &SiteDetails::person},
-    {"--client", "Who takes the site over and signs", &ReportCommand::client, &SiteDetails::client},
-    {"--notes", "Notes for the record (line breaks kept)", &ReportCommand::notes,
+    {"--client", N_("Who takes the site over and signs"), &ReportCommand::client,
+     &SiteDetails::client},
+    {"--notes", N_("Notes for the record (line breaks kept)"), &ReportCommand::notes,
      &SiteDetails::notes},
 };
 
@@ -50,7 +54,7 @@ SiteDetails keptDetails(const ReportCommand& command)
             details.*option.kept = *given;
     if (details != kept.value_or(SiteDetails{})) {
         writeSiteDetails(path, details);
-        std::cerr << "dane obiektu zapisane w " << utf8FromPath(path) << '\n';
+        std::cerr << fill(tr_("the site's details saved in {1}"), {utf8FromPath(path)}) << '\n';
     }
     return details;
 }
@@ -60,7 +64,7 @@ void writeHtml(const std::string& path, const SiteRecord& record)
     std::ofstream out(pathFromUtf8(path), std::ios::binary);
     out << siteRecordHtml(record);
     if (!out.flush())
-        throw std::invalid_argument("nie można zapisać " + path);
+        throw std::invalid_argument(fill(tr_("cannot write {1}"), {path}));
     std::cout << path << std::endl;
 }
 
@@ -69,9 +73,10 @@ void writeHtml(const std::string& path, const SiteRecord& record)
 void addDetailsOptions(CLI::App& command, ReportCommand& report)
 {
     for (const DetailsOption& option : kDetailsOptions)
-        command.add_option(option.name, report.*option.given,
-                           std::string(option.help) +
-                               "; kept beside the plan (PLAN-obiekt.ini) for the next record");
+        command.add_option(
+            option.name, report.*option.given,
+            fill(tr_("{1}; kept beside the plan (PLAN-obiekt.ini) for the next record"),
+                 {tr_(option.help)}));
 }
 
 bool asksForPdf(int argc, char** argv)
@@ -85,7 +90,7 @@ bool asksForPdf(int argc, char** argv)
 int runReport(const ReportCommand& command)
 {
     if (command.html.empty() && command.pdf.empty())
-        throw std::invalid_argument("site report: podaj --pdf OUT, --html OUT albo oba");
+        throw std::invalid_argument(tr_("site report: give --pdf OUT, --html OUT or both"));
     int exitCode = kExitDone;
     const SitePlan plan = checkedPlan(command.plan, exitCode);
     if (!plan.clean())

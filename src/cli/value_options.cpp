@@ -1,5 +1,7 @@
 #include "cli/value_options.h"
 
+#include "language/translate.h"
+
 #include "cli/settings_location.h"
 
 #include "settings/path_text.h"
@@ -22,11 +24,11 @@ struct ValueOption {
 };
 
 constexpr ValueOption kValueOptions[] = {
-    {Field::Address, "--address", "Device address, 1-246"},
-    {Field::GateTimeout, "--timeout", "Gate timeout, 1.0-25.0 s"},
-    {Field::AlarmTime, "--alarm", "Alarm duration, 1.0-25.0 s"},
-    {Field::Delay, "--delay", "Transmission delay, 1-255 units"},
-    {Field::OpenTime, "--open-time", "Lock open time, 0.1-25.0 s"},
+    {Field::Address, "--address", N_("Device address, 1-246")},
+    {Field::GateTimeout, "--timeout", N_("Gate timeout, 1.0-25.0 s")},
+    {Field::AlarmTime, "--alarm", N_("Alarm duration, 1.0-25.0 s")},
+    {Field::Delay, "--delay", N_("Transmission delay, 1-255 units")},
+    {Field::OpenTime, "--open-time", N_("Lock open time, 0.1-25.0 s")},
 };
 
 // With a point whatever the user's locale, as the options are written.
@@ -37,11 +39,6 @@ std::string boundText(double bound, FieldKind kind)
                                                   : std::to_chars(text, text + sizeof text, bound,
                                                                   std::chars_format::fixed, 1);
     return {text, written.ptr};
-}
-
-std::string rangeText(const FieldRule& rule)
-{
-    return boundText(rule.min, rule.kind) + " to " + boundText(rule.max, rule.kind);
 }
 
 void checkRange(const ValueOption& option, const std::string& text, const std::string& source)
@@ -55,10 +52,11 @@ void checkRange(const ValueOption& option, const std::string& text, const std::s
     } catch (const std::exception&) {
         converts = false;
     }
-    throw std::invalid_argument(
-        std::string(option.name) + ": '" + text + "' " +
-        (converts ? "is outside the range " : "is not a number in the range ") + rangeText(rule) +
-        source);
+    throw std::invalid_argument(fill(converts ? tr_("{1}: '{2}' is outside the range {3} to {4}{5}")
+                                              : tr_("{1}: '{2}' is not a number in the range {3} "
+                                                    "to {4}{5}"),
+                                     {option.name, text, boundText(rule.min, rule.kind),
+                                      boundText(rule.max, rule.kind), source}));
 }
 
 // Both separators are unambiguous here, so scripts work under any locale.
@@ -73,20 +71,20 @@ std::string withPoint(std::string text)
 void addValueOptions(CLI::App& command, ValueOptions& options, bool allValues)
 {
     command.add_option("--port", options.port,
-                       "Serial port (default: the settings file's, or COM1)");
+                       tr_("Serial port (default: the settings file's, or COM1)"));
     for (const ValueOption& option : kValueOptions)
         if (allValues || option.field == Field::Address)
             command.add_option(option.name, options.given[static_cast<std::size_t>(option.field)],
-                               option.help);
+                               tr_(option.help));
     if (allValues)
         addConfirmOption(command, options.confirm);
     command.add_option("--settings", options.settings,
-                       settingsOptionHelp("Settings file for defaults"));
+                       settingsOptionHelp(tr_("Settings file for defaults")));
 }
 
 void addConfirmOption(CLI::App& command, std::string& caption)
 {
-    command.add_option("--confirm", caption, "Confirmation type")
+    command.add_option("--confirm", caption, tr_("Confirmation type"))
         ->check(CLI::IsMember(
             std::vector<std::string>(kConfirmationItems.begin(), kConfirmationItems.end())))
         ->capture_default_str();
@@ -112,7 +110,7 @@ DeviceSettings resolveValues(const ValueOptions& options, const SettingsPlace& p
             text = given;
         if (ruleOf(option.field).kind == FieldKind::Decimal)
             text = withPoint(text);
-        checkRange(option, text, given.empty() ? " (from " + source + ")" : "");
+        checkRange(option, text, given.empty() ? fill(tr_(" (from {1})"), {source}) : "");
     }
     if (!options.confirm.empty())
         settings.confirmation = confirmationIndex(options.confirm);

@@ -1,5 +1,7 @@
 #include "link/connect_race.h"
 
+#include "language/translate.h"
+
 #include "link/bounded_call.h"
 #include "link/status_sink.h"
 
@@ -36,11 +38,11 @@ class FailureSoFar {
     {
         switch (m_said ? m_kind : ConnectFailure::NoAnswer) {
         case ConnectFailure::Refused:
-            return "connection refused (is the server running, and is that its port?)";
+            return tr_("connection refused (is the server running, and is that its port?)");
         case ConnectFailure::Unreachable:
-            return "host unreachable";
+            return tr_("host unreachable");
         case ConnectFailure::NoAnswer:
-            return "no answer from the host";
+            return tr_("no answer from the host");
         case ConnectFailure::Other:
             break;
         }
@@ -114,12 +116,14 @@ std::optional<std::size_t> connectWithin(const std::string& host, int port, int 
         resultWithin<HostAddresses>([lookUp, host, port] { return lookUp(host, port); }, limitMs,
                                     whileWaiting, kOpenWaitSliceMs);
     if (!found) {
-        failure = "host '" + host + "' not found within " + std::to_string(limitMs / 1000) + " s";
+        failure =
+            fill(tr_("host '{1}' not found within {2} s"), {host, std::to_string(limitMs / 1000)});
         return std::nullopt;
     }
     if (found->addresses.empty()) {
-        failure = "host '" + host + "' not found" +
-                  (found->failure.empty() ? "" : " (" + found->failure + ")");
+        failure = found->failure.empty()
+                      ? fill(tr_("host '{1}' not found"), {host})
+                      : fill(tr_("host '{1}' not found ({2})"), {host, found->failure});
         return std::nullopt;
     }
     return race(found->addresses, deadline, attempts, whileWaiting, failure);

@@ -1,5 +1,7 @@
 #include "link/line_port.h"
 
+#include "language/translate.h"
+
 #include "link/tcp_socket.h"
 #include "protocol/frame_log.h"
 #include "remote/network_address.h"
@@ -135,11 +137,11 @@ class NetworkPort : public LinePort {
             if (!isOpen())
                 failure = hungUp();
             else if (Rfc2217Session::opensTelnet(m_input))
-                failure = "the server speaks Telnet: name the port rfc2217://";
+                failure = tr_("the server speaks Telnet: name the port rfc2217://");
             return failure.empty();
         }
         if (!m_socket->send(m_session->opening())) {
-            failure = "the connection broke at once";
+            failure = tr_("the connection broke at once");
             return false;
         }
         pumpFor(kNegotiationLimitMs, whileWaiting,
@@ -152,22 +154,23 @@ class NetworkPort : public LinePort {
                 failure = hungUp();
             return isOpen();
         case Rfc2217Session::State::Refused:
-            failure = "the server did not set the line to " + m_session->refusal();
+            failure = fill(tr_("the server did not set the line to {1}"), {m_session->refusal()});
             return false;
         case Rfc2217Session::State::Negotiating:
             break;
         }
-        const std::string limit = std::to_string(kNegotiationLimitMs / 1000) + " s";
+        const std::string limit = std::to_string(kNegotiationLimitMs / 1000);
         if (!isOpen())
             failure = hungUp();
         else if (const std::string declined = m_session->declined(); !declined.empty())
-            failure = "the server declined " + declined + " and did not agree within " + limit;
+            failure = fill(tr_("the server declined {1} and did not agree within {2} s"),
+                           {declined, limit});
         else
-            failure = "the server did not confirm the line's settings within " + limit +
-                      " (an RFC 2217 server? A raw TCP port is socket://, and the " +
-                      std::to_string(m_session->opening().size()) +
-                      " bytes of Telnet's negotiation have then gone onto the line, where they "
-                      "form no frame)";
+            failure = fill(tr_("the server did not confirm the line's settings within {1} s (an "
+                               "RFC 2217 server? A raw TCP port is socket://, and the {2} bytes "
+                               "of Telnet's negotiation have then gone onto the line, where they "
+                               "form no frame)"),
+                           {limit, std::to_string(m_session->opening().size())});
         return false;
     }
 
@@ -219,7 +222,8 @@ class NetworkPort : public LinePort {
     std::string hungUp() const
     {
         const std::string words = wordsOf(m_input);
-        return "the server hung up" + (words.empty() ? std::string() : ": \"" + words + "\"");
+        return words.empty() ? std::string(tr_("the server hung up"))
+                             : fill(tr_("the server hung up: \"{1}\""), {words});
     }
 
     std::unique_ptr<TcpSocket> m_socket;

@@ -4,6 +4,8 @@
 
 #include "link/tcp_socket.h"
 
+#include "language/translate.h"
+
 #include "link/connect_race.h"
 
 #include <winsock2.h>
@@ -256,7 +258,7 @@ class WinAttempts : public ConnectAttempts {
 
     std::string textOf(int error) const override
     {
-        return "connection failed (Winsock error " + std::to_string(error) + ")";
+        return fill(tr_("connection failed (Winsock error {1})"), {std::to_string(error)});
     }
 
   private:
@@ -307,7 +309,7 @@ std::unique_ptr<TcpSocket> TcpSocket::connect(const std::string& host, int port,
 {
     auto use = std::make_unique<WinsockUse>();
     if (!use->started) {
-        failure = "Windows sockets did not start";
+        failure = tr_("Windows sockets did not start");
         return nullptr;
     }
     WinAttempts attempts;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "language/translate.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,7 +18,8 @@ namespace tarnellcd {
 // 17, 8 bytes: 11 04 7D 14 05 01 62 68").
 std::string frameMeaning(std::span<const std::uint8_t> frame, std::string_view separator);
 
-// How a run of bytes that form no frame is shown.
-inline constexpr std::string_view kNoFrameMeaning = "no frame";
+// How a run of bytes that form no frame is shown (its source text, for
+// tr_()).
+inline constexpr std::string_view kNoFrameMeaning = N_("no frame");
 
 } // namespace tarnellcd

@@ -1,5 +1,7 @@
 #include "remote/network_address.h"
 
+#include "language/translate.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -29,7 +31,7 @@ void split(std::string_view rest, NetworkAddress& address)
     if (rest.starts_with('[')) {
         const auto close = rest.find(']');
         if (close == std::string_view::npos || rest.substr(close + 1, 1) != ":") {
-            address.fault = "an IPv6 address goes in brackets before the port: [::1]:PORT";
+            address.fault = tr_("an IPv6 address goes in brackets before the port: [::1]:PORT");
             return;
         }
         host = rest.substr(1, close - 1);
@@ -37,7 +39,7 @@ void split(std::string_view rest, NetworkAddress& address)
     } else {
         const auto colon = rest.rfind(':');
         if (colon == std::string_view::npos) {
-            address.fault = "no port number: name it after the host, HOST:PORT";
+            address.fault = tr_("no port number: name it after the host, HOST:PORT");
             return;
         }
         host = rest.substr(0, colon);
@@ -47,9 +49,9 @@ void split(std::string_view rest, NetworkAddress& address)
                         std::ranges::all_of(port, [](char c) { return c >= '0' && c <= '9'; });
     const int number = digits ? std::stoi(std::string(port)) : 0;
     if (host.empty())
-        address.fault = "no host: HOST:PORT";
+        address.fault = tr_("no host: HOST:PORT");
     else if (number < 1 || number > 65535)
-        address.fault = "'" + std::string(port) + "' is not a TCP port number (1 to 65535)";
+        address.fault = fill(tr_("'{1}' is not a TCP port number (1 to 65535)"), {port});
     address.host = std::string(host);
     address.port = number;
 }

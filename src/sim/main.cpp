@@ -1,3 +1,5 @@
+#include "language/cli11_language.h"
+#include "language/translate.h"
 #include "sim/pseudo_terminal.h"
 #include "sim/sim_options.h"
 #include "sim/simulator.h"
@@ -53,18 +55,22 @@ void makeLink(const std::string& link, const std::string& target)
 int main(int argc, char** argv)
 {
     using namespace tarnellcd::sim;
+    using tarnellcd::fill;
+    using tarnellcd::tr_;
     SimOptions options;
-    CLI::App app{"A simulated controller on a pseudo-terminal; prints the device path on its "
-                 "first line. SIGUSR2 swaps the controllers for one fresh from the factory at "
-                 "the first --address.",
+    CLI::App app{tr_("A simulated controller on a pseudo-terminal; prints the device path on "
+                     "its first line. SIGUSR2 swaps the controllers for one fresh from the "
+                     "factory at the first --address."),
                  "tarnellcd-sim"};
+    tarnellcd::language::speakInHelp(app);
     addSimOptions(app, options);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "tarnellcd-sim: %s\n\n%s", e.what(), app.help().c_str());
+        std::fprintf(stderr, "tarnellcd-sim: %s\n\n%s",
+                     tarnellcd::language::parseErrorText(e).c_str(), app.help().c_str());
         return 2;
     }
     std::FILE* log = stderr;
@@ -85,8 +91,10 @@ int main(int argc, char** argv)
             options.seed = std::random_device{}();
             // So that a run whose collisions surprised can be had again.
             if (options.addresses.size() > 1)
-                std::fprintf(stderr, "tarnellcd-sim: collisions drawn from --seed %u\n",
-                             static_cast<unsigned>(*options.seed));
+                std::fprintf(
+                    stderr, "tarnellcd-sim: %s\n",
+                    fill(tr_("collisions drawn from --seed {1}"), {std::to_string(*options.seed)})
+                        .c_str());
         }
         Simulator(options, line.masterFd(), log, stdout).run(g_stop, g_play, g_swap);
         if (!options.linkPath.empty())

@@ -1,5 +1,6 @@
 #include "sim/sim_options.h"
 
+#include "language/translate.h"
 #include "protocol/hex.h"
 
 #include <CLI/CLI.hpp>
@@ -9,71 +10,73 @@ namespace tarnellcd::sim {
 void addSimOptions(CLI::App& app, SimOptions& options)
 {
     app.add_option("--link", options.linkPath,
-                   "Also make a symlink PATH to the device (removed on exit)");
+                   tr_("Also make a symlink PATH to the device (removed on exit)"));
     app.add_option_function<std::vector<int>>(
            "--address",
            [&options](const std::vector<int>& addresses) {
                options.addresses.assign(addresses.begin(), addresses.end());
            },
-           "The controllers' addresses on the line, 3,17,246 for three (default 1)")
+           tr_("The controllers' addresses on the line, 3,17,246 for three (default 1)"))
         ->delimiter(',')
         ->check(CLI::Range(0, 255));
     app.add_option("--reply-delay", options.replyDelayMs,
-                   "Answer a reply request after MS milliseconds")
+                   tr_("Answer a reply request after MS milliseconds"))
         ->check(CLI::Range(0, 60000))
         ->capture_default_str();
     app.add_option("--reply-bytes", options.rules.replyBytes,
-                   "Send N bytes of the 8-byte reply frame")
+                   tr_("Send N bytes of the 8-byte reply frame"))
         ->check(CLI::Range(0, 1000))
         ->capture_default_str();
-    app.add_flag("--silent", options.rules.silent, "Never answer");
+    app.add_flag("--silent", options.rules.silent, tr_("Never answer"));
     app.add_option_function<std::string>(
         "--reply-hex",
         [&options](const std::string& text) {
             const auto bytes = fromHex(text);
             if (!bytes || bytes->empty())
-                throw CLI::ValidationError("--reply-hex", "'" + text + "' is not hex bytes");
+                throw CLI::ValidationError("--reply-hex",
+                                           fill(tr_("'{1}' is not hex bytes"), {text}));
             options.rules.givenReply = *bytes;
         },
-        "Answer a reply request with these bytes (hex), a reply of another form");
+        tr_("Answer a reply request with these bytes (hex), a reply of another form"));
     app.add_flag("--reply-copy", options.rules.copyRequest,
-                 "Answer a reply request with a copy of it, as many controllers do");
+                 tr_("Answer a reply request with a copy of it, as many controllers do"));
     app.add_option("--seed", options.seed,
-                   "Start the draws of where colliding replies begin with N, so that a run's "
-                   "collisions come again (default: drawn at random, and printed on stderr "
-                   "where two controllers share the line)")
+                   tr_("Start the draws of where colliding replies begin with N, so that a run's "
+                       "collisions come again (default: drawn at random, and printed on stderr "
+                       "where two controllers share the line)"))
         ->check(CLI::Range(0U, 4294967295U));
     app.add_flag("--in-step", options.inStep,
-                 "Controllers answering one request together start at the same bits every "
-                 "time, as controllers of one firmware do: the same garbled bytes each time");
+                 tr_("Controllers answering one request together start at the same bits every "
+                     "time, as controllers of one firmware do: the same garbled bytes each time"));
     app.add_flag("--echo", options.echo,
-                 "Send back every byte received, as an echoing adapter does");
-    app.add_option("--log", options.logPath, "One JSON line per frame to FILE (default stderr)");
-    app.add_flag("--show", options.show, "Redraw the display and the settings on stdout");
+                 tr_("Send back every byte received, as an echoing adapter does"));
+    app.add_option("--log", options.logPath,
+                   tr_("One JSON line per frame to FILE (default stderr)"));
+    app.add_flag("--show", options.show, tr_("Redraw the display and the settings on stdout"));
     app.add_option_function<std::size_t>(
            "--vanish-after", [&options](std::size_t bytes) { options.vanishAfter = bytes; },
-           "Close the line after receiving N bytes (an unplugged adapter)")
+           tr_("Close the line after receiving N bytes (an unplugged adapter)"))
         ->check(CLI::Range(0, 1000000));
     app.add_flag("--stall", options.stall,
-                 "The port opens but takes no bytes (a stuck adapter driver)");
+                 tr_("The port opens but takes no bytes (a stuck adapter driver)"));
     app.add_flag("--wire", options.wire,
-                 "Send each byte as a 9600-baud line carries it (1.04 ms a byte), and hear a "
-                 "request only once it would have crossed the line");
+                 tr_("Send each byte as a 9600-baud line carries it (1.04 ms a byte), and hear a "
+                     "request only once it would have crossed the line"));
     app.add_option_function<std::string>(
         "--play",
         [&options](const std::string& text) {
             const auto bytes = fromHex(text);
             if (!bytes)
-                throw CLI::ValidationError("--play", "'" + text + "' is not hex bytes");
+                throw CLI::ValidationError("--play", fill(tr_("'{1}' is not hex bytes"), {text}));
             options.play = *bytes;
         },
-        "Put these bytes (hex) on the line at each SIGUSR1, as another sender would");
+        tr_("Put these bytes (hex) on the line at each SIGUSR1, as another sender would"));
     app.add_option("--play-every", options.playEveryMs,
-                   "Also put the --play bytes on the line every MS milliseconds (a busy line)")
+                   tr_("Also put the --play bytes on the line every MS milliseconds (a busy line)"))
         ->check(CLI::Range(1, 60000));
-    app.footer("Two controllers answering one request garble each other, as on a real line. "
-               "Each received frame's log line holds the line settings the program set "
-               "(\"line\"). SIGINT or SIGTERM end it.");
+    app.footer(tr_("Two controllers answering one request garble each other, as on a real line. "
+                   "Each received frame's log line holds the line settings the program set "
+                   "(\"line\"). SIGINT or SIGTERM end it."));
 }
 
 } // namespace tarnellcd::sim

@@ -1,3 +1,4 @@
+#include "language/translate.h"
 #include "link/port_list.h"
 #include "settings/path_text.h"
 #include "settings/settings_file.h"
@@ -14,6 +15,9 @@
 int main(int argc, char** argv)
 {
     using namespace tarnellcd;
+    // The windows speak Polish on every system, the texts they share with
+    // the console included.
+    language::useLanguage(language::Language::Polish);
     std::unique_ptr<QApplication> app;
     try {
         app = std::make_unique<QApplication>(argc, argv);

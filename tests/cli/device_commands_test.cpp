@@ -1,3 +1,4 @@
+#include "console_language.h"
 #include "link/serial_link.h"
 #include "qt_support.h"
 #include "run_program.h"
@@ -26,7 +27,7 @@ class CliDeviceTest : public testing::Test {
     void SetUp() override
     {
         // Saved decimals take the separator the window would read with.
-        ::setenv("LC_ALL", "pl_PL.UTF-8", 1);
+        consoleInEnglishWithPolishNumbers();
         m_settings = fs::temp_directory_path() /
                      ("tarnellcd-cli-" + std::to_string(::getpid()) + "-" +
                       testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini");

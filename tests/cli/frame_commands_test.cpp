@@ -1,3 +1,4 @@
+#include "console_language.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,11 @@
 namespace tarnellcd::test {
 namespace {
 
-ProgramResult cli(const std::vector<std::string>& args) { return runProgram(TARNELLCD_CLI, args); }
+ProgramResult cli(const std::vector<std::string>& args)
+{
+    consoleInEnglish();
+    return runProgram(TARNELLCD_CLI, args);
+}
 
 TEST(FramesCommand, DefaultsPrintTheWindowsDefaultWrite)
 {

@@ -1,4 +1,5 @@
 // monitor and decode: what another sender's bytes on the line mean.
+#include "console_language.h"
 #include "protocol/command_frame.h"
 #include "protocol/cp1250.h"
 #include "protocol/hex.h"
@@ -28,7 +29,7 @@ TEST(Monitor, SaysWhatItHearsWithoutSendingAndDecodeAgrees)
                                "01 04 00 00 00 00 0A F0 FF 13 37 " +
                                display;
     SimProcess line({"--play", played, "--silent"});
-    ::setenv("LC_ALL", "pl_PL.UTF-8", 1); // seconds as the window shows them here
+    consoleInEnglishWithPolishNumbers(); // seconds as the window shows them here
     RunningProgram monitor({TARNELLCD_CLI, "monitor", "--port", line.device()});
     ASSERT_TRUE(
         waitUntil([&] { return monitor.err().find("listening on") != std::string::npos; }, 5000))

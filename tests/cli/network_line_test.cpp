@@ -2,6 +2,7 @@
 // in front of the simulator's pseudo-terminal, its device opened at 1200
 // baud and 2 stop bits so that only the program's RFC 2217 requests can set
 // the line right.
+#include "console_language.h"
 #include "delay_relay.h"
 #include "link/serial_link.h"
 #include "protocol/cp1250.h"
@@ -43,6 +44,7 @@ constexpr const char* kWrongLine = "1200n82";
 ProgramResult cli(std::vector<std::string> args)
 {
     args.insert(args.begin() + 1, {"--settings", "/nonexistent/tarnellcd.ini"});
+    consoleInEnglish();
     return runProgram(TARNELLCD_CLI, args);
 }
 

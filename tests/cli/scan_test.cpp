@@ -1,5 +1,6 @@
 // scan, find and write --one against the simulator as a line of
 // controllers, their replies of any form.
+#include "console_language.h"
 #include "protocol/command_frame.h"
 #include "protocol/device_settings.h"
 #include "protocol/hex.h"
@@ -28,6 +29,7 @@ ProgramResult cli(const std::vector<std::string>& args)
 {
     std::vector<std::string> all{args.front(), "--settings", "/nonexistent/tarnellcd.ini"};
     all.insert(all.end(), args.begin() + 1, args.end());
+    consoleInEnglish();
     return runProgram(TARNELLCD_CLI, args.front() == "write" ? all : args);
 }
 

@@ -1,3 +1,4 @@
+#include "console_language.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ProgramResult cli(const std::vector<std::string>& args) { return runProgram(TARNELLCD_CLI, args); }
+// The site's commands speak Polish to these tests.
+ProgramResult cli(const std::vector<std::string>& args)
+{
+    consoleInPolish();
+    return runProgram(TARNELLCD_CLI, args);
+}
 
 // A plan file in a folder of this test process's own, gone when it ends.
 fs::path planFile(const std::string& name, const std::string& bytes)

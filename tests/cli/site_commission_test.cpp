@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -330,4 +331,52 @@ TEST(SiteAudit, ComparesTheLineWithThePlan)
 }
 
 } // namespace
+} // namespace tarnellcd::test
+
+namespace tarnellcd::test {
+namespace {
+
+// The journal with its times and the line's device name taken out.
+std::string journalWords(const SiteFolder& site, const std::string& device)
+{
+    std::string text = std::regex_replace(
+        site.journal(), std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d"), "TIME");
+    for (auto at = text.find(device); at != std::string::npos; at = text.find(device, at))
+        text.replace(at, device.size(), "PORT");
+    return text;
+}
+
+} // namespace
+
+// The journal is read back by later runs (and the site window): its words
+// are Polish whatever language the console speaks, the audit's included.
+TEST(SiteCommission, TheJournalIsPolishWhateverTheConsoleSpeaks)
+{
+    SimProcess line({"--address", "1", "--reply-delay", "0"});
+    std::vector<std::string> journals;
+    for (const bool polish : {false, true}) {
+        const SiteFolder site(polish ? "journal-pl" : "journal-c");
+        const std::string plan = site.file("plan.csv", kPlan);
+        const std::vector<std::string> run{
+            "site", "commission",     plan,           "--row",
+            "2",    "--port",         line.device(),  "--factory-address",
+            "1",    "--reply-window", kAnsweredWindow};
+        polish ? consoleInPolish() : consoleInEnglish();
+        const ProgramResult commission = runProgram(TARNELLCD_CLI, run, 120000);
+        EXPECT_EQ(commission.exitCode, 0) << commission.err;
+        EXPECT_EQ(commission.out,
+                  polish ? "wiersz 2: Brama wjazdowa: OK\n" : "row 2: Brama wjazdowa: OK\n");
+        polish ? consoleInPolish() : consoleInEnglish();
+        const ProgramResult audit = runProgram(
+            TARNELLCD_CLI, {"site", "audit", plan, "--port", line.device(), "--reply-window", "5"},
+            120000);
+        EXPECT_EQ(audit.exitCode, 3) << audit.err; // 17 and 246 do not answer
+        EXPECT_NE(audit.out.find(polish ? "\nlinia " : "\nline "), std::string::npos) << audit.out;
+        journals.push_back(journalWords(site, line.device()));
+        ASSERT_TRUE(line.swap()) << "the simulator did not swap its controller within 5 s";
+    }
+    EXPECT_NE(journals[0].find("rozpoczęty"), std::string::npos) << journals[0];
+    EXPECT_EQ(journals[0], journals[1]);
+}
+
 } // namespace tarnellcd::test

@@ -3,6 +3,7 @@
 // What the site commands' tests share: a folder for a plan and its
 // journal, the CLI run with answers on its stdin, and a plan of three rows.
 
+#include "console_language.h"
 #include "run_program.h"
 #include "sim_process.h"
 
@@ -38,8 +39,10 @@ inline const std::string kAnsweredWindow = "1000";
 // in a late reply.
 inline const std::string kScanWindow = "20";
 
+// The site's commands speak Polish to these tests.
 inline ProgramResult cli(const std::vector<std::string>& args, const std::string& input = {})
 {
+    consoleInPolish();
     return runProgram(TARNELLCD_CLI, args, 120000, input);
 }
 

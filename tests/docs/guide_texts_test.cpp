@@ -115,7 +115,7 @@ const QuotedMessage kQuotedMessages[] = {
      [](const QString& text) {
          return conversionMessage([&] { toDecimal(text.toStdString(), ","); });
      }},
-    {"^address (\\d+): garbled",
+    {"^adres (\\d+): zniekształcona",
      [](const QString& address) { return cli::garbledNote(address.toInt()); }},
     {"^Unable to",
      [](const QString&) {
@@ -137,11 +137,12 @@ QString cliOutput(const std::vector<std::string>& args, QString& failure)
     return QString::fromStdString(result.out);
 }
 
-// The subcommands that `tarnellcd-cli --help` lists.
+// The subcommands that `tarnellcd-cli --help` lists, under its Polish
+// heading: the guide's quotes are checked against the Polish console.
 QStringList subcommands(const QString& help)
 {
     QStringList names;
-    const QString listed = help.section(QStringLiteral("Subcommands:"), 1);
+    const QString listed = help.section(QStringLiteral("Polecenia:"), 1);
     QRegularExpression name(QStringLiteral("^  (\\S+) "), QRegularExpression::MultilineOption);
     for (auto it = name.globalMatch(listed); it.hasNext();)
         names << it.next().captured(1);

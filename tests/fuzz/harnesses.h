@@ -33,4 +33,9 @@ int sitePlan(const std::uint8_t* data, std::size_t size);
 // never crash their reader.
 int telnetLine(const std::uint8_t* data, std::size_t size);
 
+// Random bytes read as a compiled catalog never crash the reader: it is
+// refused with a reason, or its texts are looked up; a refused catalog
+// leaves the source texts.
+int moCatalog(const std::uint8_t* data, std::size_t size);
+
 } // namespace tarnellcd::fuzz

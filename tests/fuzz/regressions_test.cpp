@@ -36,6 +36,7 @@ TEST(FuzzRegressions, SettingsFile) { replay("settings_file", settingsFile); }
 TEST(FuzzRegressions, FrameReader) { replay("frame_reader", frameReader); }
 TEST(FuzzRegressions, SitePlan) { replay("site_plan", sitePlan); }
 TEST(FuzzRegressions, TelnetLine) { replay("telnet_line", telnetLine); }
+TEST(FuzzRegressions, MoCatalog) { replay("mo_catalog", moCatalog); }
 
 } // namespace
 } // namespace tarnellcd::fuzz

@@ -59,8 +59,9 @@ dead=$(free_loopback_port)
 [ -n "$port" ] && [ -n "$dead" ] || fail "no free loopback port found"
 start_ser2net "$device" 1200n82 "$port" "$work" || fail "no server"
 
+# In English, whose failure texts it reads.
 cli() {
-  timeout 60 "$WINE64" 'C:\Tarnel-siec\tarnellcd\tarnellcd-cli.exe' "$@"
+  LC_ALL=C timeout 60 "$WINE64" 'C:\Tarnel-siec\tarnellcd\tarnellcd-cli.exe' "$@"
 }
 code=0
 cli write --settings 'C:\Tarnel-siec\brak\tarnellcd.ini' --port "rfc2217://127.0.0.1:$port" \

@@ -145,7 +145,8 @@ grep -qx COM5 "$shots/ports.lf" && grep -qx COM7 "$shots/ports.lf" ||
 [ "$(grep -cx 'COM5' "$shots/port-list.txt")" -ge 2 ] && grep -qx 'COM7' "$shots/port-list.txt" ||
   fail "the port window's list, as read off the screen: $(cat "$shots/port-list.txt")"
 grep -q '^OK!' "$shots/cli-write.txt" || fail "cli write: $(cat "$shots/cli-write.txt")"
-grep -q 'exit 4' "$shots/cli-missing.txt" && grep -q 'not found: no such COM port' \
+# Polish, as the user's interface language Wine takes from LC_ALL.
+grep -q 'exit 4' "$shots/cli-missing.txt" && grep -q 'nie znaleziono portu COM77: nie ma takiego portu COM' \
   "$shots/cli-missing.txt" || fail "cli missing port: $(cat "$shots/cli-missing.txt")"
 
 cmp -s <(printf '[Config]\r\nComPort=COM5\r\n') "$(dirname "$folder")/zażółć.ini" ||
