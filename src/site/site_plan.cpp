@@ -1,5 +1,7 @@
 #include "site/site_plan.h"
 
+#include "language/language_choice.h"
+#include "language/plural_rule.h"
 #include "protocol/cp1250.h"
 #include "protocol/field_rules.h"
 #include "site/csv_table.h"
@@ -14,6 +16,15 @@
 
 namespace tarnellcd {
 namespace {
+
+// A count of characters in the plan's own language, Polish in every
+// console language: "1 znak", "23 znaki", "25 znaków".
+std::string charactersText(std::size_t count)
+{
+    static constexpr const char* kForms[] = {" znak", " znaki", " znaków"};
+    const int form = language::pluralIndex(language::Language::Polish, count);
+    return std::to_string(count) + kForms[form];
+}
 
 // Where each plan column stands in the file, by its header.
 struct ColumnPlace {
@@ -228,10 +239,10 @@ class RowReader {
         std::string line = cell(column);
         // The site's journal keeps one entry per text line.
         if (hasControlCharacter(line))
-            fault(column, "znak sterujący (np. koniec wiersza) w wierszu wyświetlacza");
+            fault(column, "znak sterujący (np. koniec wiersza) w linii wyświetlacza");
         const std::size_t length = characterCount(line);
         if (length > kDisplayLineLength)
-            fault(column, std::to_string(length) + " znaków, wiersz wyświetlacza ma najwyżej " +
+            fault(column, charactersText(length) + ", linia wyświetlacza ma najwyżej " +
                               std::to_string(kDisplayLineLength));
         const std::string missing = firstCharacterOutsideCp1250(line);
         if (!missing.empty())

@@ -171,16 +171,18 @@ const FaultyPlan kFaultyPlans[] = {
     {"every_fault_of_every_row",
      "\xEF\xBB\xBFnazwa;adres;bramka;alarm;opoznienie;zamek;potwierdzenie;linia1\n"
      "Brama;300;abc;25,1;0;0,09;2->1;123456789012345678901\n"
-     "Furtka;246;25;1;255;0,1;0;Strzałka →\n",
+     "Furtka;246;25;1;255;0,1;0;Strzałka →\n"
+     "Szlaban;17;;;;;;12345678901234567890123\n",
      {"wiersz 2, kolumna B (adres): '300' poza zakresem 1–246",
       "wiersz 2, kolumna C (bramka): 'abc' nie jest liczbą z zakresu 1,0–25,0",
       "wiersz 2, kolumna D (alarm): '25,1' poza zakresem 1,0–25,0",
       "wiersz 2, kolumna E (opoznienie): '0' poza zakresem 1–255",
       "wiersz 2, kolumna F (zamek): '0,09' poza zakresem 0,1–25,0",
       "wiersz 2, kolumna G (potwierdzenie): '2->1': typ potwierdzenia to 0->1, 1->0, 0 albo 1",
-      "wiersz 2, kolumna H (linia1): 21 znaków, wiersz wyświetlacza ma najwyżej 20",
+      "wiersz 2, kolumna H (linia1): 21 znaków, linia wyświetlacza ma najwyżej 20",
       "wiersz 3, kolumna H (linia1): znaku „→” nie ma w Windows-1250, w którym tekst idzie "
-      "na wyświetlacz"}},
+      "na wyświetlacz",
+      "wiersz 4, kolumna H (linia1): 23 znaki, linia wyświetlacza ma najwyżej 20"}},
     {"an_address_twice",
      "nazwa;adres\nBrama;3\nFurtka;4\nSzlaban;0x3\n",
      {"wiersz 4, kolumna B (adres): adres 3 ma już wiersz 2 (Brama)"}},
@@ -203,11 +205,11 @@ const FaultyPlan kFaultyPlans[] = {
     {"control_characters_in_display_lines",
      "adres;linia1;linia2;linia3;linia4\n3;\"Brama\nwjazdowa\";\"Brama\r\";a\tb;x\x7F\n"
      "4;Witamy;\x01;;\n",
-     {"wiersz 2, kolumna B (linia1): znak sterujący (np. koniec wiersza) w wierszu wyświetlacza",
-      "wiersz 2, kolumna C (linia2): znak sterujący (np. koniec wiersza) w wierszu wyświetlacza",
-      "wiersz 2, kolumna D (linia3): znak sterujący (np. koniec wiersza) w wierszu wyświetlacza",
-      "wiersz 2, kolumna E (linia4): znak sterujący (np. koniec wiersza) w wierszu wyświetlacza",
-      "wiersz 3, kolumna C (linia2): znak sterujący (np. koniec wiersza) w wierszu wyświetlacza"}},
+     {"wiersz 2, kolumna B (linia1): znak sterujący (np. koniec wiersza) w linii wyświetlacza",
+      "wiersz 2, kolumna C (linia2): znak sterujący (np. koniec wiersza) w linii wyświetlacza",
+      "wiersz 2, kolumna D (linia3): znak sterujący (np. koniec wiersza) w linii wyświetlacza",
+      "wiersz 2, kolumna E (linia4): znak sterujący (np. koniec wiersza) w linii wyświetlacza",
+      "wiersz 3, kolumna C (linia2): znak sterujący (np. koniec wiersza) w linii wyświetlacza"}},
     // What could not be read stands as U+FFFD, which the display lacks.
     {"malformed_utf8_after_its_mark",
      "\xEF\xBB\xBF"
