@@ -28,13 +28,20 @@ using tarnellcd::tr_;
 
 std::string footer()
 {
-    return tr_("Exit codes: 0 done (\"OK!\" for write); 2 bad arguments or values (site: a plan "
-               "with faults); 3 no reply (\"Blad weryfikacji\"; scan and find: nothing "
-               "answered; site audit: the line differs from the plan); 4 the port cannot be "
-               "opened, refused the bytes, or its line is busy with another sender; 5 the "
-               "settings file cannot be written; 6 write --one, site commission: more than one "
-               "controller answers; 130 write --one, site commission: stopped by Ctrl-C before "
-               "anything was sent.\nMessages for people go to stderr, results to stdout.\n");
+    return tr_(
+        "Exit codes: 0 done (\"OK!\" for write; site audit: the line matches the plan); 2 bad "
+        "arguments or values (site: a plan with faults); 3 no reply (\"Blad "
+        "weryfikacji\"; scan and find: nothing answered; site audit: the line differs "
+        "from the plan; site commission: no controller on the line, or none answering at "
+        "its new address); 4 the port cannot be opened, refused the bytes, or its line is "
+        "busy with another sender (site commission and site audit end there); 5 the "
+        "settings file or a site's journal cannot be written, or another run holds the "
+        "journal; 6 write --one, site commission: more than one controller answers (site "
+        "commission: also one at another row's address, or two answers at the new "
+        "address differ); 130 stopped by Ctrl-C: write --one and site audit with nothing "
+        "written to a controller, site commission before anything was sent or once the "
+        "row under way was finished and journalled.\nMessages for people go to stderr, "
+        "results to stdout.\n");
 }
 
 // The arguments in UTF-8, as everything past here expects: Windows hands
