@@ -20,12 +20,15 @@ install(FILES data/icons/tarnellcd.svg
 # folder links to it.
 install(FILES ${TARNELLCD_GUIDE_HTML} DESTINATION ${CMAKE_INSTALL_DATADIR}/tarnellcd)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/img DESTINATION ${CMAKE_INSTALL_DATADIR}/tarnellcd)
-set(guide_link ${CMAKE_BINARY_DIR}/packaging/instrukcja.html)
+# The pictures linked too: a browser takes the page's img/ beside the link.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
-file(CREATE_LINK ../../tarnellcd/instrukcja.html ${guide_link} SYMBOLIC)
+set(guide_links ${CMAKE_BINARY_DIR}/packaging/instrukcja.html ${CMAKE_BINARY_DIR}/packaging/img)
+file(CREATE_LINK ../../tarnellcd/instrukcja.html ${CMAKE_BINARY_DIR}/packaging/instrukcja.html
+     SYMBOLIC)
+file(CREATE_LINK ../../tarnellcd/img ${CMAKE_BINARY_DIR}/packaging/img SYMBOLIC)
 
 set(doc ${CMAKE_INSTALL_DATADIR}/doc/tarnellcd)
-install(FILES ${guide_link} DESTINATION ${doc})
+install(FILES ${guide_links} DESTINATION ${doc})
 install(FILES README.md LICENSE THIRD-PARTY.md packaging/debian/copyright DESTINATION ${doc})
 # Debian wants its changelog compressed, without a timestamp inside.
 set(changelog ${CMAKE_BINARY_DIR}/changelog.Debian.gz)

@@ -6,6 +6,7 @@
 #include "cli/site_files.h"
 #include "record_pdf/record_pdf.h"
 #include "settings/path_text.h"
+#include "settings/profile_file.h"
 #include "site/journal_file.h"
 #include "site/site_details.h"
 #include "site/site_report.h"
@@ -61,10 +62,19 @@ SiteDetails keptDetails(const ReportCommand& command)
 
 void writeHtml(const std::string& path, const SiteRecord& record)
 {
-    std::ofstream out(pathFromUtf8(path), std::ios::binary);
-    out << siteRecordHtml(record);
-    if (!out.flush())
+    if (!replaceFileAtomically(pathFromUtf8(path), siteRecordHtml(record)))
         throw std::invalid_argument(fill(tr_("cannot write {1}"), {path}));
+    std::cout << path << std::endl;
+}
+
+// As the page: a record that cannot be written is the output named wrong.
+void writePdf(const std::string& path, const SiteRecord& record)
+{
+    try {
+        writeRecordPdf(recordContent(record), pathFromUtf8(path));
+    } catch (const FileWriteError&) {
+        throw std::invalid_argument(fill(tr_("cannot write {1}"), {path}));
+    }
     std::cout << path << std::endl;
 }
 
@@ -95,19 +105,19 @@ int runReport(const ReportCommand& command)
     const SitePlan plan = checkedPlan(command.plan, exitCode);
     if (!plan.clean())
         return exitCode;
-    const SiteDetails details = keptDetails(command);
     const JournalFile file(journalPath(command.plan, command.journal));
     const Journal journal = file.read();
     if (const std::string damaged = damagedLinesText(file.path(), journal); !damaged.empty())
         std::cerr << damaged << '\n';
+    // Once the journal is read: a run that cannot make the record changes
+    // no details either.
+    const SiteDetails details = keptDetails(command);
     const SiteRecord record{utf8FromPath(pathFromUtf8(command.plan).stem()), journalTime(), &plan,
                             journal.entries, details};
     if (!command.html.empty())
         writeHtml(command.html, record);
-    if (!command.pdf.empty()) {
-        writeRecordPdf(recordContent(record), pathFromUtf8(command.pdf));
-        std::cout << command.pdf << std::endl;
-    }
+    if (!command.pdf.empty())
+        writePdf(command.pdf, record);
     return kExitDone;
 }
 

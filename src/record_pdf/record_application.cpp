@@ -11,12 +11,10 @@ std::unique_ptr<QCoreApplication> consoleApplication(int& argc, char** argv, boo
     if (!writesPdf)
         return std::make_unique<QCoreApplication>(argc, argv);
 #ifndef _WIN32
-    // A console on a machine without a display still writes the PDF.
-    const auto unset = [](const char* name) {
-        const char* value = std::getenv(name);
-        return !value || !*value;
-    };
-    if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+    // The console shows no window: off the screen it writes the PDF with or
+    // without a display, one named but out of reach (a stale ssh -X) too.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || !*platform)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     return std::make_unique<QGuiApplication>(argc, argv);

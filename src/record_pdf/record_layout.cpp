@@ -1,5 +1,8 @@
 #include "record_pdf/record_layout.h"
 
+#include "language/translate.h"
+#include "protocol/errors.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -81,6 +84,7 @@ class Layout {
     double lineHeight(TextStyle style) const { return m_measure.lineHeight(style); }
     double contentWidth() const { return m_frame.right() - m_frame.margin; }
     double bodyBottom() const { return m_frame.height - m_frame.bottom; }
+    double bodyHeight() const { return bodyBottom() - m_frame.top; }
     bool fits(double height) const { return m_y + height <= bodyBottom(); }
     bool atTop() const { return m_y == m_frame.top; }
     double y() const { return m_y; }
@@ -214,7 +218,7 @@ class Table {
     }
     void placeRow(const std::vector<WrappedCell>& cells, double height)
     {
-        placeCells(cells, std::min(height, m_layout.bodyBottom() - m_layout.y()));
+        placeCells(cells, height);
     }
 
   private:
@@ -266,12 +270,29 @@ void titleAndFacts(Layout& layout, const RecordContent& content, const TextMeasu
     }
 }
 
+// The plan row a table row stands for: its first cell's text.
+std::string rowNumber(const std::vector<RecordCell>& row)
+{
+    if (row.empty() || row.front().empty() || row.front().front().values.empty())
+        return "?";
+    return row.front().front().values.front();
+}
+
 void table(Layout& layout, const RecordContent& content, double left)
 {
     Table table(layout, content, left);
     std::vector<std::vector<WrappedCell>> rows;
     for (const auto& row : content.rows)
         rows.push_back(table.wrappedRow(row));
+    // A row must stand whole on a page under the heading and the head: one
+    // taller would lose its foot, so the record is refused rather than cut.
+    const double room =
+        layout.bodyHeight() - layout.lineHeight(TextStyle::Heading) - 2 - table.headHeight();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (table.rowHeight(rows[i]) > room)
+            throw UserError(fill(tr_("plan row {1} does not fit on one page of the record: "
+                                     "shorten its name or its display lines"),
+                                 {rowNumber(content.rows[i])}));
     const double first = rows.empty() ? 0 : table.rowHeight(rows.front());
     heading(layout, "Sterowniki", left, table.headHeight() + first);
     table.placeHead();

@@ -58,7 +58,8 @@ struct PageFrame {
 // The record laid out on A4 pages: a header with the site and the date and
 // a footer "strona k z N" on every page (N the pages laid out), the table's
 // head on each page it runs over, no table row across two pages (a row
-// taller than a page's body alone is cut at its foot), the headings kept
+// too tall for a page under the head throws UserError naming its plan
+// row: cut, it would lose its foot), the headings kept
 // with what follows them, the signatures whole. Every text wraps inside its
 // column between values; a value wider than its column alone is broken
 // between characters. Nothing is placed past the right margin.

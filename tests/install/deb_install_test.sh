@@ -42,8 +42,9 @@ done
 # documents' folder.
 "$(dirname "$0")/../docs/guide_html_check.sh" /usr/share/tarnellcd ||
   fail "the installed guide in /usr/share/tarnellcd"
-[ "$(readlink -f /usr/share/doc/tarnellcd/instrukcja.html)" = /usr/share/tarnellcd/instrukcja.html ] ||
-  fail "/usr/share/doc/tarnellcd/instrukcja.html does not lead to the installed guide"
+# Read from there, as a browser reads it: its pictures beside the link.
+"$(dirname "$0")/../docs/guide_html_check.sh" /usr/share/doc/tarnellcd ||
+  fail "the guide as /usr/share/doc/tarnellcd links it"
 
 expected="00 7F 01 4B 50 D2 66 D8
 00 7E 0A 01 00 00 09 7A

@@ -1,3 +1,4 @@
+#include "protocol/errors.h"
 #include "record_pdf/record_layout.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,29 @@ TEST(RecordLayout, PaginatesRowsWhole)
     for (int r = 0; r < 60; ++r)
         EXPECT_EQ(seen[std::size_t(r)], 1) << "row " << r;
     EXPECT_EQ(ends, 60);
+}
+
+// A row too tall for a page under the head is refused, naming its plan
+// row, rather than laid out cut at the page's foot.
+TEST(RecordLayout, RefusesARowTallerThanAPage)
+{
+    RecordContent content;
+    content.title = "Protokół";
+    content.site = "Obiekt";
+    content.date = "dziś";
+    content.columns = {{"Wiersz", 20}, {"Nazwa", 80}};
+    content.rows.push_back({{{{"2"}}}, {{{"Brama"}}}});
+    RecordLine tall;
+    for (int word = 0; word < 10000; ++word)
+        tall.values.push_back("słowo");
+    tall.values.push_back("KONIEC");
+    content.rows.push_back({{{{"7"}}}, {tall}});
+    try {
+        layoutRecord(content, ByteMeasure());
+        FAIL() << "a row taller than a page was laid out";
+    } catch (const UserError& error) {
+        EXPECT_NE(std::string(error.what()).find("7"), std::string::npos) << error.what();
+    }
 }
 
 } // namespace

@@ -13,7 +13,11 @@ inline void consoleInEnglish()
     ::setenv("LC_ALL", "C", 1);
 }
 
-inline void consoleInPolish() { ::setenv("LC_ALL", "pl_PL.UTF-8", 1); }
+inline void consoleInPolish()
+{
+    ::unsetenv("LANGUAGE");
+    ::setenv("LC_ALL", "pl_PL.UTF-8", 1);
+}
 
 // English texts, Polish numbers: the separator a Polish window reads
 // decimals with (LC_NUMERIC), the messages of the C locale.
