@@ -197,5 +197,31 @@ TEST(SiteReport, RefusesADetailsFileItCannotReadAndKeepsIt)
         << nothing.err;
 }
 
+// A record that cannot be made changes nothing: with its journal not to
+// be read the details given stay unkept; an output that cannot be written,
+// page or PDF alike, is said as the output named wrong.
+TEST(SiteReport, ARecordNotMadeKeepsNothing)
+{
+    const fs::path plan = planFile("nieudany.csv", "nazwa;adres\nBrama;3\n");
+    const fs::path folder = plan.parent_path();
+    const fs::path kept = folder / "nieudany-obiekt.ini";
+    const fs::path journal = folder / "nieudany-dziennik.csv";
+    fs::remove_all(kept);
+    fs::create_directory(journal);
+    const ProgramResult unread = cli({"site", "report", plan.string(), "--html",
+                                      (folder / "nieudany.html").string(), "--site-name", "Nowa"});
+    EXPECT_NE(unread.exitCode, 0) << unread.err;
+    EXPECT_FALSE(fs::exists(kept)) << "details kept for a record not made";
+    fs::remove_all(journal);
+    const fs::path nowhere = folder / "brak-folderu";
+    for (const char* option : {"--html", "--pdf"}) {
+        const std::string out = (nowhere / "protokol").string();
+        const ProgramResult made = cli({"site", "report", plan.string(), option, out});
+        EXPECT_EQ(made.exitCode, 2) << option << ": " << made.err;
+        EXPECT_NE(made.err.find("nie można zapisać " + out), std::string::npos)
+            << option << ": " << made.err;
+    }
+}
+
 } // namespace
 } // namespace tarnellcd::test
