@@ -1,5 +1,7 @@
 #include "operations/site_run.h"
 
+#include "language/translate.h"
+
 #include "protocol/hex.h"
 #include "site/row_state.h"
 
@@ -36,7 +38,8 @@ std::vector<const PlanRow*> rowsAskedFor(const SitePlan& plan, const Journal& jo
     for (const PlanRow& row : plan.rows)
         if (row.row == options.row)
             return {&row};
-    throw std::invalid_argument("w planie nie ma wiersza " + std::to_string(options.row));
+    throw std::invalid_argument(
+        fill(tr_("the plan has no row {1}"), {std::to_string(options.row)}));
 }
 
 JournalEntry entryFor(const PlanRow& row, const std::string& port)
