@@ -59,9 +59,17 @@ int pluralCountOf(std::string_view header)
     const auto at = header.find(kKey);
     if (at == std::string_view::npos)
         return 1;
+    // No language has more than a handful; a longer number is a damaged
+    // header, refused before it could overflow.
+    constexpr int kMostForms = 100;
     int count = 0;
-    for (auto i = at + kKey.size(); i < header.size() && header[i] >= '0' && header[i] <= '9'; ++i)
+    for (auto i = at + kKey.size(); i < header.size() && header[i] >= '0' && header[i] <= '9';
+         ++i) {
         count = count * 10 + (header[i] - '0');
+        if (count > kMostForms)
+            throw CatalogError("the catalog's header names more than " +
+                               std::to_string(kMostForms) + " plural forms");
+    }
     return count > 0 ? count : 1;
 }
 

@@ -20,6 +20,17 @@ std::string fixture(const std::string& order)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// `bytes` with `from` written over by `to`, of the same length, so that
+// nothing else moves.
+std::string overwritten(std::string bytes, const std::string& from, const std::string& to)
+{
+    const auto at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos) << "no " << from;
+    if (at != std::string::npos)
+        bytes.replace(at, from.size(), to);
+    return bytes;
+}
+
 class ByteOrder : public testing::TestWithParam<const char*> {};
 
 } // namespace
@@ -66,6 +77,7 @@ TEST(Translator, DamagedCatalogsLeaveEnglish)
         {"not a catalog at all, just some text", "magic number"},
         {'x' + whole.substr(1), "magic number"},
         {whole.substr(0, 8) + "\xf0\xff\xff\xff" + whole.substr(12), "a table of 4294967280"},
+        {overwritten(whole, "nplurals=3; plural", "nplurals=999999999"), "plural forms"},
     };
     for (const Damage& damage : damages) {
         const Translator polish(Language::Polish, damage.bytes);
