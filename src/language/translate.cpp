@@ -78,16 +78,7 @@ std::string Translator::plural(const char* singular, const char* plural, unsigne
     return pluralIndex(Language::English, n) == 0 ? singular : plural;
 }
 
-void useLanguage(Language language)
-{
-    auto translator = std::make_unique<Translator>(language);
-    if (!translator->failure().empty())
-        std::fprintf(stderr,
-                     "tarnellcd: the catalog of messages cannot be read (%s); messages "
-                     "are in English\n",
-                     translator->failure().c_str());
-    activeSlot() = std::move(translator);
-}
+void useLanguage(Language language) { activeSlot() = loaded(language); }
 
 Language currentLanguage() { return active().language(); }
 

@@ -14,6 +14,17 @@ class ByteMeasure : public TextMeasure {
     double lineHeight(TextStyle) const override { return 10; }
 };
 
+// A record of a row number and a name a row, the rest short.
+RecordContent twoColumns()
+{
+    RecordContent content;
+    content.title = "Protokół";
+    content.site = "Obiekt";
+    content.date = "dziś";
+    content.columns = {{"Wiersz", 20}, {"Nazwa", 80}};
+    return content;
+}
+
 struct WrapCase {
     const char* name;
     std::vector<std::string> values;
@@ -51,11 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
 // nothing past the right margin.
 TEST(RecordLayout, PaginatesRowsWhole)
 {
-    RecordContent content;
-    content.title = "Protokół";
-    content.site = "Obiekt";
-    content.date = "dziś";
-    content.columns = {{"Wiersz", 20}, {"Nazwa", 80}};
+    RecordContent content = twoColumns();
     for (int r = 0; r < 60; ++r) {
         std::string name = "nazwa";
         for (int word = 0; word < r % 7 * 20; ++word)
@@ -98,11 +105,7 @@ TEST(RecordLayout, PaginatesRowsWhole)
 // row, rather than laid out cut at the page's foot.
 TEST(RecordLayout, RefusesARowTallerThanAPage)
 {
-    RecordContent content;
-    content.title = "Protokół";
-    content.site = "Obiekt";
-    content.date = "dziś";
-    content.columns = {{"Wiersz", 20}, {"Nazwa", 80}};
+    RecordContent content = twoColumns();
     content.rows.push_back({{{{"2"}}}, {{{"Brama"}}}});
     RecordLine tall;
     for (int word = 0; word < 10000; ++word)
