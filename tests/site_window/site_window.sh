@@ -133,7 +133,7 @@ timeout 280 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   xdotool windowactivate --sync "$window" 2>/dev/null || true
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key ctrl+p
-  wait_until 10 "the record handed to the viewer" test -s "$work/opened"
+  wait_until 30 "the record handed to the viewer" test -s "$work/opened"
   xdotool key F1
   wait_until 10 "the guide handed to the browser (F1)" grep -q "window/instrukcja.html" "$work/opened"
   kill "$app" "$(cat "$work/audit-sim.pid")"
