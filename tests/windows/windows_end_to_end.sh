@@ -75,9 +75,12 @@ timeout 300 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   wine reg add "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM" /v TarnelTest5 /d COM5 /f >/dev/null
   wine reg add "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM" /v TarnelTest7 /d COM7 /f >/dev/null
   cli="C:\\Użytkownicy\\Michał\\Tarnel\\tarnellcd-cli.exe"
-  wine "$cli" ports >"$shots/ports.txt"
-  wine "$cli" write --port COM5 >"$shots/cli-write.txt" 2>&1 || echo "exit $?" >>"$shots/cli-write.txt"
-  wine "$cli" write --port COM77 >"$shots/cli-missing.txt" 2>&1 || echo "exit $?" >>"$shots/cli-missing.txt"
+  # The command line runs with the errors of Wine itself shown: an exit the
+  # program never gives (once 1, with nothing said) then tells what Wine saw.
+  run_cli() { WINEDEBUG=-all,err+all wine "$cli" "$@"; }
+  run_cli ports >"$shots/ports.txt"
+  run_cli write --port COM5 >"$shots/cli-write.txt" 2>&1 || echo "exit $?" >>"$shots/cli-write.txt"
+  run_cli write --port COM77 >"$shots/cli-missing.txt" 2>&1 || echo "exit $?" >>"$shots/cli-missing.txt"
   wine "$cli" save-port COM5 --settings "C:\\Użytkownicy\\Michał\\zażółć.ini" >/dev/null
 
   "$WINE64" "C:\\Użytkownicy\\Michał\\Tarnel\\tarnellcd.exe" &
