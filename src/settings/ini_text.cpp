@@ -22,7 +22,10 @@ std::vector<Line> splitLines(std::string_view content)
         const std::size_t newline = content.find('\n', pos);
         Line line{pos, newline == std::string_view::npos ? content.size() : newline, 0};
         line.next = newline == std::string_view::npos ? content.size() : newline + 1;
-        if (line.end > line.begin && content[line.end - 1] == '\r')
+        // Every CR before the line end belongs to it, as the profile services
+        // take them: otherwise a last line "Adress=\r" read empty, and read
+        // "\r" once a line was added after it.
+        while (line.end > line.begin && content[line.end - 1] == '\r')
             --line.end;
         lines.push_back(line);
         pos = line.next;

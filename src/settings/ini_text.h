@@ -9,7 +9,8 @@ namespace tarnellcd {
 // INI text handled the way the Windows profile services read it: sections
 // and keys match without regard to ASCII case; only the first of duplicate
 // sections and of duplicate keys counts; a line without '=' is no key; a
-// UTF-8 byte-order mark is skipped; CRLF and LF are both line ends.
+// UTF-8 byte-order mark is skipped; CRLF and LF are both line ends, and the
+// carriage returns before a line end are part of it.
 
 // The value after the first '=', spaces and tabs trimmed, one matching pair
 // of outer quotes removed, at most 2047 characters; nullopt when the key or

@@ -31,6 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ReadCase{"plain", "[Values]\nAdress=12\n", "12"},
                     ReadCase{"crlf", "[Values]\r\nAdress=12\r\n", "12"},
                     ReadCase{"no_final_newline", "[Values]\nAdress=12", "12"},
+                    ReadCase{"carriage_returns_end_the_line", "[Values]\nAdress=12\r\r\n", "12"},
+                    ReadCase{"carriage_returns_end_the_file", "[Values]\nAdress=12\r\r", "12"},
                     ReadCase{"other_case", "[vALUES]\nADRESS=12\n", "12"},
                     ReadCase{"after_first_equals", "[Values]\nAdress=b=c\n", "b=c"},
                     ReadCase{"trimmed", "[Values]\n  Adress \t=  12 \t\n", "12"},
@@ -92,6 +94,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "# top\r\n[Other]\r\nx = y \r\n\r\n[Values]\r\n;c\r\nAdress=1   \r\n\r\n",
                   "# top\r\n[Other]\r\nx = y \r\n\r\n[Values]\r\n;c\r\nAdress=5\r\n\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A key added after a last line that ends in carriage returns alone leaves
+// that line's value as it read.
+TEST(IniWrite, AnAddedLineLeavesTheLastLineAsItRead)
+{
+    const std::string before = "[Values]\r\nAdress=\r\r";
+    const std::string after = iniWrite(before, "Values", "Timeout", "7", "\r\n");
+    EXPECT_EQ(after, "[Values]\r\nAdress=\r\r\r\nTimeout=7\r\n");
+    EXPECT_EQ(iniRead(after, "Values", "Adress"), "");
+}
 
 TEST(IniWrite, ValueKeepsToItsFirstLine)
 {
