@@ -22,9 +22,9 @@ std::vector<Line> splitLines(std::string_view content)
         const std::size_t newline = content.find('\n', pos);
         Line line{pos, newline == std::string_view::npos ? content.size() : newline, 0};
         line.next = newline == std::string_view::npos ? content.size() : newline + 1;
-        // Every CR before the line end belongs to it, as the profile services
-        // take them: otherwise a last line "Adress=\r" read empty, and read
-        // "\r" once a line was added after it.
+        // Every CR before the line end belongs to it: with only one, a last
+        // line "Adress=\r" read empty, and read "\r" once a line was added
+        // after it.
         while (line.end > line.begin && content[line.end - 1] == '\r')
             --line.end;
         lines.push_back(line);

@@ -86,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"last_line_of_section_unterminated", "[Values]\nDelay=2",
                   "[Values]\nDelay=2\nAdress=5\n"},
         WriteCase{"crlf_kept", "[Values]\r\nDelay=2\r\n", "[Values]\r\nDelay=2\r\nAdress=5\r\n"},
+        WriteCase{"carriage_returns_kept", "[Values]\nAdress=1\r\r\n", "[Values]\nAdress=5\r\r\n"},
         WriteCase{"only_first_duplicate_section", "[Values]\nDelay=1\n[Values]\nAdress=1\n",
                   "[Values]\nDelay=1\nAdress=5\n[Values]\nAdress=1\n"},
         WriteCase{"byte_order_mark_kept", "\xEF\xBB\xBF[Values]\nAdress=1\n",

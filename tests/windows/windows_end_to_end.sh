@@ -81,7 +81,7 @@ timeout 300 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   run_cli ports >"$shots/ports.txt"
   run_cli write --port COM5 >"$shots/cli-write.txt" 2>&1 || echo "exit $?" >>"$shots/cli-write.txt"
   run_cli write --port COM77 >"$shots/cli-missing.txt" 2>&1 || echo "exit $?" >>"$shots/cli-missing.txt"
-  wine "$cli" save-port COM5 --settings "C:\\Użytkownicy\\Michał\\zażółć.ini" >/dev/null
+  run_cli save-port COM5 --settings "C:\\Użytkownicy\\Michał\\zażółć.ini" >/dev/null
 
   "$WINE64" "C:\\Użytkownicy\\Michał\\Tarnel\\tarnellcd.exe" &
   source "$support/x_windows.sh"
@@ -132,9 +132,9 @@ timeout 300 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   # scan and find through the Win32 link, while the registry lists COM5
   # (the simulated controller at address 1, answering after 20 ms) and
   # COM7 (missing).
-  wine "$cli" scan --port COM5 --from 1 --to 4 >"$shots/cli-scan.txt" 2>"$shots/cli-scan.err" ||
+  run_cli scan --port COM5 --from 1 --to 4 >"$shots/cli-scan.txt" 2>"$shots/cli-scan.err" ||
     echo "exit $?" >>"$shots/cli-scan.txt"
-  wine "$cli" find --reply-window 40 >"$shots/cli-find.txt" 2>"$shots/cli-find.err" ||
+  run_cli find --reply-window 40 >"$shots/cli-find.txt" 2>"$shots/cli-find.err" ||
     echo "exit $?" >>"$shots/cli-find.txt"
   "$WINESERVER" -k || true
 ' || status=$?
