@@ -34,9 +34,11 @@ void printAudit(const SiteAudit& audit)
 int runAudit(const AuditCommand& command)
 {
     int exitCode = kExitDone;
-    const SitePlan plan = checkedPlan(command.plan, exitCode);
+    std::string bytes;
+    const SitePlan plan = checkedPlan(command.plan, exitCode, &bytes);
     if (!plan.clean())
         return exitCode;
+    const auto planOnDisk = planStillOnDisk(command.plan, std::move(bytes));
     // The lock first: a journal that cannot take the audit is said before
     // the 14 s scan, not after it.
     JournalFile journal(journalPath(command.plan, command.journal));
@@ -65,6 +67,15 @@ int runAudit(const AuditCommand& command)
                                 : fill(tr_("port {1} went away"), {command.port}))
                   << std::endl;
         return kExitPort;
+    }
+    // The line is measured against the plan as read; a plan saved since is
+    // another, and the journal never holds an audit of a plan not on the disk.
+    if (!planOnDisk()) {
+        std::cerr << fill(tr_("the plan {1} has changed on the disk during the audit: the audit "
+                              "was not written to the journal; run it again"),
+                          {command.plan})
+                  << std::endl;
+        return kExitBadInput;
     }
     const SiteAudit audit = auditPlan(plan, heardAddresses(scan));
     printAudit(audit);

@@ -102,7 +102,7 @@ void addSiteCommands(CLI::App& app, int& exitCode)
             return;
         if (checked->factoryAddress) {
             if (const auto fault =
-                    factoryAddressFault(plan, rowsToDo(plan, {}), *checked->factoryAddress)) {
+                    factoryAddressFault(plan, {}, rowsToDo(plan, {}), *checked->factoryAddress)) {
                 std::cerr << faultText(*fault) << '\n';
                 exitCode = kExitBadInput;
                 return;

@@ -126,6 +126,8 @@ int exitCodeOf(const SiteRunEnd& end)
         return kExitStopped;
     case SiteRunEnd::Kind::Port:
         return kExitPort;
+    case SiteRunEnd::Kind::PlanChanged:
+        return kExitBadInput;
     }
     return kExitPort;
 }
@@ -135,12 +137,17 @@ int exitCodeOf(const SiteRunEnd& end)
 int runCommission(const CommissionCommand& command)
 {
     int exitCode = kExitDone;
-    const SitePlan plan = checkedPlan(command.plan, exitCode);
+    std::string bytes;
+    const SitePlan plan = checkedPlan(command.plan, exitCode, &bytes);
     if (!plan.clean())
         return exitCode;
     JournalFile journal(journalPath(command.plan, command.journal));
-    const SiteRunOptions options{command.port, command.row, command.factoryAddress,
-                                 command.windowMs, runHolder("commission")};
+    const SiteRunOptions options{command.port,
+                                 command.row,
+                                 command.factoryAddress,
+                                 command.windowMs,
+                                 runHolder("commission"),
+                                 planStillOnDisk(command.plan, std::move(bytes))};
     ConsoleFront front(command);
     const SiteRunEnd end = runSite(plan, journal, options, front);
     if (end.kind == SiteRunEnd::Kind::NothingToDo)
@@ -149,6 +156,8 @@ int runCommission(const CommissionCommand& command)
                   << '\n';
     if (end.kind == SiteRunEnd::Kind::Stopped)
         std::cerr << tr_("stopped (Ctrl+C)") << std::endl;
+    if (end.kind == SiteRunEnd::Kind::PlanChanged)
+        std::cerr << planChangedText(command.plan) << std::endl;
     return exitCodeOf(end);
 }
 

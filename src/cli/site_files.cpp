@@ -4,6 +4,7 @@
 
 #include "cli/exit_codes.h"
 #include "settings/path_text.h"
+#include "settings/profile_file.h"
 #include "site/journal.h"
 #include "site/journal_file.h"
 #include "site/plan_text.h"
@@ -26,9 +27,12 @@ std::string fileBytes(const std::string& path)
 
 } // namespace
 
-SitePlan checkedPlan(const std::string& path, int& exitCode)
+SitePlan checkedPlan(const std::string& path, int& exitCode, std::string* bytes)
 {
-    SitePlan plan = readPlan(fileBytes(path));
+    const std::string read = fileBytes(path);
+    if (bytes)
+        *bytes = read;
+    SitePlan plan = readPlan(read);
     std::cerr << fill(tr_("{1}: read as {2}"), {path, encodingName(plan.encoding)}) << '\n';
     for (const PlanFault& warning : plan.warnings)
         std::cerr << fill(tr_("warning: {1}"), {faultText(warning)}) << '\n';
@@ -41,6 +45,20 @@ SitePlan checkedPlan(const std::string& path, int& exitCode)
         exitCode = kExitBadInput;
     }
     return plan;
+}
+
+std::function<bool()> planStillOnDisk(const std::string& path, std::string bytes)
+{
+    return [file = pathFromUtf8(path), bytes = std::move(bytes)] {
+        return readWholeFile(file) == bytes;
+    };
+}
+
+std::string planChangedText(const std::string& path)
+{
+    return fill(tr_("the plan {1} has changed on the disk since it was read: nothing more was "
+                    "sent; run the command again to read it anew"),
+                {path});
 }
 
 std::filesystem::path journalPath(const std::string& planPath, const std::string& named)

@@ -147,17 +147,23 @@ Verdict askAgainTwice(SerialLink& link, const PlanRow& row, bool echoes, const S
 
 CommissionResult commissionRow(SerialLink& link, const PlanRow& row,
                                const CommissionOptions& options, StatusSink& status,
-                               const SentObserver& sent, const std::function<bool()>& stop,
-                               const StepObserver& step)
+                               const CommissionWatch& watch)
 {
-    const auto begins = [&step](CommissionStep now, int ticksLeft = 0) {
-        if (step)
-            step(now, ticksLeft);
+    const auto begins = [&watch](CommissionStep now, int ticksLeft = 0) {
+        if (watch.step)
+            watch.step(now, ticksLeft);
     };
+    const SentObserver& sent = watch.sent;
     CommissionResult result;
     begins(CommissionStep::Searching);
-    if (const auto refused = findTheOne(link, row, options, stop, result)) {
+    if (const auto refused = findTheOne(link, row, options, watch.stop, result)) {
         result.verdict = *refused;
+        return result;
+    }
+    // The last moment a stop keeps the settings back.
+    const bool mayBegin = watch.beginSending ? watch.beginSending() : !(watch.stop && watch.stop());
+    if (!mayBegin) {
+        result.verdict = Verdict::Stopped;
         return result;
     }
     // From here on the settings may be on the line, whatever the port says.
@@ -182,12 +188,14 @@ CommissionResult commissionRow(SerialLink& link, const PlanRow& row,
     }
     // What is left of the reply is let through before the display's frames.
     drainLine(link, {}, kReplyEndGapMs);
-    result.displaySent = true;
     begins(CommissionStep::Display);
     if (!sendDisplayPairs(link, row.settings.text(Field::Address), 1, row.lines, sent)) {
+        // A refused write may have taken part of its frame.
+        result.displayCut = true;
         result.verdict = Verdict::Port;
         return result;
     }
+    result.displaySent = true;
     const bool echoes = echoLength(written, counter.received()) == written.size();
     begins(CommissionStep::Checking);
     result.verdict = askAgainTwice(link, row, echoes, sent, result);

@@ -43,7 +43,8 @@ struct CommissionResult {
     int anotherAddress = 0;        // Another: where, and whose row
     int anotherRow = 0;
     bool sent = false;               // the settings frames were handed to the port (all or some)
-    bool displaySent = false;        // and the display lines after them
+    bool displaySent = false;        // and the display lines after them, whole
+    bool displayCut = false;         // the display's frames began and the port failed among them
     std::vector<std::uint8_t> reply; // the last reply's bytes, the echo left out
 };
 
@@ -57,19 +58,27 @@ enum class CommissionStep {
 };
 using StepObserver = std::function<void(CommissionStep step, int ticksLeft)>;
 
+// What a row's setting up tells and asks as it goes; each may be empty.
+struct CommissionWatch {
+    SentObserver sent; // each frame as it goes out
+    // Asked during the search: true ends it with nothing sent.
+    std::function<bool()> stop;
+    // Asked once, the last thing before the settings go out: false keeps
+    // them back and the row ends Stopped with nothing sent; once it has
+    // said true, nothing stops the row's frames. Empty: `stop` is asked.
+    std::function<bool()> beginSending;
+    StepObserver step; // each step as it begins
+};
+
 // Sets up the one controller on the line (open on `link`) by a plan's row:
 // finds one controller (at the row's own address when it may be there, the
 // factory address, or by a scan of the line), asks every other address of
 // the site and refuses when any answers, writes the row's settings as
 // "Zapisz" does (its three frames and pauses, the countdown's rule at the
 // new address), sends both pairs of display lines to the new address, and
-// asks it twice more. `sent` sees each frame as it goes out; `stop` ends
-// the search with nothing sent, and is not looked at once the settings
-// begin: those frames always finish. `step` hears each step as it begins.
+// asks it twice more.
 CommissionResult commissionRow(SerialLink& link, const PlanRow& row,
                                const CommissionOptions& options, StatusSink& status,
-                               const SentObserver& sent = {},
-                               const std::function<bool()>& stop = {},
-                               const StepObserver& step = {});
+                               const CommissionWatch& watch = {});
 
 } // namespace tarnellcd

@@ -27,7 +27,6 @@ constexpr VerdictText kVerdictTexts[] = {
     {Verdict::Several, "więcej niż jeden sterownik na linii"},
     {Verdict::NoReply, "brak odpowiedzi pod nowym adresem"},
     {Verdict::Port, "port nie przyjął danych albo linia zajęta"},
-    {Verdict::Stopped, "przerwano (Ctrl+C)"},
 };
 
 std::vector<const PlanRow*> rowsAskedFor(const SitePlan& plan, const Journal& journal,
@@ -143,18 +142,20 @@ struct RowRun {
         commission.windowMs = options.windowMs.value_or(lineReplyWindowMs(link));
         commission.ownAddressFirst = ownAddressFirst;
         const LineWork work(front);
-        const CommissionResult result = commissionRow(
-            link, row, commission, front.status(), [this](auto frame) { front.sent(frame); },
-            [this] { return front.stopRequested(); },
-            [this](CommissionStep step, int ticksLeft) { front.step(step, ticksLeft); });
+        const CommissionWatch watch{
+            [this](auto frame) { front.sent(frame); }, [this] { return front.stopRequested(); },
+            [this] { return front.beginSending(); },
+            [this](CommissionStep step, int ticksLeft) { front.step(step, ticksLeft); }};
+        const CommissionResult result = commissionRow(link, row, commission, front.status(), watch);
         link.close();
         entry.time = journalTime();
-        entry.verdict = verdictText(result, row);
+        entry.verdict = verdictText(result, row, front.stoppedVerdict());
         if (result.seenBefore)
             entry.seenBefore = std::to_string(*result.seenBefore);
         entry.reply = toHex(result.reply);
         entry.sent = result.sent;
         entry.displaySent = result.displaySent;
+        entry.displayCut = result.displayCut;
         writeOutcome(journal, entry);
         front.rowEnded(row, entry);
         return endAfter(result, front);
@@ -163,8 +164,11 @@ struct RowRun {
 
 } // namespace
 
-std::string verdictText(const CommissionResult& result, const PlanRow& row)
+std::string verdictText(const CommissionResult& result, const PlanRow& row,
+                        const std::string& stopped)
 {
+    if (result.verdict == Verdict::Stopped)
+        return stopped;
     if (result.verdict == Verdict::Another) {
         if (result.anotherRow == 0)
             return "pod adresem fabrycznym " + std::to_string(result.anotherAddress) +
@@ -196,16 +200,22 @@ SiteRunEnd runSite(const SitePlan& plan, JournalFile& journal, const SiteRunOpti
     if (rows.empty())
         return {SiteRunEnd::Kind::NothingToDo};
     if (options.factoryAddress) {
-        if (const auto fault = factoryAddressFault(plan, rows, *options.factoryAddress))
-            throw std::invalid_argument(faultText(*fault));
+        if (const auto fault =
+                factoryAddressFault(plan, read.entries, rows, *options.factoryAddress))
+            throw std::invalid_argument(faultText(*fault) + "; nic nie zostało wysłane");
     }
+    const auto planStill = [&options] { return !options.planOnDisk || options.planOnDisk(); };
     RowRun run{
         journal, options, front,
         CommissionOptions{0, options.factoryAddress, siteAddresses(plan, read.entries), false}};
     for (const PlanRow* row : rows) {
+        if (!planStill())
+            return {SiteRunEnd::Kind::PlanChanged};
         const Answer answer = options.row != 0 ? Answer::Go : front.ask(*row);
         if (answer == Answer::End)
             return {SiteRunEnd::Kind::Ended};
+        if (!planStill())
+            return {SiteRunEnd::Kind::PlanChanged};
         if (answer == Answer::Skip) {
             run.skip(*row);
             continue;

@@ -7,6 +7,7 @@
 #include "site/site_plan.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +20,11 @@ struct SiteRunOptions {
     std::optional<int> factoryAddress;
     std::optional<int> windowMs; // the scan's reply window; default: 55 ms and the round trip
     std::string holder;          // who runs, for a second run the journal's lock refuses
+    // Whether the plan's file still holds the bytes the plan was read from:
+    // asked before each row is asked for and again before it is set up or
+    // skipped; false ends the run (PlanChanged) with nothing more sent or
+    // journalled. Empty: not asked.
+    std::function<bool()> planOnDisk;
 };
 
 // What a front end does for a run over a plan's rows: asks the person,
@@ -41,6 +47,12 @@ class SiteRunFront {
     virtual void lineWorkBegins() {}
     virtual void lineWorkEnds() {}
     virtual bool stopRequested() = 0;
+    // Asked once a row's controller is found, the last thing before its
+    // settings go out: false keeps them back (a stop asked for) and the row
+    // ends stopped with nothing sent.
+    virtual bool beginSending() { return !stopRequested(); }
+    // What the journal says of a row stopped before anything went out.
+    virtual std::string stoppedVerdict() const { return "przerwano (Ctrl+C)"; }
     // Where the row's setting up has got to; nothing by default.
     virtual void step(CommissionStep /*step*/, int /*ticksLeft*/) {}
     virtual void rowEnded(const PlanRow& row, const JournalEntry& entry) = 0;
@@ -55,14 +67,17 @@ struct SiteRunEnd {
         RowFailed,   // a row went wrong: `verdict` says how
         Stopped,     // stopped on request
         Port,        // the port did not open
+        PlanChanged, // the plan's file changed on the disk since it was read
     };
     Kind kind = Kind::AllDone;
     CommissionResult::Verdict verdict = CommissionResult::Verdict::Done;
 };
 
 // What the journal says of a row's outcome: "OK", "brak sterownika na
-// linii", "pod adresem 3 odpowiada sterownik wiersza 2: odłącz go", ...
-std::string verdictText(const CommissionResult& result, const PlanRow& row);
+// linii", "pod adresem 3 odpowiada sterownik wiersza 2: odłącz go", ...;
+// `stopped` for a row stopped before anything went out.
+std::string verdictText(const CommissionResult& result, const PlanRow& row,
+                        const std::string& stopped);
 
 // Holds the journal's lock (JournalLock) from start to end, and sets up
 // the plan's rows (checked clean) one controller at a time, each
@@ -71,8 +86,9 @@ std::string verdictText(const CommissionResult& result, const PlanRow& row);
 // the disk before the next step. Which rows, and how each is looked for,
 // follows the journal (rowStatus). Throws JournalError when another run
 // holds the journal or it cannot be written (saying whether the row's settings went out), and
-// std::invalid_argument for a row the plan lacks or a plan whose row at the
-// factory address is not the last to do.
+// std::invalid_argument, nothing sent, for a row the plan lacks or when the
+// plan's row at the factory address forbids the rows asked for
+// (factoryAddressFault).
 SiteRunEnd runSite(const SitePlan& plan, JournalFile& journal, const SiteRunOptions& options,
                    SiteRunFront& front);
 

@@ -44,12 +44,14 @@ struct SentText {
     std::string_view text;
     bool settings;
     bool display;
+    bool displayCut = false;
 };
 
 constexpr SentText kSentTexts[] = {
     {"nie", false, false},
     {"ustawienia", true, false},
     {"ustawienia i wyświetlacz", true, true},
+    {"ustawienia, wyświetlacz przerwany", true, false, true},
 };
 
 // Verdicts of journals written before the "wysłano" column that tell what
@@ -69,9 +71,13 @@ bool spreadsheetWouldRun(std::string_view text)
 
 std::string_view sentText(const JournalEntry& entry)
 {
-    return entry.displaySent ? kSentTexts[2].text
-           : entry.sent      ? kSentTexts[1].text
-                             : kSentTexts[0].text;
+    const auto same = [&entry](const SentText& known) {
+        return known.settings == entry.sent && known.display == entry.displaySent &&
+               known.displayCut == entry.displayCut;
+    };
+    const auto found = std::ranges::find_if(kSentTexts, same);
+    // Never less than went: an entry whose flags name no text says the most.
+    return found != std::end(kSentTexts) ? found->text : kSentTexts[2].text;
 }
 
 std::string cell(std::string_view text)
@@ -209,6 +215,7 @@ std::optional<JournalEntry> entryOf(const std::vector<std::string>& cells,
     if (found != known.end()) {
         entry.sent = found->settings;
         entry.displaySent = found->display;
+        entry.displayCut = found->displayCut;
     } else if (columnThere) {
         return std::nullopt; // the column is there, its cell cut or edited
     } else {

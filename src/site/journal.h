@@ -24,6 +24,9 @@ struct JournalEntry {
     std::string reply;        // hex
     bool sent = false;        // the settings frames were handed to the port
     bool displaySent = false; // and the display lines after them
+    // The display's frames began and the port failed among them: some of
+    // them may have gone, so the display may show part of the lines.
+    bool displayCut = false;
     // false: a journal begun before the "wysłano" column, whose verdict
     // does not tell; `sent` is then assumed, `displaySent` not
     bool sentKnown = true;

@@ -22,7 +22,7 @@ RowStatus rowStatus(const PlanRow& row, const std::vector<JournalEntry>& journal
             status.sent = &entry;
         if (entry.displaySent)
             status.displaySent = &entry;
-        if (!entry.sentKnown)
+        if (!entry.sentKnown || entry.displayCut)
             unknownSince = true;
         else if (entry.sent)
             unknownSince = false;
@@ -68,6 +68,7 @@ std::map<int, int> siteAddresses(const SitePlan& plan, const std::vector<Journal
 }
 
 std::optional<PlanFault> factoryAddressFault(const SitePlan& plan,
+                                             const std::vector<JournalEntry>& journal,
                                              const std::vector<const PlanRow*>& toDo,
                                              int factoryAddress)
 {
@@ -75,14 +76,29 @@ std::optional<PlanFault> factoryAddressFault(const SitePlan& plan,
         std::find_if(plan.rows.begin(), plan.rows.end(), [&](const PlanRow& row) {
             return addressByte(row.settings) == factoryAddress;
         });
-    if (atFactory == plan.rows.end() || toDo.empty() || toDo.back() == &*atFactory)
+    if (atFactory == plan.rows.end() || toDo.empty())
         return std::nullopt;
-    return PlanFault{atFactory->row, "",
-                     "adres " + std::to_string(factoryAddress) +
-                         " to adres fabryczny: sterownika z tym adresem nie da się odróżnić od "
-                         "następnego nowego, więc ten wiersz musi być ostatnim do zrobienia: "
-                         "przenieś go na koniec planu, a gdy jest już zrobiony, uruchamiaj bez "
-                         "--factory-address"};
+    const PlanRow* const factoryRow = &*atFactory;
+    const bool othersToDo = std::any_of(toDo.begin(), toDo.end(),
+                                        [&](const PlanRow* row) { return row != factoryRow; });
+    const RowStatus status = rowStatus(*factoryRow, journal);
+    const std::string address = std::to_string(factoryAddress);
+    if (othersToDo && (status.sent || status.moreMayHaveGone)) {
+        const std::string state = status.state == RowState::Started ? "rozpoczęty" : "ustawiony";
+        return PlanFault{factoryRow->row, "",
+                         "adres " + address + " to adres fabryczny, a sterownik tego wiersza (" +
+                             rowName(*factoryRow) + ") jest już " + state +
+                             " pod tym adresem: nowego sterownika nie da się od niego "
+                             "odróżnić"};
+    }
+    const auto at = std::find(toDo.begin(), toDo.end(), factoryRow);
+    if (at == toDo.end() || at + 1 == toDo.end())
+        return std::nullopt;
+    return PlanFault{factoryRow->row, "",
+                     "adres " + address +
+                         " to adres fabryczny: gdy ten wiersz będzie zrobiony, następnego "
+                         "nowego sterownika nie da się od niego odróżnić, więc musi być "
+                         "ostatnim do zrobienia: przenieś go na koniec planu"};
 }
 
 } // namespace tarnellcd

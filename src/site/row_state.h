@@ -50,11 +50,14 @@ bool mayAnswerAtItsAddress(RowState state, bool named);
 // (the plan's where both have it).
 std::map<int, int> siteAddresses(const SitePlan& plan, const std::vector<JournalEntry>& journal);
 
-// A controller fresh from the factory answers at `factoryAddress`; once the
-// plan's row at that address is done, the next fresh controller cannot be
-// told from it, so that row must be the last of `toDo` (the rows still to
-// set up, in order). The fault when it is not.
+// A controller fresh from the factory answers at `factoryAddress`. Once
+// the plan's row at that address has gone out by `journal` (set up, or
+// begun and cut off), the next fresh controller cannot be told from that
+// row's, so no other row of `toDo` (the rows to set up now, in order) may
+// be; before that, the row may be set up only after every other row of
+// `toDo`. The fault, naming that row and the reason, when either is broken.
 std::optional<PlanFault> factoryAddressFault(const SitePlan& plan,
+                                             const std::vector<JournalEntry>& journal,
                                              const std::vector<const PlanRow*>& toDo,
                                              int factoryAddress);
 

@@ -1,5 +1,7 @@
 #include "site/row_view.h"
 
+#include "protocol/errors.h"
+
 #include <algorithm>
 
 namespace tarnellcd {
@@ -35,9 +37,29 @@ std::vector<RowView> rowViews(const SitePlan& plan, const std::vector<JournalEnt
 {
     std::vector<RowView> views;
     views.reserve(plan.rows.size());
-    for (const PlanRow& row : plan.rows) {
-        const RowStatus status = rowStatus(row, journal);
-        views.push_back({&row, status.state, rowStateText(status)});
+    for (std::size_t index = 0; index < plan.rows.size(); ++index) {
+        const PlanRow& row = plan.rows[index];
+        RowView view;
+        view.index = index;
+        view.addressText = row.settings.text(Field::Address);
+        view.faulty = std::any_of(plan.faults.begin(), plan.faults.end(),
+                                  [&row](const PlanFault& fault) { return fault.row == row.row; });
+        try {
+            const std::string all = rowSettingsText(row);
+            const auto comma = all.find(", ");
+            view.settingsText = comma == std::string::npos ? all : all.substr(comma + 2);
+            if (!view.faulty) {
+                const RowStatus status = rowStatus(row, journal);
+                view.state = status.state;
+                view.stateText = rowStateText(status);
+            }
+        } catch (const UserError&) {
+            view.faulty = true; // a value with no frame, which the plan's faults name
+        }
+        // Its address may be another row's, or none: no entry is its own.
+        if (view.faulty)
+            view.stateText = "błąd w planie";
+        views.push_back(std::move(view));
     }
     return views;
 }

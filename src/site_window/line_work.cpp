@@ -13,6 +13,42 @@ namespace {
 
 using Answer = SiteRunFront::Answer;
 
+Answer frontAnswer(PanelAnswer answer)
+{
+    switch (answer) {
+    case PanelAnswer::Go:
+        return Answer::Go;
+    case PanelAnswer::Skip:
+        return Answer::Skip;
+    case PanelAnswer::End:
+        break;
+    }
+    return Answer::End;
+}
+
+struct EndKind {
+    SiteRunEnd::Kind run;
+    WorkEnd::Kind work;
+};
+
+constexpr EndKind kEndKinds[] = {
+    {SiteRunEnd::Kind::AllDone, WorkEnd::Kind::AllDone},
+    {SiteRunEnd::Kind::NothingToDo, WorkEnd::Kind::NothingToDo},
+    {SiteRunEnd::Kind::Ended, WorkEnd::Kind::Ended},
+    {SiteRunEnd::Kind::RowFailed, WorkEnd::Kind::RowFailed},
+    {SiteRunEnd::Kind::Stopped, WorkEnd::Kind::Stopped},
+    {SiteRunEnd::Kind::Port, WorkEnd::Kind::Port},
+    {SiteRunEnd::Kind::PlanChanged, WorkEnd::Kind::PlanChanged},
+};
+
+WorkEnd::Kind workEndOf(SiteRunEnd::Kind kind)
+{
+    for (const EndKind& known : kEndKinds)
+        if (known.run == kind)
+            return known.work;
+    return WorkEnd::Kind::Failed;
+}
+
 struct StepWords {
     CommissionStep step;
     std::string text;
@@ -56,7 +92,7 @@ class WindowFront : public SiteRunFront {
     Answer ask(const PlanRow& row) override
     {
         m_work.post([work = &m_work, row] { work->events().ask(row); });
-        return m_work.waitForAnswer();
+        return frontAnswer(m_work.waitForAnswer());
     }
 
     bool open(SerialLink& link, const std::string& port) override
@@ -79,6 +115,10 @@ class WindowFront : public SiteRunFront {
                                        : std::string(words.text));
     }
     bool stopRequested() override { return m_work.stopRequested(); }
+    bool beginSending() override { return m_work.beginSending(); }
+    void lineWorkBegins() override { m_work.rowOnTheLine(); }
+    void lineWorkEnds() override { m_work.rowOffTheLine(); }
+    std::string stoppedVerdict() const override { return m_work.stoppedVerdict(); }
 
     void rowEnded(const PlanRow& row, const JournalEntry& entry) override
     {
@@ -104,7 +144,7 @@ LineWork::LineWork(QObject* window, LineWorkEvents events)
 
 LineWork::~LineWork()
 {
-    stop();
+    stop("przerwano (zamknięcie okna)");
     reap();
 }
 
@@ -113,16 +153,16 @@ void LineWork::post(std::function<void()> call)
     QMetaObject::invokeMethod(m_window, std::move(call), Qt::QueuedConnection);
 }
 
-Answer LineWork::waitForAnswer()
+PanelAnswer LineWork::waitForAnswer()
 {
     std::unique_lock lock(m_mutex);
     m_answered.wait(lock, [this] { return m_answer.has_value() || m_stop; });
-    const Answer answer = m_answer.value_or(Answer::End);
+    const PanelAnswer answer = m_stop ? PanelAnswer::End : m_answer.value_or(PanelAnswer::End);
     m_answer.reset();
     return answer;
 }
 
-void LineWork::answer(Answer answer)
+void LineWork::answer(PanelAnswer answer)
 {
     {
         const std::lock_guard lock(m_mutex);
@@ -131,13 +171,50 @@ void LineWork::answer(Answer answer)
     m_answered.notify_all();
 }
 
-void LineWork::stop()
+StopReach LineWork::stop(const std::string& verdict)
 {
+    StopReach reach = StopReach::NoRowOnLine;
     {
         const std::lock_guard lock(m_mutex);
+        if (!m_stop)
+            m_stoppedVerdict = verdict;
         m_stop = true;
+        if (m_rowOnLine)
+            reach = m_sending ? StopReach::RowFinishes : StopReach::KeptBack;
     }
     m_answered.notify_all();
+    return reach;
+}
+
+bool LineWork::beginSending()
+{
+    // Under the lock a stop sees: it keeps the settings back, or it is told
+    // that the row finishes.
+    const std::lock_guard lock(m_mutex);
+    if (m_stop)
+        return false;
+    m_sending = true;
+    return true;
+}
+
+void LineWork::rowOnTheLine()
+{
+    const std::lock_guard lock(m_mutex);
+    m_rowOnLine = true;
+    m_sending = false;
+}
+
+void LineWork::rowOffTheLine()
+{
+    const std::lock_guard lock(m_mutex);
+    m_rowOnLine = false;
+    m_sending = false;
+}
+
+std::string LineWork::stoppedVerdict()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_stoppedVerdict;
 }
 
 void LineWork::reap()
@@ -153,33 +230,36 @@ void LineWork::start(std::function<void()> work)
     reap();
     m_stop = false;
     m_answer.reset();
+    m_rowOnLine = false;
+    m_sending = false;
+    m_stoppedVerdict.clear();
     m_thread.reset(QThread::create([this, work = std::move(work)] {
         try {
             work();
         } catch (const std::exception& error) {
             post([this, text = std::string(error.what())] {
-                m_events.ended(std::nullopt, std::nullopt, text);
+                m_events.ended({{WorkEnd::Kind::Failed, std::nullopt}, text});
             });
         }
     }));
     m_thread->start();
 }
 
-void LineWork::run(const SitePlan& plan, const std::filesystem::path& journal,
-                   SiteRunOptions options)
+void LineWork::run(SitePlan plan, const std::filesystem::path& journal, SiteRunOptions options)
 {
-    start([this, &plan, journal, options = std::move(options)] {
+    start([this, plan = std::move(plan), journal, options = std::move(options)] {
         JournalFile file(journal);
         WindowFront front(*this);
         const SiteRunEnd end = runSite(plan, file, options, front);
-        post([this, end] { m_events.ended(end, std::nullopt, {}); });
+        post([this, end] { m_events.ended({{workEndOf(end.kind), std::nullopt}, {}}); });
     });
 }
 
-void LineWork::audit(const SitePlan& plan, const std::filesystem::path& journal,
-                     const std::string& port, const std::string& holder)
+void LineWork::audit(SitePlan plan, const std::filesystem::path& journal, const std::string& port,
+                     const std::string& holder, std::function<bool()> planOnDisk)
 {
-    start([this, &plan, journal, port, holder] {
+    start([this, plan = std::move(plan), journal, port, holder,
+           planOnDisk = std::move(planOnDisk)] {
         // The lock first: a journal that cannot take the audit is said
         // before the scan, not after it.
         JournalFile file(journal);
@@ -195,15 +275,27 @@ void LineWork::audit(const SitePlan& plan, const std::filesystem::path& journal,
             [this] { return m_stop.load(); });
         link.close();
         if (scan.stopped) {
-            post([this] { m_events.ended(std::nullopt, std::nullopt, "audyt przerwany"); });
+            post([this] {
+                m_events.ended({{WorkEnd::Kind::AuditStopped, std::nullopt}, "audyt przerwany"});
+            });
             return;
         }
         if (scan.busy || scan.portLost)
             throw std::runtime_error(scan.busy ? "linia zajęta: ktoś inny nadaje na porcie " + port
                                                : "port " + port + " zniknął");
+        // The line is measured against the plan as read: a plan saved since
+        // is another, and no audit of it goes into the journal.
+        if (planOnDisk && !planOnDisk()) {
+            post([this] {
+                m_events.ended({{WorkEnd::Kind::PlanChanged, std::nullopt},
+                                "plan zmienił się na dysku w trakcie sprawdzania: audytu nie "
+                                "zapisano"});
+            });
+            return;
+        }
         const SiteAudit audit = auditPlan(plan, heardAddresses(scan));
         file.append(auditEntry(audit, port));
-        post([this, audit] { m_events.ended(std::nullopt, audit, {}); });
+        post([this, audit] { m_events.ended({{WorkEnd::Kind::Audited, audit}, {}}); });
     });
 }
 

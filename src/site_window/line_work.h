@@ -3,6 +3,7 @@
 #include "operations/line_scan.h"
 #include "operations/site_run.h"
 #include "site/site_audit.h"
+#include "site/site_state.h"
 
 #include <QObject>
 #include <QThread>
@@ -17,25 +18,27 @@
 
 namespace tarnellcd {
 
+// How the work on the line ended, for the window.
+struct WorkOutcome {
+    WorkEnd end;
+    std::string error; // Failed: for the error box; AuditStopped, Port: what the step shows
+};
+
 // What the work off the window's thread tells the window; each call comes
 // on the window's thread, in the order the work made them.
 struct LineWorkEvents {
-    std::function<void(const PlanRow&)> ask; // show the panel for the row
+    std::function<void(const PlanRow&)> ask; // the run asks for the row's controller
     std::function<void(const std::string&)> step;
     std::function<void(const PlanRow&, const JournalEntry&)> rowEnded;
     std::function<void(const std::string&)> warn;
     std::function<void(const ScanProgress&)> progress;
-    // The work has ended: the run's end, or the audit's; `error` when it
-    // ended on a fault, for the error box.
-    std::function<void(const std::optional<SiteRunEnd>&, const std::optional<SiteAudit>&,
-                       const std::string& error)>
-        ended;
+    std::function<void(const WorkOutcome&)> ended;
 };
 
 // One piece of work on the line at a time, on a thread of its own, so that
 // the window paints and answers while the line is slow: a run over the
-// plan's rows (runSite), or an audit of the whole line. The plan and the
-// journal's path are the caller's and stay put until the work has ended.
+// plan's rows (runSite), or an audit of the whole line. Each takes its own
+// copy of the plan.
 class LineWork {
   public:
     LineWork(QObject* window, LineWorkEvents events);
@@ -44,21 +47,29 @@ class LineWork {
     LineWork& operator=(const LineWork&) = delete;
 
     bool busy() const { return m_thread != nullptr; }
-    void run(const SitePlan& plan, const std::filesystem::path& journal, SiteRunOptions options);
-    void audit(const SitePlan& plan, const std::filesystem::path& journal, const std::string& port,
-               const std::string& holder);
+    void run(SitePlan plan, const std::filesystem::path& journal, SiteRunOptions options);
+    // The audit's entry is written only while `planOnDisk` says the plan's
+    // file still holds the plan audited against.
+    void audit(SitePlan plan, const std::filesystem::path& journal, const std::string& port,
+               const std::string& holder, std::function<bool()> planOnDisk);
     // The person's answer to ask().
-    void answer(SiteRunFront::Answer answer);
-    // As Ctrl-C in the console: the search ends with nothing sent; once the
-    // settings went out, the row finishes first.
-    void stop();
+    void answer(PanelAnswer answer);
+    // Stops the work: the search ends with nothing sent (the journal's
+    // verdict `verdict`), or, once the row's settings began, the row
+    // finishes first; which, decided at once, is returned.
+    StopReach stop(const std::string& verdict);
     // Joins the thread once ended() has come.
     void reap();
 
-    // Called on the work's thread: queued to the window.
-    void post(std::function<void()> call);
-    SiteRunFront::Answer waitForAnswer();
+    // Called on the work's thread.
+    void post(std::function<void()> call); // queued to the window
+    PanelAnswer waitForAnswer();
     bool stopRequested() const { return m_stop; }
+    // The row's settings are about to go out: false when a stop came first.
+    bool beginSending();
+    void rowOnTheLine();  // a row's work on the line begins
+    void rowOffTheLine(); // the row's outcome is on the disk
+    std::string stoppedVerdict();
     const LineWorkEvents& events() const { return m_events; }
 
   private:
@@ -71,7 +82,10 @@ class LineWork {
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::condition_variable m_answered;
-    std::optional<SiteRunFront::Answer> m_answer;
+    std::optional<PanelAnswer> m_answer;
+    bool m_rowOnLine = false; // a row's work on the line has begun, its outcome not on the disk
+    bool m_sending = false;   // and its settings have begun
+    std::string m_stoppedVerdict;
 };
 
 } // namespace tarnellcd

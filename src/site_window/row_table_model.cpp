@@ -25,35 +25,32 @@ constexpr const char* kHeaders[kColumns] = {"Wiersz",  "Nazwa",      "Adres",   
 
 QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-// The settings without the address, which has its own column.
-std::string settingsOnly(const PlanRow& row)
-{
-    const std::string all = rowSettingsText(row);
-    const auto comma = all.find(", ");
-    return comma == std::string::npos ? all : all.substr(comma + 2);
-}
-
 } // namespace
 
-void RowTableModel::setRows(std::vector<RowView> rows)
+RowTableModel::RowTableModel(const SiteState& state, QObject* parent)
+    : QAbstractTableModel(parent), m_state(state)
 {
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
 }
 
-void RowTableModel::setAudit(const SiteAudit& audit)
+void RowTableModel::refresh()
 {
     m_heard.clear();
-    for (const AuditLine& line : audit.lines)
-        m_heard[line.address] = line.state;
-    if (!m_rows.empty())
-        emit dataChanged(index(0, kLine), index(rowCount() - 1, kLine));
+    if (const auto& audit = m_state.audit())
+        for (const AuditLine& line : audit->lines)
+            m_heard[line.address] = line.state;
+    const int rows = static_cast<int>(m_state.rows().size());
+    if (rows != m_shown) {
+        beginResetModel();
+        m_shown = rows;
+        endResetModel();
+    } else if (rows > 0) {
+        emit dataChanged(index(0, 0), index(rows - 1, kColumns - 1));
+    }
 }
 
 int RowTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : m_shown;
 }
 
 int RowTableModel::columnCount(const QModelIndex& parent) const
@@ -63,16 +60,19 @@ int RowTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant RowTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount())
+    const auto& views = m_state.rows();
+    if (!index.isValid() || index.row() >= rowCount() ||
+        static_cast<std::size_t>(index.row()) >= views.size())
         return {};
-    const RowView& view = m_rows[static_cast<std::size_t>(index.row())];
-    const PlanRow& row = *view.row;
-    const int address = addressByte(row.settings);
+    const RowView& view = views[static_cast<std::size_t>(index.row())];
+    if (view.index >= m_state.plan().rows.size())
+        return {};
+    const PlanRow& row = m_state.plan().rows[view.index];
     if (role == Qt::ForegroundRole && index.column() == kState) {
+        if (view.faulty || view.state == RowState::Failed || view.state == RowState::Started)
+            return QBrush(QColor(170, 0, 0));
         if (view.state == RowState::Done)
             return QBrush(QColor(0, 110, 0));
-        if (view.state == RowState::Failed || view.state == RowState::Started)
-            return QBrush(QColor(170, 0, 0));
         return {};
     }
     if (role != Qt::DisplayRole)
@@ -83,13 +83,15 @@ QVariant RowTableModel::data(const QModelIndex& index, int role) const
     case kName:
         return text(row.name);
     case kAddress:
-        return address;
+        return text(view.addressText);
     case kSettings:
-        return text(settingsOnly(row));
+        return text(view.settingsText);
     case kState:
         return text(view.stateText);
     case kLine: {
-        const auto heard = m_heard.find(address);
+        if (view.faulty)
+            return {}; // its address may be no number, or another row's
+        const auto heard = m_heard.find(addressByte(row.settings));
         return heard == m_heard.end() ? QVariant() : text(stateText(heard->second));
     }
     default:

@@ -1,26 +1,22 @@
 #pragma once
 
-#include "site/row_view.h"
-#include "site/site_audit.h"
+#include "site/site_state.h"
 
 #include <QAbstractTableModel>
 
 #include <map>
-#include <vector>
 
 namespace tarnellcd {
 
-// The plan's rows as the table shows them: row number, name, address, the
-// settings, the four display lines, the state from the journal, and what
-// the last audit heard at the row's address.
+// The site's rows as the table shows them, read from its state by index:
+// row number, name, address, the state from the journal, what the last
+// audit heard at the row's address, the settings, the four display lines.
 class RowTableModel : public QAbstractTableModel {
   public:
-    using QAbstractTableModel::QAbstractTableModel;
+    RowTableModel(const SiteState& state, QObject* parent);
 
-    void setRows(std::vector<RowView> rows);
-    void setAudit(const SiteAudit& audit);
-    void clearAudit() { setAudit({}); }
-    const std::vector<RowView>& rows() const { return m_rows; }
+    // The state has changed: the rows are shown as it has them now.
+    void refresh();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -28,7 +24,8 @@ class RowTableModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
-    std::vector<RowView> m_rows;
+    const SiteState& m_state;
+    int m_shown = 0;                         // the rows the view was last told of
     std::map<int, AuditLine::State> m_heard; // by address
 };
 

@@ -1,26 +1,20 @@
 #include "site_window/site_window.h"
 
-#include "record_pdf/record_pdf.h"
 #include "settings/path_text.h"
 #include "settings/settings_file.h"
-#include "site/csv_table.h"
 #include "site/journal_file.h"
-#include "site/site_details.h"
-#include "site/site_report.h"
-#include "site_window/guide_place.h"
-#include "site_window/site_details_dialog.h"
+#include "site_window/site_file_watch.h"
 #include "windows/error_report.h"
 #include "windows/window_look.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QFileSystemWatcher>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -41,13 +35,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <fstream>
-#include <iterator>
-
 namespace tarnellcd {
 namespace {
-
-using Answer = SiteRunFront::Answer;
 
 QString qt(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -55,34 +44,38 @@ std::filesystem::path pathOf(const QString& text) { return pathFromUtf8(text.toS
 
 QString textOf(const std::filesystem::path& path) { return qt(utf8FromPath(path)); }
 
-// The record beside the plan: plan.csv gives plan-protokół.pdf and .html.
-std::filesystem::path recordBeside(const std::filesystem::path& plan, const char* extension)
+QLabel* noteLabel(const char* name, QWidget* parent)
 {
-    std::filesystem::path record = plan.stem();
-    record += pathFromUtf8(std::string("-protokół") + extension);
-    return plan.parent_path() / record;
+    // What holds while it holds: not replaced by the next message.
+    auto* note = new QLabel(parent);
+    note->setObjectName(name);
+    note->setWordWrap(true);
+    note->setStyleSheet("color: #aa0000");
+    note->setVisible(false);
+    return note;
 }
 
-struct EndWords {
-    SiteRunEnd::Kind kind;
-    const char* text;
-};
+void showNote(QLabel* note, const std::string& text)
+{
+    note->setText(qt(text));
+    note->setVisible(!text.empty());
+}
 
-constexpr EndWords kEndWords[] = {
-    {SiteRunEnd::Kind::AllDone, "Każdy wiersz, o który chodziło, jest zrobiony."},
-    {SiteRunEnd::Kind::NothingToDo, "Każdy wiersz planu jest już zrobiony."},
-    {SiteRunEnd::Kind::Ended, "Zakończono."},
-    {SiteRunEnd::Kind::RowFailed, "Wiersz się nie udał: jego stan mówi dlaczego."},
-    {SiteRunEnd::Kind::Stopped, "Przerwano."},
-    {SiteRunEnd::Kind::Port, "Nie można otworzyć portu."},
-};
+// A question whose "Nie" is the default: Enter sends nothing.
+bool askYesNo(QWidget* parent, const std::string& question, bool yesByDefault)
+{
+    return QMessageBox::question(parent, "Obiekt", qt(question), QMessageBox::Yes | QMessageBox::No,
+                                 yesByDefault ? QMessageBox::Yes : QMessageBox::No) ==
+           QMessageBox::Yes;
+}
 
 } // namespace
 
 SiteWindow::SiteWindow(const SettingsPlace& mainSettings, const SettingsPlace& memory,
                        PortLister listPorts, Chime chime)
     : m_mainSettings(mainSettings), m_memory(memory), m_listPorts(std::move(listPorts)),
-      m_chime(std::move(chime)), m_model(new RowTableModel(this))
+      m_chime(std::move(chime)), m_state(readFileBytes, journalTime),
+      m_model(new RowTableModel(m_state, this))
 {
     setObjectName("SiteWindow");
     m_programFolder = pathFromUtf8(QCoreApplication::applicationDirPath().toStdString());
@@ -99,14 +92,12 @@ SiteWindow::SiteWindow(const SettingsPlace& mainSettings, const SettingsPlace& m
     m_faults->setVisible(false);
     m_faults->setMaximumHeight(fontMetrics().height() * 8);
     layout->addWidget(m_faults);
-    // What the journal beside the plan holds that the rows cannot show: it
-    // stays while it holds, not replaced by the next message.
-    m_journalNote = new QLabel(central);
-    m_journalNote->setObjectName("JournalNote");
-    m_journalNote->setWordWrap(true);
-    m_journalNote->setStyleSheet("color: #aa0000");
-    m_journalNote->setVisible(false);
+    // What the journal beside the plan holds that the rows cannot show, and
+    // that the plan on the disk is no longer the one shown.
+    m_journalNote = noteLabel("JournalNote", central);
     layout->addWidget(m_journalNote);
+    m_diskNote = noteLabel("DiskNote", central);
+    layout->addWidget(m_diskNote);
     m_table = new QTableView(central);
     m_table->setObjectName("Rows");
     m_table->setModel(m_model);
@@ -122,41 +113,24 @@ SiteWindow::SiteWindow(const SettingsPlace& mainSettings, const SettingsPlace& m
     layout->addWidget(buildWorkBar());
     setCentralWidget(central);
 
-    m_watcher = new QFileSystemWatcher(this);
-    connect(m_watcher, &QFileSystemWatcher::fileChanged, this,
-            [this] { guarded(this, [this] { planFileChanged(); }); });
+    m_files = new SiteFileWatch(
+        this, [this] { return planFileEvent(); }, [this] { return journalEvent(); });
     connect(m_faults, &QListWidget::currentRowChanged, this,
             [this](int index) { faultClicked(index); });
     connect(m_faults, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { faultClicked(m_faults->row(item)); });
     connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
-        menu.addAction("Zrób ten wiersz &ponownie", this, [this] { runAgain(); });
+        menu.addAction("Zrób ten wiersz &ponownie", this,
+                       [this] { guarded(this, [this] { runSelected(true); }); });
         menu.exec(m_table->viewport()->mapToGlobal(at));
     });
-
-    m_work = std::make_unique<LineWork>(
-        this, LineWorkEvents{
-                  [this](const PlanRow& row) { askRow(row); },
-                  [this](const std::string& text) { m_step->setText(qt(text)); },
-                  [this](const PlanRow& row, const JournalEntry& entry) { rowEnded(row, entry); },
-                  [this](const std::string& text) { say(text); },
-                  [this](const ScanProgress& step) {
-                      m_progress->setMaximum(step.total);
-                      m_progress->setValue(step.done);
-                      m_step->setText(
-                          qt((step.checking ? "sprawdzam ponownie adres " : "sprawdzam adres ") +
-                             std::to_string(step.address)));
-                  },
-                  [this](const auto& end, const auto& audit, const std::string& error) {
-                      workEnded(end, audit, error);
-                  },
-              });
+    m_work = std::make_unique<LineWork>(this, workEvents());
 
     const QByteArray geometry = m_memory.geometry();
     if (geometry.isEmpty() || !restoreGeometry(geometry))
         resize(QSize(900, 560).boundedTo(screen()->availableGeometry().size()));
-    setBusy(false);
+    refresh();
     say("Otwórz plan obiektu (Plik → Otwórz, Ctrl+O) albo upuść go na okno.");
 }
 
@@ -165,11 +139,32 @@ SiteWindow::~SiteWindow()
     // The work ends (a row's frames finish) and the widgets go while the
     // window is whole: their last signals (the port field losing the focus)
     // come to a window that can still take them.
-    m_work->stop();
+    m_work->stop("przerwano (zamknięcie okna)");
     m_work->reap();
     delete takeCentralWidget();
-    delete m_watcher;
-    m_watcher = nullptr;
+    delete m_files;
+    m_files = nullptr;
+}
+
+LineWorkEvents SiteWindow::workEvents()
+{
+    return {
+        [this](const PlanRow& row) { apply(m_state.workAsks(row.row)); },
+        [this](const std::string& text) { m_step->setText(qt(text)); },
+        [this](const PlanRow& row, const JournalEntry& entry) {
+            if (entry.verdict != kJournalSkipped)
+                m_chime(entry.verdict == kJournalDone);
+            apply(m_state.rowEnded(row.row, entry));
+        },
+        [this](const std::string& text) { say(text); },
+        [this](const ScanProgress& step) {
+            m_progress->setMaximum(step.total);
+            m_progress->setValue(step.done);
+            m_step->setText(qt((step.checking ? "sprawdzam ponownie adres " : "sprawdzam adres ") +
+                               std::to_string(step.address)));
+        },
+        [this](const WorkOutcome& outcome) { workEnded(outcome); },
+    };
 }
 
 void SiteWindow::buildMenus()
@@ -177,18 +172,24 @@ void SiteWindow::buildMenus()
     QMenu* file = menuBar()->addMenu("&Plik");
     file->addAction("&Otwórz plan…", QKeySequence::Open, this,
                     [this] { guarded(this, [this] { choosePlan(); }); });
+    file->addAction("&Wczytaj ponownie", QKeySequence(Qt::CTRL | Qt::Key_R), this,
+                    [this] { guarded(this, [this] { apply(m_state.reread()); }); });
     file->addAction("&Dane obiektu…", this, [this] { guarded(this, [this] { editDetails(); }); });
     file->addAction("&Protokół", QKeySequence(Qt::CTRL | Qt::Key_P), this,
-                    [this] { guarded(this, [this] { makeRecord(); }); });
+                    [this] { guarded(this, [this] { apply(m_state.chooseRecord()); }); });
     file->addSeparator();
     file->addAction("&Zakończ", QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] { close(); });
     QMenu* line = menuBar()->addMenu("&Linia");
     line->addAction("&Uruchom", QKeySequence(Qt::Key_F5), this,
-                    [this] { guarded(this, [this] { runSelected(); }); });
+                    [this] { guarded(this, [this] { runSelected(false); }); });
     line->addAction("Zrób wiersz &ponownie", this,
-                    [this] { guarded(this, [this] { runAgain(); }); });
-    line->addAction("&Sprawdź linię", QKeySequence(Qt::Key_F6), this,
-                    [this] { guarded(this, [this] { audit(); }); });
+                    [this] { guarded(this, [this] { runSelected(true); }); });
+    line->addAction("&Sprawdź linię", QKeySequence(Qt::Key_F6), this, [this] {
+        guarded(this, [this] {
+            if (portGiven())
+                apply(m_state.chooseAudit());
+        });
+    });
     line->addAction("P&rzerwij", this, [this] { stopWork(); });
     QMenu* help = menuBar()->addMenu("Pomo&c");
     help->addAction("&Instrukcja", QKeySequence(Qt::Key_F1), this, [this] { openGuide(); });
@@ -257,17 +258,20 @@ QWidget* SiteWindow::buildPanel()
     layout->addWidget(m_go);
     layout->addWidget(skip);
     layout->addWidget(end);
-    connect(m_go, &QPushButton::clicked, this, [this] { answer(Answer::Go); });
-    connect(skip, &QPushButton::clicked, this, [this] { answer(Answer::Skip); });
-    connect(end, &QPushButton::clicked, this, [this] { answer(Answer::End); });
+    const auto answer = [this](PanelAnswer answer) {
+        guarded(this, [this, answer] {
+            if (m_panel->isVisible())
+                apply(m_state.answer(answer));
+        });
+    };
+    connect(m_go, &QPushButton::clicked, this, [answer] { answer(PanelAnswer::Go); });
+    connect(skip, &QPushButton::clicked, this, [answer] { answer(PanelAnswer::Skip); });
+    connect(end, &QPushButton::clicked, this, [answer] { answer(PanelAnswer::End); });
     // Enter is Dalej while the panel asks, wherever the focus is.
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), m_panel);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            if (m_panel->isVisible())
-                answer(Answer::Go);
-        });
+        connect(shortcut, &QShortcut::activated, this, [answer] { answer(PanelAnswer::Go); });
     }
     m_panel->setVisible(false);
     return m_panel;
@@ -298,23 +302,136 @@ QWidget* SiteWindow::buildWorkBar()
     layout->addWidget(m_step, 1);
     layout->addWidget(m_progress, 1);
     connect(m_run, &QPushButton::clicked, this,
-            [this] { guarded(this, [this] { runSelected(); }); });
-    connect(m_audit, &QPushButton::clicked, this, [this] { guarded(this, [this] { audit(); }); });
+            [this] { guarded(this, [this] { runSelected(false); }); });
+    connect(m_audit, &QPushButton::clicked, this, [this] {
+        guarded(this, [this] {
+            if (portGiven())
+                apply(m_state.chooseAudit());
+        });
+    });
     connect(m_record, &QPushButton::clicked, this,
-            [this] { guarded(this, [this] { makeRecord(); }); });
+            [this] { guarded(this, [this] { apply(m_state.chooseRecord()); }); });
     connect(m_stop, &QPushButton::clicked, this, [this] { stopWork(); });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { stopWork(); });
     return bar;
 }
 
+void SiteWindow::apply(const SiteOrders& orders)
+{
+    if (orders.shownAnew)
+        showPlan();
+    refresh();
+    if (orders.select)
+        selectRow(orders.select);
+    if (!orders.say.empty())
+        say(orders.say);
+    if (orders.hidePanel)
+        m_panel->setVisible(false);
+    if (orders.showPanel)
+        showPanel(*orders.showPanel);
+    if (orders.answerWorker)
+        m_work->answer(*orders.answerWorker);
+    if (!orders.stopWorker.empty()) {
+        const StopReach reach = m_work->stop(orders.stopWorker);
+        apply(m_state.stopReached(reach));
+    }
+    if (orders.startRun)
+        startRun(std::nullopt);
+    if (orders.startRowAlone)
+        startRun(orders.startRowAlone);
+    if (orders.startAudit) {
+        m_progress->setValue(0);
+        m_progress->setVisible(true);
+        m_work->audit(m_state.plan(), m_state.journalPath(), port(), holder(), planOnDisk());
+    }
+    if (orders.makeRecord)
+        makeRecord();
+    if (orders.offer)
+        offer();
+    if (orders.close)
+        close();
+}
+
+void SiteWindow::showPlan()
+{
+    setWindowTitle("Obiekt: " + textOf(m_state.planPath().filename()));
+    m_files->watch(m_state.planPath(), m_state.journalPath());
+    m_faults->clear();
+    for (const PlanFault& fault : m_state.plan().faults) {
+        auto* item = new QListWidgetItem(qt(faultText(fault)), m_faults);
+        item->setData(Qt::UserRole, fault.row);
+        item->setForeground(QColor(170, 0, 0));
+    }
+    for (const PlanFault& warning : m_state.plan().warnings) {
+        auto* item = new QListWidgetItem(qt("uwaga: " + faultText(warning)), m_faults);
+        item->setData(Qt::UserRole, warning.row);
+    }
+    m_faults->setVisible(m_faults->count() > 0);
+}
+
+void SiteWindow::refresh()
+{
+    m_model->refresh();
+    m_table->resizeColumnsToContents();
+    showNote(m_journalNote, m_state.journalNote());
+    showNote(m_diskNote, m_state.diskNote());
+    const bool idle = m_state.hand().hand == Hand::Idle;
+    m_run->setEnabled(idle);
+    m_audit->setEnabled(idle);
+    m_port->setEnabled(idle);
+    m_factory->setEnabled(idle);
+    m_stop->setEnabled(m_state.mayStop());
+}
+
+void SiteWindow::showPanel(std::size_t index)
+{
+    const PlanRow& row = m_state.plan().rows[index];
+    m_prompt->setText(qt("Podłącz sam sterownik: " + rowName(row) + " (adres " +
+                         m_state.rows()[index].addressText + ")"));
+    selectRow(index);
+    m_step->clear();
+    m_panel->setVisible(true);
+    m_go->setFocus();
+}
+
+void SiteWindow::offer()
+{
+    const bool yes = askYesNo(this, m_state.offerQuestion(), true);
+    apply(m_state.offerAnswered(yes));
+}
+
+bool SiteWindow::planFileEvent()
+{
+    // Looked at again once the question or box on the screen is answered.
+    if (QApplication::activeModalWidget())
+        return false;
+    guarded(this, [this] { apply(m_state.planFileEvent()); });
+    return true;
+}
+
+bool SiteWindow::journalEvent()
+{
+    if (QApplication::activeModalWidget())
+        return false;
+    guarded(this, [this] { apply(m_state.journalEvent()); });
+    return true;
+}
+
 void SiteWindow::say(const std::string& text) { statusBar()->showMessage(qt(text)); }
 
 std::string SiteWindow::holder() const { return JournalLock::holderText("tarnellcd-obiekt"); }
 
+std::function<bool()> SiteWindow::planOnDisk() const
+{
+    return [path = m_state.planPath(), bytes = m_state.planBytes()] {
+        return readWholeFile(path) == bytes;
+    };
+}
+
 void SiteWindow::choosePlan()
 {
-    const QString start = m_planPath.empty() ? QString() : textOf(m_planPath.parent_path());
+    const QString start = m_state.hasPlan() ? textOf(m_state.planPath().parent_path()) : QString();
     const QString chosen = QFileDialog::getOpenFileName(
         this, "Otwórz plan obiektu", start, "Plan obiektu (*.csv *.txt);;Wszystkie pliki (*)");
     if (!chosen.isEmpty())
@@ -324,108 +441,36 @@ void SiteWindow::choosePlan()
 void SiteWindow::openLastPlan()
 {
     const std::string last = m_memory.lastPlan();
-    std::error_code error;
-    if (!last.empty() && std::filesystem::is_regular_file(pathFromUtf8(last), error))
+    if (!last.empty())
         openPlan(pathFromUtf8(last));
 }
 
 bool SiteWindow::openPlan(const std::filesystem::path& path)
 {
-    if (inHand()) {
-        say("Najpierw niech skończy się praca na linii.");
-        return false;
+    bool read = false;
+    apply(m_state.open(path, &read));
+    if (read) {
+        // Kept once shown: a plan that brought the window down would do it
+        // again at every start.
+        try {
+            m_memory.keepPlan(utf8FromPath(std::filesystem::absolute(path)));
+        } catch (const FileWriteError&) {
+            // The window's own memory only: the plan is open all the same.
+        }
     }
-    const auto bytes = readWholeFile(path);
-    if (!bytes) {
-        say("Nie można odczytać planu " + utf8FromPath(path));
-        return false;
-    }
-    SitePlan plan;
-    try {
-        plan = readPlan(*bytes);
-    } catch (const CsvError& error) {
-        say(utf8FromPath(path) + ": " + error.what());
-        return false;
-    }
-    if (!m_planPath.empty())
-        m_watcher->removePath(textOf(m_planPath));
-    m_planPath = path;
-    m_plan = std::move(plan);
-    m_model->clearAudit();
-    m_watcher->addPath(textOf(m_planPath));
-    m_planChangedMeanwhile = false;
-    setWindowTitle("Obiekt: " + textOf(m_planPath.filename()));
-    try {
-        m_memory.keepPlan(utf8FromPath(std::filesystem::absolute(m_planPath)));
-    } catch (const FileWriteError&) {
-        // The window's own memory only: the plan is open all the same.
-    }
-    readJournal();
-    showFaults();
-    say(utf8FromPath(m_planPath.filename()) + ": odczytany jako " + encodingName(m_plan.encoding) +
-        ", wierszy: " + std::to_string(m_plan.rows.size()) +
-        (m_plan.clean() ? ""
-                        : "; błędów: " + std::to_string(m_plan.faults.size()) +
-                              " — nic nie zostanie wysłane"));
-    return true;
-}
-
-void SiteWindow::readJournal()
-{
-    const JournalFile file(journalBeside(m_planPath));
-    std::vector<RowView> rows;
-    std::string note;
-    try {
-        const Journal journal = file.read();
-        m_journal = journal.entries;
-        rows = rowViews(m_plan, m_journal);
-        note = damagedLinesText(file.path(), journal);
-    } catch (const JournalError& error) {
-        // What the rows stand at is not known: said, never guessed.
-        m_journal.clear();
-        rows = rowViews(m_plan, m_journal);
-        for (RowView& view : rows)
-            view.stateText = "dziennik nieczytelny";
-        note = error.what();
-    }
-    m_journalNote->setText(qt(note));
-    m_journalNote->setVisible(!note.empty());
-    const auto selected = selectedRow();
-    m_model->setRows(std::move(rows));
-    m_table->resizeColumnsToContents();
-    selectRow(nextRowToDo(m_model->rows()).value_or(selected.value_or(0)));
-}
-
-void SiteWindow::showFaults()
-{
-    m_faults->clear();
-    for (const PlanFault& fault : m_plan.faults) {
-        auto* item = new QListWidgetItem(qt(faultText(fault)), m_faults);
-        item->setData(Qt::UserRole, fault.row);
-        item->setForeground(QColor(170, 0, 0));
-    }
-    for (const PlanFault& warning : m_plan.warnings) {
-        auto* item = new QListWidgetItem(qt("uwaga: " + faultText(warning)), m_faults);
-        item->setData(Qt::UserRole, warning.row);
-    }
-    m_faults->setVisible(m_faults->count() > 0);
+    return read;
 }
 
 void SiteWindow::faultClicked(int index)
 {
     const QListWidgetItem* item = m_faults->item(index);
-    if (!item)
-        return;
-    const int planRow = item->data(Qt::UserRole).toInt();
-    const auto& rows = m_model->rows();
-    for (std::size_t at = 0; at < rows.size(); ++at)
-        if (rows[at].row->row == planRow)
-            selectRow(at);
+    if (item)
+        selectRow(m_state.indexOfRow(item->data(Qt::UserRole).toInt()));
 }
 
 void SiteWindow::selectRow(std::optional<std::size_t> index)
 {
-    if (!index || *index >= m_model->rows().size())
+    if (!index || *index >= m_state.rows().size())
         return;
     const QModelIndex at = m_model->index(static_cast<int>(*index), 0);
     m_table->setCurrentIndex(at);
@@ -438,29 +483,6 @@ std::optional<std::size_t> SiteWindow::selectedRow() const
     if (!current.isValid())
         return std::nullopt;
     return static_cast<std::size_t>(current.row());
-}
-
-void SiteWindow::planFileChanged()
-{
-    // A spreadsheet saves by writing a new file in the old one's place:
-    // the watch follows the name.
-    if (!m_planPath.empty() && !m_watcher->files().contains(textOf(m_planPath)))
-        m_watcher->addPath(textOf(m_planPath));
-    if (inHand()) {
-        m_planChangedMeanwhile = true;
-        return;
-    }
-    offerReread();
-}
-
-void SiteWindow::offerReread()
-{
-    m_planChangedMeanwhile = false;
-    const auto chosen = QMessageBox::question(this, "Obiekt",
-                                              "Plan " + textOf(m_planPath.filename()) +
-                                                  " zmienił się na dysku. Wczytać go ponownie?");
-    if (chosen == QMessageBox::Yes)
-        openPlan(m_planPath);
 }
 
 std::string SiteWindow::port() { return m_port->currentText().trimmed().toStdString(); }
@@ -479,255 +501,72 @@ bool SiteWindow::savePort()
     }
 }
 
-bool SiteWindow::readyToSend()
+bool SiteWindow::portGiven()
 {
-    if (inHand()) {
-        say("Najpierw niech skończy się praca na linii albo pytanie o sterownik.");
-        return false;
+    if (m_state.hand().hand != Hand::Idle || !port().empty())
+        return true; // the state says why nothing starts
+    say("Wpisz port.");
+    m_port->setFocus();
+    return false;
+}
+
+void SiteWindow::runSelected(bool redo)
+{
+    if (!portGiven())
+        return;
+    const RunChoice choice = m_state.choose(selectedRow(), redo);
+    if (!choice.row) {
+        apply(choice.orders);
+        return;
     }
-    if (m_planPath.empty()) {
-        say("Najpierw otwórz plan obiektu (Ctrl+O).");
-        return false;
-    }
-    if (!m_plan.clean()) {
-        say("W planie są błędy (lista nad tabelą): nic nie zostanie wysłane.");
-        return false;
-    }
-    if (port().empty()) {
-        say("Wpisz port.");
-        m_port->setFocus();
-        return false;
+    if (!choice.confirm.empty() && !askYesNo(this, choice.confirm, false)) {
+        apply(m_state.declined());
+        return;
     }
     savePort();
-    return true;
+    apply(m_state.begin(choice));
 }
 
-void SiteWindow::runSelected()
-{
-    if (!readyToSend())
-        return;
-    const auto next = nextRowToDo(m_model->rows());
-    const auto selected = selectedRow().value_or(next.value_or(0));
-    if (next && selected == *next) {
-        startRun(0); // each row not done, from this one on, asked before each
-        return;
-    }
-    runAgain();
-}
-
-void SiteWindow::runAgain()
-{
-    if (!readyToSend())
-        return;
-    const auto selected = selectedRow();
-    if (!selected)
-        return;
-    // This row alone: asked here, then done at once.
-    const PlanRow& row = *m_model->rows()[*selected].row;
-    m_namedRow = row.row;
-    setBusy(true);
-    askRow(row);
-}
-
-void SiteWindow::startRun(int row)
+void SiteWindow::startRun(std::optional<std::size_t> alone)
 {
     SiteRunOptions options;
     options.port = port();
-    options.row = row;
+    options.row = alone ? m_state.plan().rows[*alone].row : 0;
     options.holder = holder();
     if (m_factory->value() != 0)
         options.factoryAddress = m_factory->value();
-    setBusy(true);
-    m_work->run(m_plan, journalBeside(m_planPath), options);
+    options.planOnDisk = planOnDisk();
+    m_work->run(m_state.plan(), m_state.journalPath(), std::move(options));
 }
 
-void SiteWindow::askRow(const PlanRow& row)
-{
-    m_prompt->setText(qt("Podłącz sam sterownik: " + rowName(row) + " (adres " +
-                         std::to_string(addressByte(row.settings)) + ")"));
-    const auto& rows = m_model->rows();
-    for (std::size_t at = 0; at < rows.size(); ++at)
-        if (rows[at].row->row == row.row)
-            selectRow(at);
-    m_step->clear();
-    m_panel->setVisible(true);
-    m_go->setFocus();
-}
+void SiteWindow::stopWork() { apply(m_state.stop()); }
 
-void SiteWindow::answer(Answer answer)
-{
-    if (!m_panel->isVisible())
-        return;
-    m_panel->setVisible(false);
-    if (m_namedRow) {
-        const int row = *m_namedRow;
-        m_namedRow.reset();
-        if (answer == Answer::Go) {
-            startRun(row);
-            return;
-        }
-        setBusy(false);
-        if (m_planChangedMeanwhile)
-            offerReread();
-        return;
-    }
-    m_work->answer(answer);
-}
-
-void SiteWindow::rowEnded(const PlanRow& row, const JournalEntry& entry)
-{
-    readJournal();
-    if (entry.verdict != kJournalSkipped)
-        m_chime(entry.verdict == kJournalDone);
-    say("wiersz " + std::to_string(row.row) + ": " + rowName(row) + ": " + entry.verdict);
-}
-
-void SiteWindow::audit()
-{
-    if (!readyToSend())
-        return;
-    setBusy(true);
-    m_progress->setValue(0);
-    m_progress->setVisible(true);
-    m_work->audit(m_plan, journalBeside(m_planPath), port(), holder());
-}
-
-bool SiteWindow::editDetails()
-{
-    if (m_planPath.empty()) {
-        say("Najpierw otwórz plan obiektu (Ctrl+O).");
-        return false;
-    }
-    const std::filesystem::path path = detailsBeside(m_planPath);
-    std::optional<SiteDetails> kept;
-    try {
-        kept = readSiteDetails(path);
-    } catch (const SiteDetailsError& error) {
-        say(error.what());
-        return false;
-    }
-    SiteDetailsDialog dialog(kept.value_or(SiteDetails{}), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    writeSiteDetails(path, dialog.details());
-    say("Dane obiektu zapisane: " + utf8FromPath(path));
-    return true;
-}
-
-void SiteWindow::makeRecord()
-{
-    if (m_planPath.empty()) {
-        say("Najpierw otwórz plan obiektu (Ctrl+O).");
-        return;
-    }
-    // The details are asked for once, before the first record.
-    std::optional<SiteDetails> details;
-    try {
-        details = readSiteDetails(detailsBeside(m_planPath));
-    } catch (const SiteDetailsError& error) {
-        say(error.what());
-        return;
-    }
-    if (!details) {
-        if (!editDetails())
-            return;
-        details = readSiteDetails(detailsBeside(m_planPath));
-    }
-    const JournalFile file(journalBeside(m_planPath));
-    const Journal journal = file.read();
-    const SiteRecord record{utf8FromPath(m_planPath.stem()), journalTime(), &m_plan,
-                            journal.entries, details.value_or(SiteDetails{})};
-    const std::filesystem::path html = recordBeside(m_planPath, ".html");
-    if (!replaceFileAtomically(html, siteRecordHtml(record))) {
-        say("Nie można zapisać " + utf8FromPath(html));
-        return;
-    }
-    const std::filesystem::path pdf = recordBeside(m_planPath, ".pdf");
-    writeRecordPdf(recordContent(record), pdf);
-    say("Protokół zapisany: " + utf8FromPath(pdf));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(textOf(pdf)));
-}
-
-void SiteWindow::openGuide()
-{
-    const std::optional<std::filesystem::path> guide = guideFor(m_programFolder);
-    if (!guide) {
-        say("Brak instrukcji: nie ma " + utf8FromPath(guideBeside(m_programFolder)) + " ani " +
-            utf8FromPath(guideInstalled(m_programFolder)));
-        return;
-    }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(textOf(*guide))))
-        say("Nie można otworzyć instrukcji: " + utf8FromPath(*guide));
-}
-
-void SiteWindow::stopWork()
-{
-    if (m_panel->isVisible() && m_namedRow) {
-        answer(Answer::End);
-        return;
-    }
-    if (!m_work->busy())
-        return;
-    m_step->setText("przerywam…");
-    m_work->stop();
-}
-
-void SiteWindow::workEnded(const std::optional<SiteRunEnd>& end,
-                           const std::optional<SiteAudit>& audit, const std::string& error)
+void SiteWindow::workEnded(const WorkOutcome& outcome)
 {
     m_work->reap();
-    m_panel->setVisible(false);
     m_progress->setVisible(false);
-    setBusy(false);
-    readJournal();
-    if (end) {
-        if (end->kind != SiteRunEnd::Kind::Port)
-            m_step->clear(); // the row's last step is over; a port's reason stays
-        for (const EndWords& words : kEndWords)
-            if (words.kind == end->kind)
-                say(words.text);
-    }
-    if (audit) {
-        m_model->setAudit(*audit);
-        std::string unplanned;
-        for (const AuditLine& line : audit->lines)
-            if (line.state == AuditLine::State::Unplanned)
-                unplanned += " " + std::to_string(line.address);
-        m_step->setText(qt("linia " + auditSummary(*audit)));
-        say(unplanned.empty() ? "Audyt linii zapisany w dzienniku."
-                              : "Odpowiadają adresy spoza planu:" + unplanned);
-    }
-    if (!error.empty()) {
-        m_step->setText(qt(error));
-        if (!end && !audit && error != "audyt przerwany")
-            showErrorReport(this, error);
-    }
-    if (m_closeWhenEnded) {
-        close();
-        return;
-    }
-    if (m_planChangedMeanwhile)
-        offerReread();
-}
-
-bool SiteWindow::inHand() const { return m_work->busy() || m_panel->isVisible(); }
-
-void SiteWindow::setBusy(bool busy)
-{
-    m_run->setEnabled(!busy);
-    m_audit->setEnabled(!busy);
-    m_port->setEnabled(!busy);
-    m_factory->setEnabled(!busy);
-    m_stop->setEnabled(busy);
+    // The row's last step is over; a port's reason, and what the audit
+    // found, stay.
+    if (outcome.end.kind == WorkEnd::Kind::Audited && outcome.end.audit)
+        m_step->setText(qt("linia " + auditSummary(*outcome.end.audit)));
+    else if (!outcome.error.empty())
+        m_step->setText(qt(outcome.error));
+    else if (outcome.end.kind != WorkEnd::Kind::Port)
+        m_step->clear();
+    const SiteOrders orders = m_state.workEnded(outcome.end);
+    if (outcome.end.kind == WorkEnd::Kind::Failed && !orders.close)
+        showErrorReport(this, outcome.error);
+    apply(orders);
 }
 
 void SiteWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_work->busy()) {
-        // The row's frames finish and its outcome reaches the journal first.
-        m_closeWhenEnded = true;
-        stopWork();
+    const SiteOrders orders = m_state.close();
+    if (!orders.close) {
+        // The row's frames finish and its outcome reaches the journal
+        // first; the window says so meanwhile.
         event->ignore();
+        apply(orders);
         return;
     }
     try {

@@ -172,25 +172,52 @@ TEST(SiteRun, ThePromptTakesOnlyItsAnswers)
 // The plan's row at the factory address would be the next fresh
 // controller's twin once done: it must come last, which check and
 // commission both say before anything is sent.
-TEST(SiteRun, TheRowAtTheFactoryAddressMustComeLast)
+// The plan's row at the factory address: refused where it would be set up
+// before another row, and, once it has gone out, for any other row; a row
+// asked for alone before it is no danger.
+TEST(SiteRun, TheRowAtTheFactoryAddressComesLast)
 {
     const SiteFolder site("factory-row");
     const std::string plan = site.file("plan.csv", kPlan);
     const ProgramResult last = cli({"site", "check", plan, "--factory-address", "246"});
     EXPECT_EQ(last.exitCode, 0) << last.err;
-    const std::string expected =
-        "wiersz 2: adres 3 to adres fabryczny: sterownika z tym adresem nie da się odróżnić od "
-        "następnego nowego, więc ten wiersz musi być ostatnim do zrobienia: przenieś go na "
-        "koniec planu, a gdy jest już zrobiony, uruchamiaj bez --factory-address\n";
+    const std::string notLast =
+        "wiersz 2: adres 3 to adres fabryczny: gdy ten wiersz będzie zrobiony, następnego "
+        "nowego sterownika nie da się od niego odróżnić, więc musi być ostatnim do zrobienia: "
+        "przenieś go na koniec planu";
     const ProgramResult check = cli({"site", "check", plan, "--factory-address", "3"});
     EXPECT_EQ(check.exitCode, 2);
-    EXPECT_NE(check.err.find(expected), std::string::npos) << check.err;
-    const ProgramResult run = cli({"site", "commission", plan, "--port",
-                                   "/dev/tarnellcd-no-such-port", "--factory-address", "3"},
-                                  site.file("answers", "\n"));
-    EXPECT_EQ(run.exitCode, 2) << run.err;
-    EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find("Podłącz"), std::string::npos) << "asked for a controller first";
+    EXPECT_NE(check.err.find(notLast + "\n"), std::string::npos) << check.err;
+    const std::vector<std::string> run = {"site", "commission", plan, "--port",
+                                          "/dev/tarnellcd-no-such-port"};
+    const auto with = [&run](std::initializer_list<std::string> more) {
+        std::vector<std::string> args = run;
+        args.insert(args.end(), more);
+        return args;
+    };
+    const ProgramResult first = cli(with({"--factory-address", "3"}), site.file("answers", "\n"));
+    EXPECT_EQ(first.exitCode, 2) << first.err;
+    EXPECT_NE(first.err.find(notLast + "; nic nie zostało wysłane"), std::string::npos)
+        << first.err;
+    EXPECT_EQ(first.err.find("Podłącz"), std::string::npos) << "asked for a controller first";
+    // Furtka alone, Szlaban at the factory address still to do: the port is tried.
+    const ProgramResult alone = cli(with({"--row", "3", "--factory-address", "246"}));
+    EXPECT_EQ(alone.exitCode, 4) << alone.err;
+    // Szlaban done: a fresh controller at 246 cannot be told from it.
+    JournalEntry done;
+    done.time = "2026-12-15 08:00:00";
+    done.row = 4;
+    done.name = "Szlaban";
+    done.address = 246;
+    done.verdict = "OK";
+    done.sent = done.displaySent = true;
+    site.file("plan-dziennik.csv", journalHeader() + journalLine(done));
+    const ProgramResult after = cli(with({"--row", "3", "--factory-address", "246"}));
+    EXPECT_EQ(after.exitCode, 2) << after.err;
+    EXPECT_NE(after.err.find("wiersz 4: adres 246 to adres fabryczny, a sterownik tego wiersza "
+                             "(Szlaban) jest już ustawiony pod tym adresem"),
+              std::string::npos)
+        << after.err;
 }
 
 } // namespace

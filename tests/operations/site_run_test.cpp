@@ -94,7 +94,7 @@ TEST(SiteRunJournal, SaysWhatWentOutWhenTheJournalRefuses)
         FailingDisk disk{c.good};
         JournalFile journal(folder / (std::string(c.name) + ".csv"), disk.opener());
         CountingFront front(disk.appended);
-        const SiteRunOptions options{line.device(), 2, 1, 1000, "test"};
+        const SiteRunOptions options{line.device(), 2, 1, 1000, "test", {}};
         try {
             runSite(plan, journal, options, front);
             ADD_FAILURE() << c.name << ": the run went on without its journal";
@@ -137,7 +137,7 @@ TEST(SiteRunSteps, AreToldAsTheyBegin)
     JournalFile journal(folder / "plan-dziennik.csv");
     const int appended = 0;
     StepFront front(appended);
-    const SiteRunOptions options{line.device(), 2, 1, 1000, "test"};
+    const SiteRunOptions options{line.device(), 2, 1, 1000, "test", {}};
     EXPECT_EQ(runSite(plan, journal, options, front).kind, SiteRunEnd::Kind::AllDone);
     std::vector<CommissionStep> order;
     std::vector<int> ticks;

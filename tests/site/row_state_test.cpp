@@ -92,19 +92,51 @@ TEST(RowState, TheSitesAddressesAreThePlansAndThoseTheJournalSent)
     EXPECT_EQ(siteAddresses(plan, {earlier, notSent}), expected);
 }
 
-// The plan's row at the factory address must be the last one to do.
-TEST(RowState, TheRowAtTheFactoryAddressComesLast)
+// The plan's row at the factory address (Szlaban, address 1, the last of
+// the plan): any other row is refused once it has gone out, and before
+// that only when it would be set up before another row.
+TEST(RowState, TheRowAtTheFactoryAddressMayNotBeFollowed)
 {
     const SitePlan plan = readPlan(kPlan);
-    const auto all = rowsToDo(plan, {});
-    EXPECT_FALSE(factoryAddressFault(plan, all, 1)) << "row 4 at address 1 is last";
-    EXPECT_FALSE(factoryAddressFault(plan, all, 9)) << "no row at address 9";
-    const auto fault = factoryAddressFault(plan, all, 3);
-    ASSERT_TRUE(fault);
-    EXPECT_EQ(fault->row, 2);
-    const auto afterIt = rowsToDo(plan, {entryFor(plan.rows[2], "OK")});
-    EXPECT_TRUE(factoryAddressFault(plan, afterIt, 1))
-        << "row 4 is done, and the next fresh controller would answer where it does";
+    const PlanRow& brama = plan.rows[0];
+    const PlanRow& szlaban = plan.rows[2];
+    JournalEntry started = entryFor(szlaban, std::string(kJournalStarted));
+    JournalEntry noReply = entryFor(szlaban, "brak odpowiedzi pod nowym adresem");
+    noReply.sent = true; // written, then no answer: it may hold address 1
+    JournalEntry none = entryFor(szlaban, "brak sterownika na linii");
+    const std::vector<const PlanRow*> all{&plan.rows[0], &plan.rows[1], &szlaban};
+    const std::vector<const PlanRow*> bramaAlone{&brama};
+    const std::vector<const PlanRow*> szlabanAlone{&szlaban};
+    const std::vector<const PlanRow*> szlabanFirst{&szlaban, &brama};
+    const struct {
+        const char* name;
+        std::vector<JournalEntry> journal;
+        std::vector<const PlanRow*> toDo;
+        int factory;
+        const char* fault; // a word of the fault's text; nullptr: none
+    } cases[] = {
+        {"last_of_the_run", {}, all, 1, nullptr},
+        {"no_row_at_the_factory_address", {}, all, 9, nullptr},
+        {"another_row_alone_before_it", {}, bramaAlone, 1, nullptr},
+        {"its_own_row_again", {entryFor(szlaban, "OK")}, szlabanAlone, 1, nullptr},
+        {"not_found_before", {none}, bramaAlone, 1, nullptr},
+        {"first_of_two", {}, szlabanFirst, 1, "przenieś go na koniec planu"},
+        {"set_up_then_another", {entryFor(szlaban, "OK")}, bramaAlone, 1, "jest już ustawiony"},
+        {"cut_off_then_another", {started}, bramaAlone, 1, "jest już rozpoczęty"},
+        {"written_unanswered_then_another", {noReply}, bramaAlone, 1, "jest już ustawiony"},
+        {"not_last_at_3", {}, all, 3, "przenieś go na koniec planu"},
+    };
+    for (const auto& c : cases) {
+        const auto fault = factoryAddressFault(plan, c.journal, c.toDo, c.factory);
+        if (!c.fault) {
+            EXPECT_FALSE(fault) << c.name << ": " << faultText(*fault);
+            continue;
+        }
+        ASSERT_TRUE(fault) << c.name;
+        EXPECT_NE(faultText(*fault).find(c.fault), std::string::npos)
+            << c.name << ": " << faultText(*fault);
+        EXPECT_EQ(fault->row, c.factory == 1 ? szlaban.row : brama.row) << c.name;
+    }
 }
 
 } // namespace

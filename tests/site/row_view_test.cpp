@@ -71,11 +71,44 @@ TEST(RowView, SaysWhereEachRowStandsByItsJournal)
     for (const auto& c : cases) {
         const auto views = rowViews(plan, c.journal);
         ASSERT_EQ(views.size(), 2U) << c.name;
-        EXPECT_EQ(views[0].row, &brama) << c.name;
+        EXPECT_EQ(views[0].index, 0U) << c.name;
         EXPECT_EQ(views[0].stateText, c.text) << c.name;
         EXPECT_EQ(views[1].stateText, "do zrobienia") << c.name;
         EXPECT_EQ(nextRowToDo(views), c.next) << c.name;
     }
+}
+
+// A plan with the faults the window lists is shown, never thrown on: each
+// cell as the plan has it, the faulty rows' state said, no frame made up.
+TEST(RowView, RowsWithFaultsShowAsTyped)
+{
+    const SitePlan plan = readPlan("nazwa;adres;bramka\n"
+                                   "Brama;3;7,5\n"
+                                   "Furtka;;5\n"
+                                   "Furtka 2;4;x\n"
+                                   "Szlaban;300;5\n"
+                                   "Szlaban 2;44;5\n");
+    ASSERT_FALSE(plan.clean());
+    // A journal with the address 300 would have as its low byte.
+    const auto views = rowViews(plan, journalOf({entryFor(plan.rows[4], "OK", "t")}));
+    ASSERT_EQ(views.size(), 5U);
+    const struct {
+        const char* address;
+        bool faulty;
+        const char* state;
+        bool settings;
+    } expected[] = {
+        {"3", false, "do zrobienia", true},  {"", true, "błąd w planie", false},
+        {"4", true, "błąd w planie", false}, {"300", true, "błąd w planie", true},
+        {"44", false, "OK t", true},
+    };
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        EXPECT_EQ(views[i].addressText, expected[i].address) << i;
+        EXPECT_EQ(views[i].faulty, expected[i].faulty) << i;
+        EXPECT_EQ(views[i].stateText, expected[i].state) << i;
+        EXPECT_EQ(!views[i].settingsText.empty(), expected[i].settings) << i;
+    }
+    EXPECT_EQ(views[0].settingsText.rfind("bramka 7,5 s", 0), 0U) << views[0].settingsText;
 }
 
 TEST(RowView, NoRowIsNextOnceEveryRowIsDone)

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "site/file_bytes.h"
+#include "site/journal.h"
+#include "site/row_view.h"
+#include "site/site_audit.h"
+#include "site/site_plan.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnellcd {
+
+// What a line has in hand.
+enum class Hand {
+    Idle,
+    Asking,   // the panel asks for `row`'s controller alone on the line
+    Working,  // `row`'s controller being set up
+    Between,  // a run between rows: the last one's outcome is in, the next not asked yet
+    Auditing, // the whole line asked, address by address
+    Stopping, // a stop asked for: the work winds down (`row` finishing, where one is)
+};
+
+struct LineHand {
+    Hand hand = Hand::Idle;
+    std::optional<std::size_t> row; // the plan row's index, where the hand has one
+    bool run = false;               // a run over the rows not done; false: a row alone
+    bool closing = false;           // the window closes once the work has ended
+    Hand stopped = Hand::Idle;      // Stopping: what was in hand when the stop came
+};
+
+// The person's answer to the panel.
+enum class PanelAnswer { Go, Skip, End };
+
+// What a stop asked for reaches, by the worker's word, not a guess: the row
+// on the line keeps its settings back, or has begun sending them and
+// finishes; or no row is on the line (one is about to begin, or has ended).
+enum class StopReach { KeptBack, RowFinishes, NoRowOnLine };
+
+// How a piece of work on the line ended.
+struct WorkEnd {
+    enum class Kind {
+        AllDone,      // every row asked for is done
+        NothingToDo,  // the journal records every row as done
+        Ended,        // the person ended the run
+        RowFailed,    // a row went wrong
+        Stopped,      // stopped on request
+        Port,         // the port did not open
+        PlanChanged,  // the work found the plan's file changed and sent no more
+        Audited,      // the audit's outcome is in the journal
+        AuditStopped, // the audit stopped: nothing journalled
+        Failed,       // a fault the error box shows
+    };
+    Kind kind = Kind::AllDone;
+    std::optional<SiteAudit> audit; // Audited
+};
+
+// What the window is to do after an event, in this order.
+struct SiteOrders {
+    std::string say;                   // the status line; empty: as it is
+    std::optional<std::size_t> select; // the table's row to select
+    bool offer = false;                // ask whether to read the plan again (offerQuestion)
+    // What the worker is told: the panel's answer, or to stop (the verdict
+    // of a row stopped before anything went out).
+    std::optional<PanelAnswer> answerWorker;
+    std::string stopWorker;               // non-empty: stop it, with this verdict
+    std::optional<std::size_t> showPanel; // the panel asks for this row
+    bool hidePanel = false;
+    bool startRun = false;                    // the worker on the rows not done, asking before each
+    std::optional<std::size_t> startRowAlone; // the worker on this row alone, at once
+    bool startAudit = false;
+    bool makeRecord = false;
+    bool close = false;     // the window's close goes ahead
+    bool shownAnew = false; // the plan was read anew: its title and faults change
+};
+
+// What F5 or the row menu's redo would take.
+struct RunChoice {
+    std::optional<std::size_t> row; // nullopt: nothing may start (`orders` say why)
+    bool run = false;               // from this row, each row not done; false: this row alone
+    std::string confirm;            // non-empty: asked first, "Nie" the default
+    SiteOrders orders;              // when nothing may start
+};
+
+// A site as its window knows it between events: the plan as last read,
+// with its faults, and the bytes it was read from; the journal as last
+// read; whether the plan's file on the disk is still that plan; and what
+// each line has in hand (one line today). It answers what each row shows
+// and what may be done now, and takes the events of the person, the disk
+// and the work on the line, each answered with the orders for the window.
+// Standard C++, files read through `read`; never throws.
+class SiteState {
+  public:
+    // `read` reads a file's bytes; `now` gives the journal's "YYYY-MM-DD
+    // HH:MM:SS" (for the day a row was done).
+    SiteState(FileReader read, std::function<std::string()> now);
+
+    // What is shown.
+    bool hasPlan() const { return !m_path.empty(); }
+    const std::filesystem::path& planPath() const { return m_path; }
+    const SitePlan& plan() const { return m_plan; }
+    const std::string& planBytes() const { return m_planBytes; }
+    const std::vector<RowView>& rows() const { return m_rows; }
+    const std::vector<JournalEntry>& journal() const { return m_journal; }
+    std::filesystem::path journalPath() const;
+    // What the journal holds that the rows cannot show (damaged lines, or
+    // that it cannot be read); empty when nothing.
+    const std::string& journalNote() const { return m_journalNote; }
+    // Non-empty while the plan's file differs from the plan as read.
+    std::string diskNote() const;
+    const std::optional<SiteAudit>& audit() const { return m_audit; }
+    const LineHand& hand() const { return m_lines.front(); }
+    const std::vector<LineHand>& lines() const { return m_lines; }
+    // The offer's question: "Plan plan.csv zmienił się na dysku. Wczytać go ponownie?"
+    std::string offerQuestion() const;
+    // The index of the plan row numbered `planRow` in the spreadsheet.
+    std::optional<std::size_t> indexOfRow(int planRow) const;
+
+    // What may start now, judged by what is known (the disk not read):
+    // nullopt, or why not in words.
+    std::optional<std::string> whyNotRun() const;
+    std::optional<std::string> whyNotAudit() const { return whyNotRun(); }
+    std::optional<std::string> whyNotRecord() const;
+    bool mayOpenPlan() const { return hand().hand == Hand::Idle; }
+    bool mayStop() const { return hand().hand != Hand::Idle; }
+
+    // The person.
+    // Reads and checks the plan at `path` and shows it, faults and all;
+    // `remember` is set when it was read (the last plan, once shown).
+    SiteOrders open(const std::filesystem::path& path, bool* remember = nullptr);
+    SiteOrders reread() { return open(m_path); }
+    // F5 (`redo` false) or the row menu's redo on the selected row; the
+    // disk compared first.
+    RunChoice choose(std::optional<std::size_t> selected, bool redo);
+    // The choice taken (confirmed where it asked).
+    SiteOrders begin(const RunChoice& choice);
+    // A confirmation answered "Nie".
+    SiteOrders declined();
+    SiteOrders answer(PanelAnswer answer);
+    SiteOrders chooseAudit();
+    SiteOrders chooseRecord();
+    SiteOrders offerAnswered(bool reread);
+    // Esc, Przerwij: then, where the orders stop the worker, what its stop
+    // reaches, for the words.
+    SiteOrders stop();
+    SiteOrders stopReached(StopReach reach);
+    SiteOrders close();
+
+    // The disk: the plan's file or the journal may have changed.
+    SiteOrders planFileEvent();
+    // Reads the journal again where its bytes changed, and makes the rows again.
+    SiteOrders journalEvent();
+
+    // The work on the line.
+    SiteOrders workAsks(int planRow);
+    SiteOrders rowEnded(int planRow, const JournalEntry& entry);
+    SiteOrders workEnded(const WorkEnd& end);
+
+  private:
+    LineHand& line() { return m_lines.front(); }
+    // Reads the plan's file and notes whether it is still the plan read;
+    // true when it is.
+    bool diskStillPlan();
+    // The offer, once, for bytes on the disk not declined before.
+    bool offerDue() const;
+    bool stale() const;
+    // Why nothing may start now, the disk compared first; nullopt: it may.
+    std::optional<SiteOrders> refusal(bool record);
+    void readJournal();
+    std::string rowWords(std::size_t index) const;
+    SiteOrders askFor(std::size_t index, bool run);
+    SiteOrders endWords(const WorkEnd& end);
+
+    FileReader m_read;
+    std::function<std::string()> m_now;
+    std::filesystem::path m_path;
+    std::string m_planBytes;
+    SitePlan m_plan;
+    FileBytes m_disk;                    // the plan's file as last looked at
+    std::optional<FileBytes> m_declined; // what the disk held when "Nie" was answered
+    bool m_rereadWhenEnded = false;      // "Tak" during a run: read once it has ended
+    FileBytes m_journalBytes;
+    std::vector<JournalEntry> m_journal;
+    std::string m_journalNote;
+    std::vector<RowView> m_rows;
+    std::optional<SiteAudit> m_audit;
+    std::optional<JournalEntry> m_lastEnded; // the last row's outcome in this piece of work
+    std::optional<std::size_t> m_lastEndedRow;
+    std::vector<LineHand> m_lines{1};
+};
+
+} // namespace tarnellcd

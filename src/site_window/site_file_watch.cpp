@@ -1,0 +1,86 @@
+#include "site_window/site_file_watch.h"
+
+#include "settings/path_text.h"
+
+#include <QFileSystemWatcher>
+
+namespace tarnellcd {
+namespace {
+
+QString textOf(const std::filesystem::path& path)
+{
+    return QString::fromStdString(utf8FromPath(path));
+}
+
+} // namespace
+
+SiteFileWatch::SiteFileWatch(QObject* parent, std::function<bool()> planMayHaveChanged,
+                             std::function<bool()> journalMayHaveChanged)
+    : QObject(parent), m_planMayHaveChanged(std::move(planMayHaveChanged)),
+      m_journalMayHaveChanged(std::move(journalMayHaveChanged)),
+      m_watcher(new QFileSystemWatcher(this))
+{
+    // The system's word is taken whatever the stamps say: a save within
+    // the file system's time step may leave them as they were.
+    const auto changed = [this] {
+        rewatch();
+        look(true);
+    };
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, changed);
+    connect(&m_timer, &QTimer::timeout, this, [this] { look(false); });
+    m_timer.start(1000);
+}
+
+void SiteFileWatch::watch(const std::filesystem::path& plan, const std::filesystem::path& journal)
+{
+    m_plan = plan;
+    m_journal = journal;
+    m_planStamp = stampOf(plan);
+    m_journalStamp = stampOf(journal);
+    if (!m_watcher->files().isEmpty())
+        m_watcher->removePaths(m_watcher->files());
+    if (!m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
+    rewatch();
+}
+
+SiteFileWatch::Stamp SiteFileWatch::stampOf(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error)
+        return std::nullopt;
+    const auto time = std::filesystem::last_write_time(path, error);
+    if (error)
+        return std::nullopt;
+    return std::pair(size, time);
+}
+
+void SiteFileWatch::rewatch()
+{
+    // A spreadsheet saves by writing a new file in the old one's place, and
+    // a journal is made at its first entry: the folder tells of both.
+    for (const auto& path : {m_plan, m_journal}) {
+        if (path.empty())
+            continue;
+        if (!m_watcher->files().contains(textOf(path)) && std::filesystem::exists(path))
+            m_watcher->addPath(textOf(path));
+        if (!m_watcher->directories().contains(textOf(path.parent_path())))
+            m_watcher->addPath(textOf(path.parent_path()));
+    }
+}
+
+void SiteFileWatch::look(bool always)
+{
+    if (m_plan.empty())
+        return;
+    if (const Stamp plan = stampOf(m_plan);
+        (always || plan != m_planStamp) && m_planMayHaveChanged())
+        m_planStamp = plan;
+    if (const Stamp journal = stampOf(m_journal);
+        (always || journal != m_journalStamp) && m_journalMayHaveChanged())
+        m_journalStamp = journal;
+}
+
+} // namespace tarnellcd

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QFileSystemWatcher;
+
+namespace tarnellcd {
+
+// Tells when the plan's file or its journal may have changed: the system's
+// word (a spreadsheet's save, another program's entry), and a look at both
+// every second, for a folder whose system says nothing (a network share).
+// Whether the bytes did change is the caller's to compare; a caller that
+// cannot look now returns false, and is told again at the next look.
+class SiteFileWatch : public QObject {
+  public:
+    SiteFileWatch(QObject* parent, std::function<bool()> planMayHaveChanged,
+                  std::function<bool()> journalMayHaveChanged);
+
+    void watch(const std::filesystem::path& plan, const std::filesystem::path& journal);
+
+  private:
+    using Stamp = std::optional<std::pair<std::uintmax_t, std::filesystem::file_time_type>>;
+    static Stamp stampOf(const std::filesystem::path& path);
+    // Tells of each file whose stamp moved, or of both when `always`.
+    void look(bool always);
+    void rewatch();
+
+    std::function<bool()> m_planMayHaveChanged;
+    std::function<bool()> m_journalMayHaveChanged;
+    QFileSystemWatcher* m_watcher;
+    QTimer m_timer;
+    std::filesystem::path m_plan;
+    std::filesystem::path m_journal;
+    Stamp m_planStamp;
+    Stamp m_journalStamp;
+};
+
+} // namespace tarnellcd

@@ -1,0 +1,97 @@
+// The site window's record, the site's details it asks for, and the guide.
+#include "record_pdf/record_pdf.h"
+#include "settings/path_text.h"
+#include "site/journal_file.h"
+#include "site/site_details.h"
+#include "site/site_report.h"
+#include "site_window/guide_place.h"
+#include "site_window/site_details_dialog.h"
+#include "site_window/site_window.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace tarnellcd {
+namespace {
+
+QString textOf(const std::filesystem::path& path)
+{
+    return QString::fromStdString(utf8FromPath(path));
+}
+
+// The record beside the plan: plan.csv gives plan-protokół.pdf and .html.
+std::filesystem::path recordBeside(const std::filesystem::path& plan, const char* extension)
+{
+    std::filesystem::path record = plan.stem();
+    record += pathFromUtf8(std::string("-protokół") + extension);
+    return plan.parent_path() / record;
+}
+
+} // namespace
+
+bool SiteWindow::editDetails()
+{
+    if (!m_state.hasPlan()) {
+        say("Najpierw otwórz plan obiektu (Ctrl+O).");
+        return false;
+    }
+    const std::filesystem::path path = detailsBeside(m_state.planPath());
+    std::optional<SiteDetails> kept;
+    try {
+        kept = readSiteDetails(path);
+    } catch (const SiteDetailsError& error) {
+        say(error.what());
+        return false;
+    }
+    SiteDetailsDialog dialog(kept.value_or(SiteDetails{}), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    writeSiteDetails(path, dialog.details());
+    say("Dane obiektu zapisane: " + utf8FromPath(path));
+    return true;
+}
+
+void SiteWindow::makeRecord()
+{
+    const std::filesystem::path plan = m_state.planPath();
+    // The details are asked for once, before the first record.
+    std::optional<SiteDetails> details;
+    try {
+        details = readSiteDetails(detailsBeside(plan));
+    } catch (const SiteDetailsError& error) {
+        say(error.what());
+        return;
+    }
+    if (!details) {
+        if (!editDetails())
+            return;
+        details = readSiteDetails(detailsBeside(plan));
+    }
+    const JournalFile file(journalBeside(plan));
+    const Journal journal = file.read();
+    const SiteRecord record{utf8FromPath(plan.stem()), journalTime(), &m_state.plan(),
+                            journal.entries, details.value_or(SiteDetails{})};
+    const std::filesystem::path html = recordBeside(plan, ".html");
+    if (!replaceFileAtomically(html, siteRecordHtml(record))) {
+        say("Nie można zapisać " + utf8FromPath(html));
+        return;
+    }
+    const std::filesystem::path pdf = recordBeside(plan, ".pdf");
+    writeRecordPdf(recordContent(record), pdf);
+    say("Protokół zapisany: " + utf8FromPath(pdf));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(textOf(pdf)));
+}
+
+void SiteWindow::openGuide()
+{
+    const std::optional<std::filesystem::path> guide = guideFor(m_programFolder);
+    if (!guide) {
+        say("Brak instrukcji: nie ma " + utf8FromPath(guideBeside(m_programFolder)) + " ani " +
+            utf8FromPath(guideInstalled(m_programFolder)));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(textOf(*guide))))
+        say("Nie można otworzyć instrukcji: " + utf8FromPath(*guide));
+}
+
+} // namespace tarnellcd
