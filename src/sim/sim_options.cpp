@@ -23,6 +23,10 @@ void addSimOptions(CLI::App& app, SimOptions& options)
                    tr_("Answer a reply request after MS milliseconds"))
         ->check(CLI::Range(0, 60000))
         ->capture_default_str();
+    app.add_option("--settle", options.settleMs,
+                   tr_("After a settings write, answer the first reply request MS milliseconds "
+                       "later still, as a controller storing its settings does"))
+        ->check(CLI::Range(0, 60000));
     app.add_option("--reply-bytes", options.rules.replyBytes,
                    tr_("Send N bytes of the 8-byte reply frame"))
         ->check(CLI::Range(0, 1000))

@@ -20,7 +20,8 @@ struct SimOptions {
     ControllerState state;                  // each one's settings but the address
     ReplyRules rules;
     int replyDelayMs = 20;
-    bool echo = false;                      // send back every byte received
+    int settleMs = 0;  // the first answer after a settings write waits this much more
+    bool echo = false; // send back every byte received
     std::optional<std::uint32_t> seed;      // the collisions' draws; empty: at random
     bool inStep = false;                    // colliding controllers turn round alike
     bool show = false;                      // redraw display and settings on stdout

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 namespace tarnellcd::sim {
 namespace {
@@ -93,11 +94,15 @@ void Simulator::onFrame(const FrameReader::Frame& frame)
     if (!frame.crcOk)
         return;
     const ControllerLine::Outcome outcome = m_controllers.apply(frame.bytes);
+    if (outcome.settingsChanged)
+        m_settling = m_options.settleMs > 0;
     if (!outcome.answer.empty()) {
         // On a wire the request's last byte lands its length in byte times
         // after the first; the pty hands it over at once.
         const double heard = m_options.wire ? kByteMs * static_cast<double>(frame.bytes.size()) : 0;
-        m_replies.push_back({monotonicMs() + heard + m_options.replyDelayMs, outcome.answer});
+        const int settle = std::exchange(m_settling, false) ? m_options.settleMs : 0;
+        m_replies.push_back(
+            {monotonicMs() + heard + m_options.replyDelayMs + settle, outcome.answer});
     }
     const ControllerState& shown = m_controllers.controllers().front().state();
     if (m_options.show && outcome.displayChanged)

@@ -47,6 +47,7 @@ class Simulator {
     ControllerLine m_controllers;
     FrameReader m_reader;
     std::deque<DueReply> m_replies;
+    bool m_settling = false; // a settings write came: the next answer waits --settle more
     std::size_t m_received = 0;
     double m_nextPlayMs = 0; // --play-every
 };

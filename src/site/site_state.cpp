@@ -494,10 +494,13 @@ SiteOrders SiteState::workAsks(int planRow)
 {
     SiteOrders orders;
     const auto index = indexOfRow(planRow);
-    if (!index || hand().hand == Hand::Stopping || hand().closing) {
+    if (hand().hand == Hand::Stopping || hand().closing ||
+        (hand().hand == Hand::Between && !index)) {
         orders.answerWorker = PanelAnswer::End;
         return orders;
     }
+    if (hand().hand != Hand::Between || !hand().run)
+        return orders; // no run of ours is between its rows
     if (!diskStillPlan()) {
         // Before the next row's panel: read it again, or end the run.
         line() = handOf(Hand::Asking, index, true);

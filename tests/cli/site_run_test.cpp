@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -218,6 +219,93 @@ TEST(SiteRun, TheRowAtTheFactoryAddressComesLast)
                              "(Szlaban) jest już ustawiony pod tym adresem"),
               std::string::npos)
         << after.err;
+}
+
+// What the journal's "wysłano" says is what went out, the port failing
+// before the display, among its frames, and after it: the line taken away
+// once the simulator has heard the settings, the first display pair, or
+// both. Where it goes, in bytes, is read off a run that goes through.
+TEST(SiteRun, TheJournalSaysHowMuchOfTheDisplayWent)
+{
+    const SiteFolder site("display-cut");
+    const std::string plan = site.file("plan.csv", kPlan);
+    const std::vector<std::string> run = {
+        "site", "commission",     plan,           "--row", "2", "--factory-address",
+        "1",    "--reply-window", kAnsweredWindow};
+    std::size_t beforeTheWrite = 0;
+    {
+        SimProcess line({"--address", "1", "--reply-delay", "0"});
+        const ProgramResult whole = cli(run + std::vector<std::string>{"--port", line.device()});
+        ASSERT_EQ(whole.exitCode, 0) << whole.err;
+        for (const std::string& frame : line.received()) {
+            if (frame.starts_with("00 7F"))
+                break;
+            beforeTheWrite += (frame.size() + 1) / 3;
+        }
+        fs::remove(site.folder / "plan-dziennik.csv");
+    }
+    ASSERT_GT(beforeTheWrite, 0U);
+    constexpr std::size_t kSettings = 3 * 8; // two frames and the countdown's request
+    constexpr std::size_t kPair = 48;
+    const struct {
+        const char* name;
+        std::size_t heard;
+        const char* replyDelay; // a reply late enough never comes before the line goes
+        const char* sent;
+        bool settings;
+        bool display;
+        bool cut;
+    } cases[] = {
+        {"before_the_display", kSettings, "400", "ustawienia", true, false, false},
+        {"among_its_frames", kSettings + kPair, "0", "ustawienia, wyświetlacz przerwany", true,
+         false, true},
+        {"after_it", kSettings + 2 * kPair, "0", "ustawienia i wyświetlacz", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SimProcess line({"--address", "1", "--reply-delay", c.replyDelay, "--vanish-after",
+                         std::to_string(beforeTheWrite + c.heard)});
+        const ProgramResult r = cli(run + std::vector<std::string>{"--port", line.device()});
+        EXPECT_EQ(r.exitCode, 4) << c.name << ": " << r.err;
+        const std::string journal = site.journal();
+        const std::vector<std::string> entries = lines(journal);
+        ASSERT_FALSE(entries.empty()) << c.name;
+        EXPECT_TRUE(entries.back().ends_with(";" + std::string(c.sent)))
+            << c.name << ": " << entries.back();
+        const Journal read = readJournal(journal);
+        ASSERT_FALSE(read.entries.empty()) << c.name;
+        const JournalEntry& outcome = read.entries.back();
+        EXPECT_EQ(outcome.verdict, "port nie przyjął danych albo linia zajęta") << c.name;
+        EXPECT_EQ(outcome.sent, c.settings) << c.name;
+        EXPECT_EQ(outcome.displaySent, c.display) << c.name;
+        EXPECT_EQ(outcome.displayCut, c.cut) << c.name;
+        fs::remove(site.folder / "plan-dziennik.csv");
+    }
+}
+
+// A plan saved again while the console waits at its prompt: the run ends
+// before the row with nothing more sent, and says why.
+TEST(SiteRun, APlanChangedOnTheDiskEndsTheRun)
+{
+    const SiteFolder site("plan-changed");
+    const std::string plan = site.file("plan.csv", kPlan);
+    SimProcess line({"--address", "1", "--reply-delay", "0"});
+    const fs::path answers = site.folder / "answers";
+    ASSERT_EQ(::mkfifo(answers.c_str(), 0600), 0);
+    RunningProgram run({TARNELLCD_CLI, "site", "commission", plan, "--port", line.device(),
+                        "--factory-address", "1"},
+                       answers);
+    ASSERT_TRUE(waitFor([&] { return run.err().find("Podłącz") != std::string::npos; }, 20000))
+        << "no prompt within 20 s: " << run.err();
+    site.file("plan.csv", kPlan + "Furtka 2;30\n");
+    std::ofstream(answers) << "\n";
+    EXPECT_EQ(run.wait(30000), 2) << run.err();
+    EXPECT_NE(run.err().find("plan " + plan +
+                             " zmienił się na dysku od odczytu: nic więcej nie "
+                             "wysłano"),
+              std::string::npos)
+        << run.err();
+    EXPECT_EQ(line.received(), std::vector<std::string>{});
+    EXPECT_EQ(readJournal(site.journal()).entries.size(), 0U);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // a plan again once the spreadsheet has saved it; the site's details asked
 // before the first record and kept beside the plan, the record's PDF handed
 // to the viewer.
+#include "run_program.h"
 #include "settings/path_text.h"
 #include "settings/profile_file.h"
 #include "sim_process.h"
@@ -12,6 +13,7 @@
 #include "site/site_details.h"
 #include "site_window/site_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -34,6 +36,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -64,8 +67,19 @@ struct Window {
               [this](bool done) { sounds.push_back(done); })
     {
         window.show();
+        // Keys reach the window's shortcuts (F5, Esc, Enter) once it is active.
+        QApplication::setActiveWindow(&window);
+        if (!QTest::qWaitForWindowActive(&window))
+            qWarning("the site window did not become active: its shortcuts may not fire");
     }
     std::vector<bool> sounds; // each sound asked for: done, or wrong
+    // A key as the person presses it: to the window, active again after a
+    // box it showed.
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QApplication::setActiveWindow(&window);
+        QTest::keyClick(&window, key, modifiers);
+    }
     template <typename T> T* child(const char* name) { return window.findChild<T*>(name); }
     QString cell(int row, int column)
     {
@@ -113,6 +127,76 @@ struct DetailsAnswerer {
     bool m_take;
     QTimer m_timer;
 };
+
+// Answers each question box as it shows, with the key or button given,
+// and keeps what each asked and what its default was.
+struct BoxAnswerer {
+    enum class Way { Enter, Yes, No };
+    explicit BoxAnswerer(Way way) : m_way(way)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(top);
+                if (!box || !box->isVisible())
+                    continue;
+                asked.push_back(box->text());
+                const QAbstractButton* byDefault = box->defaultButton();
+                defaults.push_back(byDefault ? byDefault->text() : QString());
+                if (m_way == Way::Enter)
+                    QTest::keyClick(box, Qt::Key_Return);
+                else
+                    box->button(m_way == Way::Yes ? QMessageBox::Yes : QMessageBox::No)->click();
+            }
+        });
+        m_timer.start(50);
+    }
+    QStringList asked;
+    QStringList defaults;
+
+  private:
+    Way m_way;
+    QTimer m_timer;
+};
+
+// A journal entry of `plan`'s row at `index`, as a run writes it.
+JournalEntry entryOf(const std::string& plan, std::size_t index, const std::string& verdict,
+                     const std::string& time)
+{
+    const SitePlan read = readPlan(plan);
+    const PlanRow& row = read.rows.at(index);
+    JournalEntry entry;
+    entry.time = time;
+    entry.port = "COM3";
+    entry.row = row.row;
+    entry.name = row.name;
+    entry.address = addressByte(row.settings);
+    entry.settings = rowSettingsText(row);
+    entry.lines = row.lines;
+    entry.verdict = verdict;
+    entry.sent = entry.displaySent = verdict == "OK";
+    return entry;
+}
+
+const std::string kFaultyPlan = "nazwa;adres;bramka\n"
+                                "Brama;3;7,5\n"
+                                "Furtka;;5\n"
+                                "Furtka 2;4;x\n";
+
+// The simulator as the line, a fresh controller at the factory address 1,
+// saved as the window's port.
+void useLine(const fs::path& dir, const test::SimProcess& line)
+{
+    writeFile(dir / "tarnellcd.ini", "[Config]\nComPort=" + line.device() + "\n");
+    writeFile(dir / "tarnellcd-obiekt.ini", "[Obiekt]\nAdresFabryczny=1\n");
+}
+
+bool anySettingsFrame(const test::SimProcess& line)
+{
+    for (const std::string& frame : line.received())
+        if (frame.starts_with("00 7F"))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -266,7 +350,7 @@ class SiteWindowTest : public QObject {
         QCOMPARE(w.child<QLabel>("Prompt")->text(),
                  QString("Podłącz sam sterownik: Brama (adres 3)"));
         QVERIFY(!w.child<QPushButton>("Run")->isEnabled());
-        QTest::keyClick(&w.window, Qt::Key_Escape);
+        w.key(Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Run")->isEnabled(), 10000);
         QVERIFY(!panel->isVisible());
         QCOMPARE(w.window.statusBar()->currentMessage(), QString("Zakończono."));
@@ -330,7 +414,7 @@ class SiteWindowTest : public QObject {
         QTest::mouseClick(w.child<QPushButton>("Audit"), Qt::LeftButton);
         auto* progress = w.child<QProgressBar>("Progress");
         QTRY_VERIFY_WITH_TIMEOUT(progress->value() > 0, 10000);
-        QTest::keyClick(&w.window, Qt::Key_Escape);
+        w.key(Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Audit")->isEnabled(), 10000);
         QCOMPARE(w.child<QLabel>("Step")->text(), QString("audyt przerwany"));
         const Journal journal = JournalFile(dir / "plan-dziennik.csv").read();
@@ -494,6 +578,271 @@ class SiteWindowTest : public QObject {
         fs::rename(dir / "plan.new", dir / "plan.csv");
         QTRY_VERIFY_WITH_TIMEOUT(offered, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(w.child<QTableView>("Rows")->model()->rowCount(), 1, 5000);
+    }
+
+    // A plan with an empty address and a cell that is no number is shown
+    // with its faults, read again and painted, and is the last plan the
+    // next start opens, faults and all.
+    void aPlanWithTheFaultsItListsIsShownAndOpenedAgain()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kFaultyPlan);
+        const auto shows = [](Window& w) {
+            auto* faults = w.child<QListWidget>("Faults");
+            QVERIFY(faults->isVisible());
+            QCOMPARE(faults->count(), 2);
+            QVERIFY2(faults->item(0)->text().startsWith("wiersz 3, kolumna B (adres)"),
+                     qPrintable(faults->item(0)->text()));
+            QVERIFY2(faults->item(1)->text().startsWith("wiersz 4, kolumna C (bramka)"),
+                     qPrintable(faults->item(1)->text()));
+            QCOMPARE(w.cell(1, 2), QString());
+            QCOMPARE(w.cell(1, 3), QString("błąd w planie"));
+            QCOMPARE(w.cell(2, 2), QString("4"));
+            QCOMPARE(w.window.windowTitle(), QString("Obiekt: plan.csv"));
+        };
+        {
+            Window w(dir);
+            QVERIFY(w.window.openPlan(dir / "plan.csv"));
+            shows(w);
+            for (int again = 0; again < 3; ++again) {
+                QVERIFY(w.window.openPlan(dir / "plan.csv"));
+                w.window.grab(); // painted from the rows now read
+            }
+            shows(w);
+            w.window.close();
+        }
+        Window again(dir);
+        again.window.openLastPlan();
+        shows(again);
+        again.window.grab();
+    }
+
+    // A plan with faults dropped over a clean one replaces it whole: no row
+    // of the old one is painted.
+    void aFaultyPlanDroppedOverACleanOne()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        writeFile(dir / "bledny.csv", kFaultyPlan);
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        w.child<QTableView>("Rows")->setCurrentIndex(
+            w.child<QTableView>("Rows")->model()->index(2, 0));
+        w.window.grab();
+        QMimeData dropped;
+        dropped.setUrls(
+            {QUrl::fromLocalFile(QString::fromStdString(utf8FromPath(dir / "bledny.csv")))});
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject&>(w.window).event(&drop);
+        w.window.grab();
+        QCOMPARE(w.window.windowTitle(), QString("Obiekt: bledny.csv"));
+        QCOMPARE(w.child<QListWidget>("Faults")->count(), 2);
+        QCOMPARE(w.cell(2, 1), QString("Furtka 2"));
+    }
+
+    // F5 on a row the journal records OK asks first, Nie the default: Enter
+    // sends nothing; Tak sets up a fresh controller with that row's frames.
+    void aDoneRowAsksFirstAndEnterSendsNothing()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        const std::string today = journalTime();
+        writeFile(dir / "plan-dziennik.csv",
+                  journalHeader() + journalLine(entryOf(kPlan, 0, "OK", today)));
+        test::SimProcess line({"--address", "1", "--reply-delay", "0"});
+        useLine(dir, line);
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        auto* table = w.child<QTableView>("Rows");
+        QCOMPARE(table->currentIndex().row(), 1); // the next row to do
+        const QString question = "Wiersz 2 (adres 3) jest już zrobiony (OK " +
+                                 QString::fromStdString(today.substr(11, 5)) +
+                                 "). Ustawić jeszcze raz nowy sterownik z tym adresem?";
+        {
+            BoxAnswerer enter(BoxAnswerer::Way::Enter);
+            table->setCurrentIndex(table->model()->index(0, 0));
+            w.key(Qt::Key_F5);
+            QCOMPARE(enter.asked, QStringList{question});
+            QCOMPARE(enter.defaults, QStringList{"&No"});
+        }
+        QVERIFY(!w.child<QWidget>("Panel")->isVisible());
+        QCOMPARE(w.window.statusBar()->currentMessage(), QString("Nic nie wysłano."));
+        QCOMPARE(table->currentIndex().row(), 1);
+        w.key(Qt::Key_Return);
+        QCOMPARE(JournalFile(dir / "plan-dziennik.csv").read().entries.size(), std::size_t{1});
+        QVERIFY(line.received().empty());
+        BoxAnswerer yes(BoxAnswerer::Way::Yes);
+        table->setCurrentIndex(table->model()->index(0, 0));
+        w.key(Qt::Key_F5);
+        QCOMPARE(yes.asked.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QWidget>("Panel")->isVisible(), 5000);
+        QCOMPARE(w.child<QLabel>("Prompt")->text(),
+                 QString("Podłącz sam sterownik: Brama (adres 3)"));
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Run")->isEnabled(), 30000);
+        const auto entries = JournalFile(dir / "plan-dziennik.csv").read().entries;
+        QCOMPARE(QString::fromStdString(entries.back().verdict), QString("OK"));
+        const auto received = line.received();
+        QVERIFY(std::find(received.begin(), received.end(), "00 7F 03 4B 50 D2 DE D9") !=
+                received.end());
+    }
+
+    // The plan saved on the disk and "Nie": the old reading stays with a
+    // note that stays, F5 and Enter send nothing; saved again with the
+    // same bytes, nothing is offered.
+    void aPlanChangedAndDeclinedSendsNothing()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        test::SimProcess line({"--address", "1", "--reply-delay", "0"});
+        useLine(dir, line);
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        {
+            BoxAnswerer no(BoxAnswerer::Way::No);
+            writeFile(dir / "plan.new", "nazwa;adres;bramka;linia1\nBrama;4;7,5;Witamy\n");
+            fs::rename(dir / "plan.new", dir / "plan.csv");
+            QTRY_COMPARE_WITH_TIMEOUT(no.asked.size(), 1, 5000);
+            QCOMPARE(no.asked.front(),
+                     QString("Plan plan.csv zmienił się na dysku. Wczytać go ponownie?"));
+        }
+        auto* note = w.child<QLabel>("DiskNote");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QString("Plan na dysku różni się od wczytanego: nic nie zostanie "
+                                       "wysłane, dopóki nie wczytasz go ponownie (Plik → Wczytaj "
+                                       "ponownie, Ctrl+R)."));
+        QCOMPARE(w.child<QTableView>("Rows")->model()->rowCount(), 3);
+        w.key(Qt::Key_F5);
+        w.key(Qt::Key_Return);
+        QVERIFY(!w.child<QWidget>("Panel")->isVisible());
+        QCOMPARE(w.window.statusBar()->currentMessage(), note->text());
+        QTest::qWait(300);
+        QVERIFY(line.received().empty());
+        QVERIFY(!fs::exists(dir / "plan-dziennik.csv"));
+        // Read again, then saved with the bytes it holds: no offer.
+        w.key(Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(!note->isVisible());
+        QCOMPARE(w.child<QTableView>("Rows")->model()->rowCount(), 1);
+        BoxAnswerer none(BoxAnswerer::Way::Yes);
+        const std::string same = readWholeFile(dir / "plan.csv").value_or("");
+        writeFile(dir / "plan.new", same);
+        fs::rename(dir / "plan.new", dir / "plan.csv");
+        QTest::qWait(2500); // the watcher's word and two looks at the disk
+        QCOMPARE(none.asked, QStringList{});
+    }
+
+    // The console sets up a row while the window waits: the table shows it
+    // within 2 s.
+    void theConsolesRowShowsInTheWaitingWindow()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        test::SimProcess line({"--address", "1", "--reply-delay", "0"});
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        QCOMPARE(w.cell(0, 3), QString("do zrobienia"));
+        const test::ProgramResult console =
+            test::runProgram(TARNELLCD_CLI,
+                             {"site", "commission", utf8FromPath(dir / "plan.csv"), "--port",
+                              line.device(), "--row", "2", "--factory-address", "1"},
+                             60000);
+        QCOMPARE(console.exitCode, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(w.cell(0, 3).startsWith("OK "), 2000);
+        QCOMPARE(w.child<QTableView>("Rows")->currentIndex().row(), 1);
+    }
+
+    // Esc during the countdown says at once that the row finishes and is
+    // recorded; it is, and the run asks for no next row. Esc during the
+    // search says nothing was sent, and the journal says it in the
+    // window's words.
+    void escapeSaysAtOnceWhatWillHappen()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        {
+            // A controller storing its settings keeps the countdown going.
+            test::SimProcess line({"--address", "1", "--reply-delay", "0", "--settle", "700"});
+            useLine(dir, line);
+            Window w(dir);
+            QVERIFY(w.window.openPlan(dir / "plan.csv"));
+            w.key(Qt::Key_F5);
+            QTRY_VERIFY_WITH_TIMEOUT(w.child<QWidget>("Panel")->isVisible(), 10000);
+            w.key(Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(w.child<QLabel>("Step")->text().startsWith("odliczanie"),
+                                     30000);
+            w.key(Qt::Key_Escape);
+            QCOMPARE(w.window.statusBar()->currentMessage(),
+                     QString("Przerywam: wiersz 2 kończy wysyłanie i zostanie zapisany w "
+                             "dzienniku."));
+            QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Run")->isEnabled(), 30000);
+            QCOMPARE(w.window.statusBar()->currentMessage(),
+                     QString("Przerwano po wierszu 2: OK."));
+            QVERIFY(!w.child<QWidget>("Panel")->isVisible());
+            const auto entries = JournalFile(dir / "plan-dziennik.csv").read().entries;
+            QCOMPARE(entries.size(), std::size_t{2}); // row 2's start and its outcome
+            QCOMPARE(QString::fromStdString(entries.back().verdict), QString("OK"));
+        }
+        fs::remove(dir / "plan-dziennik.csv");
+        // Nothing answers: the factory address, then the whole line asked.
+        test::SimProcess silent({"--silent"});
+        useLine(dir, silent);
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        w.key(Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QWidget>("Panel")->isVisible(), 10000);
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QLabel>("Step")->text().startsWith("szukam sterownika"),
+                                 30000);
+        w.key(Qt::Key_Escape);
+        QCOMPARE(w.window.statusBar()->currentMessage(),
+                 QString("Przerywam: wiersz 2: nic nie wysłano."));
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Run")->isEnabled(), 30000);
+        QCOMPARE(w.window.statusBar()->currentMessage(),
+                 QString("Przerwano: wiersz 2, nic nie wysłano."));
+        const auto entries = JournalFile(dir / "plan-dziennik.csv").read().entries;
+        QCOMPARE(entries.size(), std::size_t{2});
+        QCOMPARE(QString::fromStdString(entries.back().verdict), QString("przerwano (Przerwij)"));
+        QVERIFY(!entries.back().sent);
+        QVERIFY(!anySettingsFrame(silent));
+    }
+
+    // Closed during the countdown, the window stays, saying so, until the
+    // row's outcome is on the disk, then closes.
+    void aCloseDuringTheCountdownWaitsForTheOutcome()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        test::SimProcess line({"--address", "1", "--reply-delay", "0", "--settle", "700"});
+        useLine(dir, line);
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        w.key(Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QWidget>("Panel")->isVisible(), 10000);
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QLabel>("Step")->text().startsWith("odliczanie"), 30000);
+        QVERIFY(!w.window.close());
+        QVERIFY(w.window.isVisible());
+        QCOMPARE(w.window.statusBar()->currentMessage(), QString("Kończę wiersz 2…"));
+        std::size_t entriesWhenClosed = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                if (w.window.isVisible())
+                    return false;
+                entriesWhenClosed = JournalFile(dir / "plan-dziennik.csv").read().entries.size();
+                return true;
+            }(),
+            30000);
+        QCOMPARE(entriesWhenClosed, std::size_t{2});
+        QCOMPARE(QString::fromStdString(
+                     JournalFile(dir / "plan-dziennik.csv").read().entries.back().verdict),
+                 QString("OK"));
     }
 
     // Pomoc -> Instrukcja (F1) opens the guide beside the program, else the

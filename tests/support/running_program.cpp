@@ -29,7 +29,8 @@ std::string contents(const fs::path& path)
 
 } // namespace
 
-RunningProgram::RunningProgram(const std::vector<std::string>& args)
+RunningProgram::RunningProgram(const std::vector<std::string>& args,
+                               const std::filesystem::path& input)
 {
     static std::atomic<int> counter{0};
     const std::string base =
@@ -42,6 +43,8 @@ RunningProgram::RunningProgram(const std::vector<std::string>& args)
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
+    if (!input.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDWR, 0);
     std::vector<char*> argv;
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));

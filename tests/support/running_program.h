@@ -12,7 +12,11 @@ namespace tarnellcd::test {
 // signal; killed when destroyed.
 class RunningProgram {
   public:
-    explicit RunningProgram(const std::vector<std::string>& args);
+    // `input`, where given, is its stdin: a FIFO the test writes its
+    // answers into when it chooses (opened for reading and writing, so that
+    // neither end waits for the other).
+    explicit RunningProgram(const std::vector<std::string>& args,
+                            const std::filesystem::path& input = {});
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
