@@ -111,6 +111,21 @@ timeout 280 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     fi
   done
   import -window root "$work/rows.png"
+  # Every row done: F5 asks about the one selected, and Enter (its "Nie")
+  # sends nothing.
+  heard=$(count "\"dir\":\"rx\"" "$work/sim.log")
+  entries=$(wc -l <"$journal")
+  asked_box() { window_search "^Obiekt$" >/dev/null; }
+  press_until 20 asked_box -- F5 ||
+    fail "F5 on a done row asked nothing within 20 s"
+  xdotool key Return
+  wait_until 10 "the question on a done row answered by Enter" window_gone "^Obiekt$"
+  sleep 1
+  [ "$(count "\"dir\":\"rx\"" "$work/sim.log")" -eq "$heard" ] ||
+    fail "F5 and Enter on a done row sent to the line"
+  [ "$(wc -l <"$journal")" -eq "$entries" ] || fail "F5 and Enter on a done row wrote the journal"
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
   # The three controllers wired together on the line, for the audit.
   kill "$sim"
   for _ in $(seq 50); do [ ! -e "$work/line" ] && break; sleep 0.1; done
@@ -169,6 +184,79 @@ for said in Uruchom Furtka Szlaban "OK 20"; do
     fail "at 200 % the window does not read \"$said\": $(tr '\n' ' ' <"$work/scaled.txt" 2>/dev/null)"
 done
 
+# A plan with an empty address and a value that is no number, given as
+# the argument, then the program started again with none: the window
+# shows it both times, its faults listed (read back at 200 %, where OCR is
+# sure), and closes when asked.
+mkdir -p "$work/faulty"
+cp "$program" "$work/faulty/tarnellcd-obiekt"
+printf 'nazwa;adres;bramka\nBrama;3;7,5\nFurtka;;5\nFurtka 2;4;x\n' >"$work/faulty/plan-bledny.csv"
+timeout 120 xvfb-run -a -s "-screen 0 2048x1536x24" bash -c '
+  set -euo pipefail
+  eval "$helpers"
+  source "'"$(dirname "$0")"'/../support/x_windows.sh"
+  for start in argument last; do
+    args=()
+    [ "$start" = argument ] && args=("$work/faulty/plan-bledny.csv")
+    QT_SCALE_FACTOR=2 LC_ALL=pl_PL.UTF-8 "$work/faulty/tarnellcd-obiekt" "${args[@]}" \
+      2>>"$work/program.err" &
+    app=$!
+    window=$(wait_for_window "^Obiekt: plan-bledny.csv$" 60) ||
+      fail "started with the faulty plan ($start), no window \"Obiekt: plan-bledny.csv\""
+    sleep 2
+    kill -0 "$app" 2>/dev/null || fail "the faulty plan ($start) ended the program"
+    import -window "$window" "$work/faulty-$start.png"
+    tesseract "$work/faulty-$start.png" "$work/faulty-$start" --psm 11 >/dev/null 2>&1 || true
+    grep -q "brak adresu" "$work/faulty-$start.txt" ||
+      fail "the faulty plan ($start) lists no \"brak adresu\": $(tr "\n" " " <"$work/faulty-$start.txt")"
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key ctrl+q
+    for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    ! kill -0 "$app" 2>/dev/null || fail "Ctrl+Q did not end the window on the faulty plan ($start)"
+  done
+' || fail "the session on a faulty plan failed (status $?)"
+
+# Closed (Ctrl+Q) during a row's countdown, the window stays, saying so
+# (read back at 200 %), until the row's outcome is on the disk; then it
+# ends. A controller that stores its settings for 700 ms keeps the
+# countdown going.
+mkdir -p "$work/closing"
+cp "$program" "$work/closing/tarnellcd-obiekt"
+printf '%s\n' "$plan_text" >"$work/closing/plan.csv"
+start_sim "$work/closing-sim.log" "$work/closing-sim.out" --link "$work/closing-line" --settle 700
+printf '[Config]\nComPort=%s\n' "$work/closing-line" >"$work/closing/tarnellcd.ini"
+printf '[Obiekt]\nAdresFabryczny=1\n' >"$work/closing/tarnellcd-obiekt.ini"
+timeout 120 xvfb-run -a -s "-screen 0 2048x1536x24" bash -c '
+  set -euo pipefail
+  eval "$helpers"
+  source "'"$(dirname "$0")"'/../support/x_windows.sh"
+  closing_journal="$work/closing/plan-dziennik.csv"
+  QT_SCALE_FACTOR=2 LC_ALL=pl_PL.UTF-8 "$work/closing/tarnellcd-obiekt" "$work/closing/plan.csv" \
+    2>>"$work/program.err" &
+  app=$!
+  window=$(wait_for_window "^Obiekt: plan.csv$" 60) || fail "the window to close did not appear"
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  begun() { grep -q ";rozpoczęty;" "$closing_journal" 2>/dev/null; }
+  press_until 30 begun -- F5 Return || fail "F5 and Enter began no row to close during"
+  wait_until 30 "the countdown (a settings frame heard)" grep -q "\"kind\":\"set_lock_confirm\"" "$work/closing-sim.log"
+  xdotool key ctrl+q
+  sleep 0.3
+  window_search "^Obiekt: plan.csv$" >/dev/null || fail "Ctrl+Q during the countdown: the window went at once"
+  lines_then=$(wc -l <"$closing_journal")
+  import -window "$window" "$work/closing.png" || true
+  for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  ! kill -0 "$app" 2>/dev/null || fail "the window closed during the countdown never ended"
+  [ "$lines_then" -eq 2 ] || fail "at the close the journal had $lines_then lines, not the header and the start"
+  tail -n 1 "$closing_journal" | grep -q ";OK;" ||
+    fail "the row closed during its countdown has no outcome: $(tail -n 1 "$closing_journal")"
+' || fail "the session closed during a countdown failed (status $?)"
+tesseract "$work/closing.png" "$work/closing" --psm 11 >/dev/null 2>&1 || true
+# English OCR reads the Polish letters bare.
+grep -Eq "Ko[nń]cz[eę] wiersz 2" "$work/closing.txt" ||
+  fail "closed during the countdown, the window did not say \"Kończę wiersz 2…\": $(tr '\n' ' ' <"$work/closing.txt")"
+
 # The frames of each row as the command line builds them, requests left out.
 expected_row() { # ADDRESS TIMEOUT ALARM DELAY OPEN CONFIRM L1 L2 L3 L4
   "$cli" frames --address "$1" --timeout "$2" --alarm "$3" --delay "$4" --open-time "$5" \
@@ -215,4 +303,5 @@ grep -q "Brama wjazdowa" "$record" || fail "the record lacks the first row"
 grep -q "Osiedle Łąka" "$record" || fail "the record lacks the site's name kept beside the plan"
 echo "site window: three rows set up with F5 and Enter, frames and journal as the console's;"
 echo "  the audit matched the plan, Ctrl+O answered in $(cat "$work/answered_ms") ms meanwhile; the record written;"
-echo "  at 200 % the window is ${scaled_width}x${scaled_height} and reads its rows"
+echo "  at 200 % the window is ${scaled_width}x${scaled_height} and reads its rows; F5 and Enter on a done row sent nothing;"
+echo "  a faulty plan shown as the argument and again as the last; closed during a countdown, it waited for the outcome"
