@@ -30,7 +30,8 @@ std::string footer()
 {
     return tr_(
         "Exit codes: 0 done (\"OK!\" for write; site audit: the line matches the plan); 2 bad "
-        "arguments or values (site: a plan with faults); 3 no reply (\"Blad "
+        "arguments or values (site: a plan with faults, or one saved again on the disk during "
+        "site commission or site audit); 3 no reply (\"Blad "
         "weryfikacji\"; scan and find: nothing answered; site audit: the line differs "
         "from the plan; site commission: no controller on the line, or none answering at "
         "its new address); 4 the port cannot be opened, refused the bytes, or its line is "

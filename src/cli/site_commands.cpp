@@ -132,7 +132,8 @@ void addSiteCommands(CLI::App& app, int& exitCode)
             "--factory-address", options->factoryAddress,
             tr_("Where a controller fresh from the factory answers: asked first, the whole "
                 "line scanned (about 14 s) only when nothing answers there; a row of the "
-                "plan at it must be the last to do"))
+                "plan at it must be the last to do, and once its controller is set up no "
+                "other row is done"))
         ->check(CLI::Range(1, kLastAddress));
     addWindowOption(*commission, options->windowMs);
     commission->add_option("--log", options->logPath,
