@@ -1,6 +1,8 @@
 #include "site/site_state.h"
 
 #include "protocol/field_rules.h"
+#include "settings/path_text.h"
+#include "site/journal_file.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kPlanPath = "/obiekt/plan.csv";
-const fs::path kJournalPath = "/obiekt/plan-dziennik.csv";
+const fs::path kJournalPath = journalBeside(kPlanPath); // the system's separator between
 
 const std::string kPlan = "nazwa;adres;bramka;linia1\n"
                           "Brama;3;7,5;Witamy\n"
@@ -639,8 +641,10 @@ TEST(SiteState, TheJournalIsFollowedAndItsTroubleSaid)
     EXPECT_EQ(site.state.rows()[0].stateText, "OK 2026-12-15 18:31:09");
     site.disk.files[kJournalPath] += "2026-12-15 18:40;COM3;3;Fur";
     site.state.journalEvent();
-    EXPECT_EQ(site.state.journalNote(), "dziennik /obiekt/plan-dziennik.csv, wiersz 3: uszkodzony "
-                                        "wpis pominięty (ucięty albo zmieniony poza programem)");
+    const std::string journal = utf8FromPath(kJournalPath);
+    EXPECT_EQ(site.state.journalNote(),
+              "dziennik " + journal +
+                  ", wiersz 3: uszkodzony wpis pominięty (ucięty albo zmieniony poza programem)");
 
     Disk folder;
     folder.files[kPlanPath] = kPlan;
@@ -653,7 +657,7 @@ TEST(SiteState, TheJournalIsFollowedAndItsTroubleSaid)
         [] { return std::string("2026-12-15 19:00:00"); });
     state.open(kPlanPath);
     EXPECT_EQ(state.journalNote(),
-              "nie można odczytać dziennika /obiekt/plan-dziennik.csv: to folder, nie plik");
+              "nie można odczytać dziennika " + journal + ": to folder, nie plik");
     for (const RowView& row : state.rows())
         EXPECT_EQ(row.stateText, "dziennik nieczytelny");
 }
