@@ -142,14 +142,21 @@ struct RowRun {
         commission.windowMs = options.windowMs.value_or(lineReplyWindowMs(link));
         commission.ownAddressFirst = ownAddressFirst;
         const LineWork work(front);
+        // A plan saved during the search (some 14 s of it) keeps the row's
+        // settings back too: they are the old plan's.
+        bool planChanged = false;
         const CommissionWatch watch{
             [this](auto frame) { front.sent(frame); }, [this] { return front.stopRequested(); },
-            [this] { return front.beginSending(); },
+            [this, &planChanged] {
+                planChanged = !planStillOnDisk();
+                return !planChanged && front.beginSending();
+            },
             [this](CommissionStep step, int ticksLeft) { front.step(step, ticksLeft); }};
         const CommissionResult result = commissionRow(link, row, commission, front.status(), watch);
         link.close();
         entry.time = journalTime();
-        entry.verdict = verdictText(result, row, front.stoppedVerdict());
+        entry.verdict = planChanged ? std::string(kPlanChangedVerdict)
+                                    : verdictText(result, row, front.stoppedVerdict());
         if (result.seenBefore)
             entry.seenBefore = std::to_string(*result.seenBefore);
         entry.reply = toHex(result.reply);
@@ -158,8 +165,12 @@ struct RowRun {
         entry.displayCut = result.displayCut;
         writeOutcome(journal, entry);
         front.rowEnded(row, entry);
+        if (planChanged)
+            return SiteRunEnd{SiteRunEnd::Kind::PlanChanged};
         return endAfter(result, front);
     }
+
+    bool planStillOnDisk() const { return !options.planOnDisk || options.planOnDisk(); }
 };
 
 } // namespace
@@ -204,17 +215,17 @@ SiteRunEnd runSite(const SitePlan& plan, JournalFile& journal, const SiteRunOpti
                 factoryAddressFault(plan, read.entries, rows, *options.factoryAddress))
             throw std::invalid_argument(faultText(*fault) + "; nic nie zostało wysłane");
     }
-    const auto planStill = [&options] { return !options.planOnDisk || options.planOnDisk(); };
+
     RowRun run{
         journal, options, front,
         CommissionOptions{0, options.factoryAddress, siteAddresses(plan, read.entries), false}};
     for (const PlanRow* row : rows) {
-        if (!planStill())
+        if (!run.planStillOnDisk())
             return {SiteRunEnd::Kind::PlanChanged};
         const Answer answer = options.row != 0 ? Answer::Go : front.ask(*row);
         if (answer == Answer::End)
-            return {SiteRunEnd::Kind::Ended};
-        if (!planStill())
+            return {front.stopRequested() ? SiteRunEnd::Kind::Stopped : SiteRunEnd::Kind::Ended};
+        if (!run.planStillOnDisk())
             return {SiteRunEnd::Kind::PlanChanged};
         if (answer == Answer::Skip) {
             run.skip(*row);

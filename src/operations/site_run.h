@@ -11,8 +11,14 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace tarnellcd {
+
+// What the journal says of a row whose settings were kept back because
+// the plan's file changed on the disk during its search.
+inline constexpr std::string_view kPlanChangedVerdict =
+    "plan zmienił się na dysku: nic nie wysłano";
 
 struct SiteRunOptions {
     std::string port;
@@ -21,9 +27,9 @@ struct SiteRunOptions {
     std::optional<int> windowMs; // the scan's reply window; default: 55 ms and the round trip
     std::string holder;          // who runs, for a second run the journal's lock refuses
     // Whether the plan's file still holds the bytes the plan was read from:
-    // asked before each row is asked for and again before it is set up or
-    // skipped; false ends the run (PlanChanged) with nothing more sent or
-    // journalled. Empty: not asked.
+    // asked before each row is asked for, again before it is set up or
+    // skipped, and as the last thing before its settings go out; false ends
+    // the run (PlanChanged) with nothing more sent. Empty: not asked.
     std::function<bool()> planOnDisk;
 };
 

@@ -71,13 +71,11 @@ bool spreadsheetWouldRun(std::string_view text)
 
 std::string_view sentText(const JournalEntry& entry)
 {
-    const auto same = [&entry](const SentText& known) {
-        return known.settings == entry.sent && known.display == entry.displaySent &&
-               known.displayCut == entry.displayCut;
-    };
-    const auto found = std::ranges::find_if(kSentTexts, same);
-    // Never less than went: an entry whose flags name no text says the most.
-    return found != std::end(kSentTexts) ? found->text : kSentTexts[2].text;
+    // The most that may have gone first: never less than went.
+    return entry.displayCut    ? kSentTexts[3].text
+           : entry.displaySent ? kSentTexts[2].text
+           : entry.sent        ? kSentTexts[1].text
+                               : kSentTexts[0].text;
 }
 
 std::string cell(std::string_view text)

@@ -84,12 +84,15 @@ std::optional<PlanFault> factoryAddressFault(const SitePlan& plan,
     const RowStatus status = rowStatus(*factoryRow, journal);
     const std::string address = std::to_string(factoryAddress);
     if (othersToDo && (status.sent || status.moreMayHaveGone)) {
-        const std::string state = status.state == RowState::Started ? "rozpoczęty" : "ustawiony";
+        const bool done = status.state == RowState::Done || status.state == RowState::Changed;
+        const std::string how = done ? "jest już ustawiony pod tym adresem"
+                                : status.state == RowState::Started
+                                    ? "mógł już dostać ten adres (wiersz rozpoczęty i nieukończony)"
+                                    : "mógł już dostać ten adres (jego ustawienia poszły)";
         return PlanFault{factoryRow->row, "",
                          "adres " + address + " to adres fabryczny, a sterownik tego wiersza (" +
-                             rowName(*factoryRow) + ") jest już " + state +
-                             " pod tym adresem: nowego sterownika nie da się od niego "
-                             "odróżnić"};
+                             rowName(*factoryRow) + ") " + how +
+                             ": nowego sterownika nie da się od niego odróżnić"};
     }
     const auto at = std::find(toDo.begin(), toDo.end(), factoryRow);
     if (at == toDo.end() || at + 1 == toDo.end())

@@ -1,4 +1,5 @@
 #include "site/site_state.h"
+#include "site/site_state_hands.h"
 
 #include "settings/path_text.h"
 #include "site/csv_table.h"
@@ -6,50 +7,16 @@
 #include "site/plan_text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tarnellcd {
 namespace {
 
-// What the journal says of a row stopped in the window before its settings
-// went out.
-constexpr const char* kStoppedHere = "przerwano (Przerwij)";
-constexpr const char* kStoppedByClose = "przerwano (zamknięcie okna)";
+using site_state::busyOnTheLine;
+using site_state::handOf;
 
 constexpr const char* kFirstOpen = "Najpierw otwórz plan obiektu (Ctrl+O).";
 constexpr const char* kRereadHow = "(Plik → Wczytaj ponownie, Ctrl+R)";
-
-struct EndWords {
-    WorkEnd::Kind kind;
-    const char* text;
-};
-
-constexpr EndWords kEndWords[] = {
-    {WorkEnd::Kind::AllDone, "Każdy wiersz, o który chodziło, jest zrobiony."},
-    {WorkEnd::Kind::NothingToDo, "Każdy wiersz planu jest już zrobiony."},
-    {WorkEnd::Kind::Ended, "Zakończono."},
-    {WorkEnd::Kind::RowFailed, "Wiersz się nie udał: jego stan mówi dlaczego."},
-    {WorkEnd::Kind::Port, "Nie można otworzyć portu."},
-    {WorkEnd::Kind::PlanChanged, "Plan zmienił się na dysku: nic więcej nie wysłano."},
-    {WorkEnd::Kind::AuditStopped, "Przerwano sprawdzanie linii: audytu nie zapisano."},
-};
-
-LineHand handOf(Hand hand, std::optional<std::size_t> row = std::nullopt, bool run = false,
-                bool closing = false, Hand stopped = Hand::Idle)
-{
-    LineHand line;
-    line.hand = hand;
-    line.row = row;
-    line.run = run;
-    line.closing = closing;
-    line.stopped = stopped;
-    return line;
-}
-
-bool busyOnTheLine(Hand hand)
-{
-    return hand == Hand::Working || hand == Hand::Between || hand == Hand::Auditing ||
-           hand == Hand::Stopping;
-}
 
 std::string openedWords(const std::filesystem::path& path, const SitePlan& plan)
 {
@@ -116,6 +83,14 @@ std::string SiteState::offerQuestion() const
 {
     return "Plan " + utf8FromPath(m_path.filename()) +
            " zmienił się na dysku. Wczytać go ponownie?";
+}
+
+std::function<bool()> SiteState::planOnDiskCheck() const
+{
+    return [read = m_read, path = m_path, bytes = m_planBytes] {
+        const FileBytes now = read(path);
+        return now.kind == FileBytes::Kind::Read && now.bytes == bytes;
+    };
 }
 
 std::optional<std::size_t> SiteState::indexOfRow(int planRow) const
@@ -236,6 +211,9 @@ SiteOrders SiteState::open(const std::filesystem::path& path, bool* remember)
     m_disk = file;
     m_declined.reset();
     m_rereadWhenEnded = false;
+    m_runAfterReread = false;
+    m_lastEnded.reset();
+    m_lastEndedRow.reset();
     m_plan = planOf(file.bytes);
     m_audit.reset();
     readJournal();
@@ -368,104 +346,29 @@ SiteOrders SiteState::offerAnswered(bool reread)
         return orders;
     }
     if (!reread) {
+        m_runAfterReread = false;
         orders.say = diskNote();
         return orders;
     }
+    if (std::exchange(m_runAfterReread, false))
+        return readAndRun();
     SiteOrders read = open(m_path);
     read.hidePanel = orders.hidePanel;
     return read;
 }
 
-SiteOrders SiteState::stop()
+SiteOrders SiteState::readAndRun()
 {
-    SiteOrders orders;
-    LineHand& now = line();
-    switch (now.hand) {
-    case Hand::Idle:
-    case Hand::Stopping:
-        break;
-    case Hand::Asking:
-        orders.hidePanel = true;
-        if (now.run) {
-            orders.answerWorker = PanelAnswer::End;
-            now = handOf(Hand::Stopping, std::nullopt, true, now.closing, Hand::Asking);
-        } else {
-            now = LineHand{};
-            orders.say = "Zakończono.";
-        }
-        break;
-    case Hand::Working:
-    case Hand::Between:
-    case Hand::Auditing:
-        orders.stopWorker = kStoppedHere;
-        now.stopped = now.hand;
-        now.hand = Hand::Stopping;
-        break;
+    SiteOrders read = open(m_path);
+    read.hidePanel = true;
+    if (read.shownAnew && m_plan.clean() && nextRowToDo(m_rows)) {
+        const SiteOrders run = begin(choose(std::nullopt, false));
+        read.startRun = run.startRun;
+        read.offer = run.offer;
+        if (!run.say.empty())
+            read.say = run.say;
     }
-    return orders;
-}
-
-SiteOrders SiteState::stopReached(StopReach reach)
-{
-    SiteOrders orders;
-    const LineHand& now = hand();
-    if (now.hand != Hand::Stopping || now.closing)
-        return orders; // a close says its own words
-    switch (now.stopped) {
-    case Hand::Working:
-    case Hand::Between:
-        if (now.stopped == Hand::Working && reach == StopReach::KeptBack)
-            orders.say = "Przerywam: " + rowWords(*now.row) + ": nic nie wysłano.";
-        else if (now.stopped == Hand::Working && reach != StopReach::NoRowOnLine)
-            orders.say = "Przerywam: " + rowWords(*now.row) +
-                         " kończy wysyłanie i zostanie zapisany w dzienniku.";
-        else
-            orders.say = "Przerywam: nic więcej nie zostanie wysłane.";
-        break;
-    case Hand::Auditing:
-        orders.say = "Przerywam sprawdzanie linii: audyt nie zostanie zapisany w dzienniku.";
-        break;
-    default:
-        break;
-    }
-    return orders;
-}
-
-SiteOrders SiteState::close()
-{
-    SiteOrders orders;
-    LineHand& now = line();
-    switch (now.hand) {
-    case Hand::Idle:
-        orders.close = true;
-        return orders;
-    case Hand::Asking:
-        orders.hidePanel = true;
-        if (!now.run) {
-            now = LineHand{};
-            orders.close = true;
-            return orders;
-        }
-        orders.answerWorker = PanelAnswer::End;
-        now = handOf(Hand::Stopping, std::nullopt, true, true, Hand::Asking);
-        break;
-    case Hand::Working:
-    case Hand::Between:
-    case Hand::Auditing:
-        // The row's frames finish and its outcome reaches the journal first.
-        orders.stopWorker = kStoppedByClose;
-        now.stopped = now.hand;
-        now.hand = Hand::Stopping;
-        now.closing = true;
-        break;
-    case Hand::Stopping:
-        now.closing = true;
-        break;
-    }
-    orders.say = now.stopped == Hand::Auditing ? "Kończę sprawdzanie linii…"
-                 : now.row                     ? "Kończę " + rowWords(*now.row) + "…"
-                                               : "Kończę…";
-    return orders;
+    return read;
 }
 
 SiteOrders SiteState::planFileEvent()
@@ -487,111 +390,6 @@ SiteOrders SiteState::journalEvent()
     readJournal();
     if (hand().hand == Hand::Idle)
         orders.select = nextRowToDo(m_rows);
-    return orders;
-}
-
-SiteOrders SiteState::workAsks(int planRow)
-{
-    SiteOrders orders;
-    const auto index = indexOfRow(planRow);
-    if (hand().hand == Hand::Stopping || hand().closing ||
-        (hand().hand == Hand::Between && !index)) {
-        orders.answerWorker = PanelAnswer::End;
-        return orders;
-    }
-    if (hand().hand != Hand::Between || !hand().run)
-        return orders; // no run of ours is between its rows
-    if (!diskStillPlan()) {
-        // Before the next row's panel: read it again, or end the run.
-        line() = handOf(Hand::Asking, index, true);
-        m_declined.reset();
-        orders.offer = true;
-        orders.select = index;
-        return orders;
-    }
-    return askFor(*index, true);
-}
-
-SiteOrders SiteState::rowEnded(int planRow, const JournalEntry& entry)
-{
-    SiteOrders orders;
-    readJournal();
-    m_lastEnded = entry;
-    m_lastEndedRow = indexOfRow(planRow);
-    if (hand().hand == Hand::Working)
-        line() = handOf(Hand::Between, std::nullopt, hand().run, hand().closing);
-    if (hand().closing)
-        return orders; // "Kończę …" stays until the window closes
-    if (m_lastEndedRow)
-        orders.say = rowWords(*m_lastEndedRow) + ": " + rowName(m_plan.rows[*m_lastEndedRow]) +
-                     ": " + entry.verdict;
-    orders.select = m_lastEndedRow;
-    return orders;
-}
-
-SiteOrders SiteState::endWords(const WorkEnd& end)
-{
-    SiteOrders orders;
-    for (const EndWords& words : kEndWords)
-        if (words.kind == end.kind)
-            orders.say = words.text;
-    if (end.kind == WorkEnd::Kind::Stopped) {
-        if (!m_lastEnded || !m_lastEndedRow)
-            orders.say = "Przerwano.";
-        else if (m_lastEnded->verdict == kStoppedHere || m_lastEnded->verdict == kStoppedByClose)
-            orders.say = "Przerwano: " + rowWords(*m_lastEndedRow) + ", nic nie wysłano.";
-        else
-            orders.say = "Przerwano po wierszu " +
-                         std::to_string(m_plan.rows[*m_lastEndedRow].row) + ": " +
-                         m_lastEnded->verdict + ".";
-    }
-    if (end.kind == WorkEnd::Kind::Audited && end.audit) {
-        std::string unplanned;
-        for (const AuditLine& heard : end.audit->lines)
-            if (heard.state == AuditLine::State::Unplanned)
-                unplanned += " " + std::to_string(heard.address);
-        orders.say = unplanned.empty() ? "Audyt linii zapisany w dzienniku."
-                                       : "Odpowiadają adresy spoza planu:" + unplanned;
-    }
-    return orders;
-}
-
-SiteOrders SiteState::workEnded(const WorkEnd& end)
-{
-    const bool closing = hand().closing;
-    const bool audited = hand().hand == Hand::Auditing || hand().stopped == Hand::Auditing;
-    line() = LineHand{};
-    if (end.kind == WorkEnd::Kind::Audited)
-        m_audit = end.audit;
-    readJournal();
-    SiteOrders orders;
-    orders.hidePanel = true;
-    if (closing) {
-        orders.close = true;
-        return orders;
-    }
-    orders = endWords(end);
-    if (audited && end.kind == WorkEnd::Kind::PlanChanged)
-        orders.say = "Plan zmienił się na dysku w trakcie sprawdzania linii: audytu nie zapisano.";
-    orders.hidePanel = true;
-    orders.select = nextRowToDo(m_rows);
-    if (m_rereadWhenEnded) {
-        // "Tak" during the run: the plan read, and its first row not done offered.
-        m_rereadWhenEnded = false;
-        SiteOrders read = open(m_path);
-        read.hidePanel = true;
-        if (m_plan.clean() && nextRowToDo(m_rows)) {
-            const SiteOrders run = begin(choose(std::nullopt, false));
-            read.startRun = run.startRun;
-            if (!run.say.empty())
-                read.say = run.say;
-        }
-        return read;
-    }
-    if (!diskStillPlan() && (offerDue() || end.kind == WorkEnd::Kind::PlanChanged)) {
-        m_declined.reset();
-        orders.offer = true;
-    }
     return orders;
 }
 

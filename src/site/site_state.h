@@ -33,6 +33,11 @@ struct LineHand {
     Hand stopped = Hand::Idle;      // Stopping: what was in hand when the stop came
 };
 
+// What the journal says of a row stopped before its settings went out: by
+// the window's Przerwij (Esc), or by its close.
+inline constexpr const char* kStoppedHere = "przerwano (Przerwij)";
+inline constexpr const char* kStoppedByClose = "przerwano (zamknięcie okna)";
+
 // The person's answer to the panel.
 enum class PanelAnswer { Go, Skip, End };
 
@@ -117,6 +122,9 @@ class SiteState {
     const std::vector<LineHand>& lines() const { return m_lines; }
     // The offer's question: "Plan plan.csv zmienił się na dysku. Wczytać go ponownie?"
     std::string offerQuestion() const;
+    // Whether the plan's file still holds the bytes read, for the work to
+    // ask off the window's thread (it holds copies, not the state).
+    std::function<bool()> planOnDiskCheck() const;
     // The index of the plan row numbered `planRow` in the spreadsheet.
     std::optional<std::size_t> indexOfRow(int planRow) const;
 
@@ -173,6 +181,9 @@ class SiteState {
     void readJournal();
     std::string rowWords(std::size_t index) const;
     SiteOrders askFor(std::size_t index, bool run);
+    // The plan read again and, where it is clean, a run from its first row
+    // not done.
+    SiteOrders readAndRun();
     SiteOrders endWords(const WorkEnd& end);
 
     FileReader m_read;
@@ -183,6 +194,7 @@ class SiteState {
     FileBytes m_disk;                    // the plan's file as last looked at
     std::optional<FileBytes> m_declined; // what the disk held when "Nie" was answered
     bool m_rereadWhenEnded = false;      // "Tak" during a run: read once it has ended
+    bool m_runAfterReread = false;       // the offer ended a run: "Tak" goes on with it
     FileBytes m_journalBytes;
     std::vector<JournalEntry> m_journal;
     std::string m_journalNote;

@@ -144,7 +144,7 @@ LineWork::LineWork(QObject* window, LineWorkEvents events)
 
 LineWork::~LineWork()
 {
-    stop("przerwano (zamknięcie okna)");
+    stop(kStoppedByClose);
     reap();
 }
 
@@ -265,6 +265,7 @@ void LineWork::audit(SitePlan plan, const std::filesystem::path& journal, const 
         JournalFile file(journal);
         const JournalLock lock(file.path(), holder);
         file.checkHeader();
+        rowOnTheLine(); // a stop is told whether the audit's entry is on its way
         StepSink steps(*this);
         SerialLink link;
         if (!link.open(port, steps))
@@ -290,6 +291,13 @@ void LineWork::audit(SitePlan plan, const std::filesystem::path& journal, const 
                 m_events.ended({{WorkEnd::Kind::PlanChanged, std::nullopt},
                                 "plan zmienił się na dysku w trakcie sprawdzania: audytu nie "
                                 "zapisano"});
+            });
+            return;
+        }
+        // A stop that came after the scan still keeps the audit out.
+        if (!beginSending()) {
+            post([this] {
+                m_events.ended({{WorkEnd::Kind::AuditStopped, std::nullopt}, "audyt przerwany"});
             });
             return;
         }

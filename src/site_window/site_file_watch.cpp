@@ -1,18 +1,10 @@
 #include "site_window/site_file_watch.h"
 
-#include "settings/path_text.h"
+#include "site_window/qt_text.h"
 
 #include <QFileSystemWatcher>
 
 namespace tarnellcd {
-namespace {
-
-QString textOf(const std::filesystem::path& path)
-{
-    return QString::fromStdString(utf8FromPath(path));
-}
-
-} // namespace
 
 SiteFileWatch::SiteFileWatch(QObject* parent, std::function<bool()> planMayHaveChanged,
                              std::function<bool()> journalMayHaveChanged)
@@ -38,6 +30,7 @@ void SiteFileWatch::watch(const std::filesystem::path& plan, const std::filesyst
     m_journal = journal;
     m_planStamp = stampOf(plan);
     m_journalStamp = stampOf(journal);
+    m_planPending = m_journalPending = false;
     if (!m_watcher->files().isEmpty())
         m_watcher->removePaths(m_watcher->files());
     if (!m_watcher->directories().isEmpty())
@@ -64,7 +57,8 @@ void SiteFileWatch::rewatch()
     for (const auto& path : {m_plan, m_journal}) {
         if (path.empty())
             continue;
-        if (!m_watcher->files().contains(textOf(path)) && std::filesystem::exists(path))
+        std::error_code unknown; // an unreachable share: watched at the next look
+        if (!m_watcher->files().contains(textOf(path)) && std::filesystem::exists(path, unknown))
             m_watcher->addPath(textOf(path));
         if (!m_watcher->directories().contains(textOf(path.parent_path())))
             m_watcher->addPath(textOf(path.parent_path()));

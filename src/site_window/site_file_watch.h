@@ -39,6 +39,8 @@ class SiteFileWatch : public QObject {
     std::filesystem::path m_journal;
     Stamp m_planStamp;
     Stamp m_journalStamp;
+    bool m_planPending = false; // told, and not taken yet
+    bool m_journalPending = false;
 };
 
 } // namespace tarnellcd

@@ -3,10 +3,12 @@
 #include "settings/path_text.h"
 #include "settings/settings_file.h"
 #include "site/journal_file.h"
+#include "site_window/qt_text.h"
 #include "site_window/site_file_watch.h"
 #include "windows/error_report.h"
 #include "windows/window_look.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -38,35 +40,22 @@
 namespace tarnellcd {
 namespace {
 
-QString qt(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-std::filesystem::path pathOf(const QString& text) { return pathFromUtf8(text.toStdString()); }
-
-QString textOf(const std::filesystem::path& path) { return qt(utf8FromPath(path)); }
-
-QLabel* noteLabel(const char* name, QWidget* parent)
-{
-    // What holds while it holds: not replaced by the next message.
-    auto* note = new QLabel(parent);
-    note->setObjectName(name);
-    note->setWordWrap(true);
-    note->setStyleSheet("color: #aa0000");
-    note->setVisible(false);
-    return note;
-}
-
 void showNote(QLabel* note, const std::string& text)
 {
     note->setText(qt(text));
     note->setVisible(!text.empty());
 }
 
-// A question whose "Nie" is the default: Enter sends nothing.
+// A question answered Tak or Nie, in the window's words; Enter takes the
+// default.
 bool askYesNo(QWidget* parent, const std::string& question, bool yesByDefault)
 {
-    return QMessageBox::question(parent, "Obiekt", qt(question), QMessageBox::Yes | QMessageBox::No,
-                                 yesByDefault ? QMessageBox::Yes : QMessageBox::No) ==
-           QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, "Obiekt", qt(question),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText("&Tak");
+    box.button(QMessageBox::No)->setText("&Nie");
+    box.setDefaultButton(yesByDefault ? QMessageBox::Yes : QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace
@@ -84,34 +73,7 @@ SiteWindow::SiteWindow(const SettingsPlace& mainSettings, const SettingsPlace& m
     setAcceptDrops(true);
     buildMenus();
 
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->addWidget(buildPortBar());
-    m_faults = new QListWidget(central);
-    m_faults->setObjectName("Faults");
-    m_faults->setVisible(false);
-    m_faults->setMaximumHeight(fontMetrics().height() * 8);
-    layout->addWidget(m_faults);
-    // What the journal beside the plan holds that the rows cannot show, and
-    // that the plan on the disk is no longer the one shown.
-    m_journalNote = noteLabel("JournalNote", central);
-    layout->addWidget(m_journalNote);
-    m_diskNote = noteLabel("DiskNote", central);
-    layout->addWidget(m_diskNote);
-    m_table = new QTableView(central);
-    m_table->setObjectName("Rows");
-    m_table->setModel(m_model);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->verticalHeader()->setVisible(false);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setWordWrap(false);
-    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    layout->addWidget(m_table, 1);
-    layout->addWidget(buildPanel());
-    layout->addWidget(buildWorkBar());
-    setCentralWidget(central);
+    setCentralWidget(buildCentral());
 
     m_files = new SiteFileWatch(
         this, [this] { return planFileEvent(); }, [this] { return journalEvent(); });
@@ -139,7 +101,7 @@ SiteWindow::~SiteWindow()
     // The work ends (a row's frames finish) and the widgets go while the
     // window is whole: their last signals (the port field losing the focus)
     // come to a window that can still take them.
-    m_work->stop("przerwano (zamknięcie okna)");
+    m_work->stop(kStoppedByClose);
     m_work->reap();
     delete takeCentralWidget();
     delete m_files;
@@ -165,156 +127,6 @@ LineWorkEvents SiteWindow::workEvents()
         },
         [this](const WorkOutcome& outcome) { workEnded(outcome); },
     };
-}
-
-void SiteWindow::buildMenus()
-{
-    QMenu* file = menuBar()->addMenu("&Plik");
-    file->addAction("&Otwórz plan…", QKeySequence::Open, this,
-                    [this] { guarded(this, [this] { choosePlan(); }); });
-    file->addAction("&Wczytaj ponownie", QKeySequence(Qt::CTRL | Qt::Key_R), this,
-                    [this] { guarded(this, [this] { apply(m_state.reread()); }); });
-    file->addAction("&Dane obiektu…", this, [this] { guarded(this, [this] { editDetails(); }); });
-    file->addAction("&Protokół", QKeySequence(Qt::CTRL | Qt::Key_P), this,
-                    [this] { guarded(this, [this] { apply(m_state.chooseRecord()); }); });
-    file->addSeparator();
-    file->addAction("&Zakończ", QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] { close(); });
-    QMenu* line = menuBar()->addMenu("&Linia");
-    line->addAction("&Uruchom", QKeySequence(Qt::Key_F5), this,
-                    [this] { guarded(this, [this] { runSelected(false); }); });
-    line->addAction("Zrób wiersz &ponownie", this,
-                    [this] { guarded(this, [this] { runSelected(true); }); });
-    line->addAction("&Sprawdź linię", QKeySequence(Qt::Key_F6), this, [this] {
-        guarded(this, [this] {
-            if (portGiven())
-                apply(m_state.chooseAudit());
-        });
-    });
-    line->addAction("P&rzerwij", this, [this] { stopWork(); });
-    QMenu* help = menuBar()->addMenu("Pomo&c");
-    help->addAction("&Instrukcja", QKeySequence(Qt::Key_F1), this, [this] { openGuide(); });
-}
-
-QWidget* SiteWindow::buildPortBar()
-{
-    auto* bar = new QWidget(this);
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel("P&ort:", bar);
-    m_port = new QComboBox(bar);
-    m_port->setObjectName("Port");
-    m_port->setEditable(true);
-    m_port->setInsertPolicy(QComboBox::NoInsert);
-    m_port->setMinimumContentsLength(28);
-    label->setBuddy(m_port);
-    for (const std::string& name : m_listPorts())
-        m_port->addItem(qt(name));
-    const ProfileFile settings(m_mainSettings.file, false, m_mainSettings.seed);
-    m_port->setCurrentIndex(-1);
-    m_port->setEditText(
-        qt(settings.read("Config", "ComPort").value_or(std::string(kDefaultPortName))));
-    connect(m_port->lineEdit(), &QLineEdit::editingFinished, this, [this] { savePort(); });
-    connect(m_port, &QComboBox::activated, this, [this] { savePort(); });
-    auto* factoryLabel = new QLabel("Adres &fabryczny:", bar);
-    m_factory = new QSpinBox(bar);
-    m_factory->setObjectName("FactoryAddress");
-    m_factory->setRange(0, kLastAddress);
-    // None: the whole line is scanned for the one controller (about 14 s).
-    m_factory->setSpecialValueText("brak (cała linia)");
-    m_factory->setValue(m_memory.factoryAddress().value_or(0));
-    factoryLabel->setBuddy(m_factory);
-    connect(m_factory, &QSpinBox::valueChanged, this, [this](int value) {
-        try {
-            m_memory.keepFactoryAddress(value ? std::optional(value) : std::nullopt);
-        } catch (const FileWriteError& error) {
-            say(error.what());
-        }
-    });
-    layout->addWidget(label);
-    layout->addWidget(m_port, 1);
-    layout->addWidget(factoryLabel);
-    layout->addWidget(m_factory);
-    return bar;
-}
-
-QWidget* SiteWindow::buildPanel()
-{
-    m_panel = new QFrame(this);
-    m_panel->setObjectName("Panel");
-    m_panel->setFrameShape(QFrame::StyledPanel);
-    auto* layout = new QHBoxLayout(m_panel);
-    m_prompt = new QLabel(m_panel);
-    m_prompt->setObjectName("Prompt");
-    QFont bold = m_prompt->font();
-    bold.setBold(true);
-    m_prompt->setFont(bold);
-    m_go = new QPushButton("&Dalej", m_panel);
-    m_go->setObjectName("Go");
-    auto* skip = new QPushButton("Po&miń", m_panel);
-    skip->setObjectName("Skip");
-    auto* end = new QPushButton("&Zakończ", m_panel);
-    end->setObjectName("End");
-    layout->addWidget(m_prompt, 1);
-    layout->addWidget(m_go);
-    layout->addWidget(skip);
-    layout->addWidget(end);
-    const auto answer = [this](PanelAnswer answer) {
-        guarded(this, [this, answer] {
-            if (m_panel->isVisible())
-                apply(m_state.answer(answer));
-        });
-    };
-    connect(m_go, &QPushButton::clicked, this, [answer] { answer(PanelAnswer::Go); });
-    connect(skip, &QPushButton::clicked, this, [answer] { answer(PanelAnswer::Skip); });
-    connect(end, &QPushButton::clicked, this, [answer] { answer(PanelAnswer::End); });
-    // Enter is Dalej while the panel asks, wherever the focus is.
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), m_panel);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [answer] { answer(PanelAnswer::Go); });
-    }
-    m_panel->setVisible(false);
-    return m_panel;
-}
-
-QWidget* SiteWindow::buildWorkBar()
-{
-    auto* bar = new QWidget(this);
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_run = new QPushButton("&Uruchom", bar);
-    m_run->setObjectName("Run");
-    m_audit = new QPushButton("&Sprawdź linię", bar);
-    m_audit->setObjectName("Audit");
-    m_record = new QPushButton("Pro&tokół", bar);
-    m_record->setObjectName("Record");
-    m_stop = new QPushButton("P&rzerwij (Esc)", bar);
-    m_stop->setObjectName("Stop");
-    m_step = new QLabel(bar);
-    m_step->setObjectName("Step");
-    m_progress = new QProgressBar(bar);
-    m_progress->setObjectName("Progress");
-    m_progress->setVisible(false);
-    layout->addWidget(m_run);
-    layout->addWidget(m_audit);
-    layout->addWidget(m_record);
-    layout->addWidget(m_stop);
-    layout->addWidget(m_step, 1);
-    layout->addWidget(m_progress, 1);
-    connect(m_run, &QPushButton::clicked, this,
-            [this] { guarded(this, [this] { runSelected(false); }); });
-    connect(m_audit, &QPushButton::clicked, this, [this] {
-        guarded(this, [this] {
-            if (portGiven())
-                apply(m_state.chooseAudit());
-        });
-    });
-    connect(m_record, &QPushButton::clicked, this,
-            [this] { guarded(this, [this] { apply(m_state.chooseRecord()); }); });
-    connect(m_stop, &QPushButton::clicked, this, [this] { stopWork(); });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] { stopWork(); });
-    return bar;
 }
 
 void SiteWindow::apply(const SiteOrders& orders)
@@ -343,7 +155,8 @@ void SiteWindow::apply(const SiteOrders& orders)
     if (orders.startAudit) {
         m_progress->setValue(0);
         m_progress->setVisible(true);
-        m_work->audit(m_state.plan(), m_state.journalPath(), port(), holder(), planOnDisk());
+        m_work->audit(m_state.plan(), m_state.journalPath(), port(), holder(),
+                      m_state.planOnDiskCheck());
     }
     if (orders.makeRecord)
         makeRecord();
@@ -421,13 +234,6 @@ bool SiteWindow::journalEvent()
 void SiteWindow::say(const std::string& text) { statusBar()->showMessage(qt(text)); }
 
 std::string SiteWindow::holder() const { return JournalLock::holderText("tarnellcd-obiekt"); }
-
-std::function<bool()> SiteWindow::planOnDisk() const
-{
-    return [path = m_state.planPath(), bytes = m_state.planBytes()] {
-        return readWholeFile(path) == bytes;
-    };
-}
 
 void SiteWindow::choosePlan()
 {
@@ -535,7 +341,7 @@ void SiteWindow::startRun(std::optional<std::size_t> alone)
     options.holder = holder();
     if (m_factory->value() != 0)
         options.factoryAddress = m_factory->value();
-    options.planOnDisk = planOnDisk();
+    options.planOnDisk = m_state.planOnDiskCheck();
     m_work->run(m_state.plan(), m_state.journalPath(), std::move(options));
 }
 
@@ -554,7 +360,8 @@ void SiteWindow::workEnded(const WorkOutcome& outcome)
     else if (outcome.end.kind != WorkEnd::Kind::Port)
         m_step->clear();
     const SiteOrders orders = m_state.workEnded(outcome.end);
-    if (outcome.end.kind == WorkEnd::Kind::Failed && !orders.close)
+    // Said before a close too: it may be the journal that lost the row.
+    if (outcome.end.kind == WorkEnd::Kind::Failed)
         showErrorReport(this, outcome.error);
     apply(orders);
 }

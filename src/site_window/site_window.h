@@ -57,6 +57,7 @@ class SiteWindow : public QMainWindow {
     void dropEvent(QDropEvent* event) override;
 
   private:
+    QWidget* buildCentral();
     void buildMenus();
     QWidget* buildPortBar();
     QWidget* buildPanel();
@@ -92,7 +93,6 @@ class SiteWindow : public QMainWindow {
     void openGuide();
     void say(const std::string& text);
     std::string holder() const;
-    std::function<bool()> planOnDisk() const;
 
     SettingsPlace m_mainSettings;
     WindowMemory m_memory;

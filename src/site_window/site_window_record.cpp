@@ -5,6 +5,7 @@
 #include "site/site_details.h"
 #include "site/site_report.h"
 #include "site_window/guide_place.h"
+#include "site_window/qt_text.h"
 #include "site_window/site_details_dialog.h"
 #include "site_window/site_window.h"
 
@@ -13,11 +14,6 @@
 
 namespace tarnellcd {
 namespace {
-
-QString textOf(const std::filesystem::path& path)
-{
-    return QString::fromStdString(utf8FromPath(path));
-}
 
 // The record beside the plan: plan.csv gives plan-protokół.pdf and .html.
 std::filesystem::path recordBeside(const std::filesystem::path& plan, const char* extension)
@@ -65,6 +61,11 @@ void SiteWindow::makeRecord()
     if (!details) {
         if (!editDetails())
             return;
+        // The dialog took its time: the plan and the line are looked at again.
+        if (const SiteOrders again = m_state.chooseRecord(); !again.makeRecord) {
+            apply(again);
+            return;
+        }
         details = readSiteDetails(detailsBeside(plan));
     }
     const JournalFile file(journalBeside(plan));

@@ -122,8 +122,8 @@ TEST(RowState, TheRowAtTheFactoryAddressMayNotBeFollowed)
         {"not_found_before", {none}, bramaAlone, 1, nullptr},
         {"first_of_two", {}, szlabanFirst, 1, "przenieś go na koniec planu"},
         {"set_up_then_another", {entryFor(szlaban, "OK")}, bramaAlone, 1, "jest już ustawiony"},
-        {"cut_off_then_another", {started}, bramaAlone, 1, "jest już rozpoczęty"},
-        {"written_unanswered_then_another", {noReply}, bramaAlone, 1, "jest już ustawiony"},
+        {"cut_off_then_another", {started}, bramaAlone, 1, "(wiersz rozpoczęty i nieukończony)"},
+        {"written_unanswered_then_another", {noReply}, bramaAlone, 1, "(jego ustawienia poszły)"},
         {"not_last_at_3", {}, all, 3, "przenieś go na koniec planu"},
     };
     for (const auto& c : cases) {

@@ -1,421 +1,10 @@
-#include "site/site_state.h"
-
-#include "protocol/field_rules.h"
-#include "settings/path_text.h"
-#include "site/journal_file.h"
+// The site state's flows: what a person sees said, asked and refused.
+#include "site_state_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
-namespace tarnellcd {
+namespace tarnellcd::test {
 namespace {
-
-namespace fs = std::filesystem;
-
-const fs::path kPlanPath = "/obiekt/plan.csv";
-const fs::path kJournalPath = journalBeside(kPlanPath); // the system's separator between
-
-const std::string kPlan = "nazwa;adres;bramka;linia1\n"
-                          "Brama;3;7,5;Witamy\n"
-                          "Furtka;17;2;Furtka\n"
-                          "Szlaban;246;25;\n";
-// The very faults the window lists: an empty address, a value no number.
-const std::string kFaultyPlan = "nazwa;adres;bramka\n"
-                                "Brama;3;7,5\n"
-                                "Furtka;;5\n"
-                                "Furtka 2;4;x\n";
-
-// The disk as the state reads it.
-struct Disk {
-    std::map<fs::path, std::string> files;
-    FileBytes read(const fs::path& path) const
-    {
-        const auto file = files.find(path);
-        if (file == files.end())
-            return {FileBytes::Kind::Missing, {}, {}};
-        return {FileBytes::Kind::Read, file->second, {}};
-    }
-};
-
-JournalEntry entryFor(const PlanRow& row, const std::string& verdict, const std::string& time)
-{
-    JournalEntry entry;
-    entry.time = time;
-    entry.port = "COM3";
-    entry.row = row.row;
-    entry.name = row.name;
-    entry.address = addressByte(row.settings);
-    entry.settings = rowSettingsText(row);
-    entry.lines = row.lines;
-    entry.verdict = verdict;
-    entry.sent = entry.displaySent = verdict == kJournalDone;
-    return entry;
-}
-
-// A site on a disk of its own, today 2026-12-15.
-struct Site {
-    Disk disk;
-    SiteState state{[this](const fs::path& path) { return disk.read(path); },
-                    [] { return std::string("2026-12-15 19:00:00"); }};
-
-    explicit Site(const std::string& plan = kPlan) { disk.files[kPlanPath] = plan; }
-    const PlanRow& row(std::size_t index) const { return state.plan().rows.at(index); }
-    // An entry as a run appends it.
-    JournalEntry journal(std::size_t index, const std::string& verdict,
-                         const std::string& time = "2026-12-15 18:31:09")
-    {
-        const JournalEntry entry = entryFor(row(index), verdict, time);
-        std::string& bytes = disk.files[kJournalPath];
-        if (bytes.empty())
-            bytes = journalHeader();
-        bytes += journalLine(entry);
-        return entry;
-    }
-    SiteOrders f5(std::optional<std::size_t> selected = std::nullopt, bool redo = false)
-    {
-        const RunChoice choice = state.choose(selected, redo);
-        return choice.row ? state.begin(choice) : choice.orders;
-    }
-};
-
-using Setup = std::function<void(Site&)>;
-
-const std::map<std::string, Setup>& setups()
-{
-    static const std::map<std::string, Setup> kSetups = {
-        {"no_plan", [](Site&) {}},
-        {"idle", [](Site& s) { s.state.open(kPlanPath); }},
-        {"faulty",
-         [](Site& s) {
-             s.disk.files[kPlanPath] = kFaultyPlan;
-             s.state.open(kPlanPath);
-         }},
-        {"stale", // saved on the disk, and "Nie" to reading it again
-         [](Site& s) {
-             s.state.open(kPlanPath);
-             s.disk.files[kPlanPath] = kPlan + "Furtka 2;30\n";
-             s.state.planFileEvent();
-             s.state.offerAnswered(false);
-         }},
-        {"asking_alone",
-         [](Site& s) {
-             s.state.open(kPlanPath);
-             s.f5(1);
-         }},
-        {"asking_run",
-         [](Site& s) {
-             s.state.open(kPlanPath);
-             s.f5();
-             s.state.workAsks(2);
-         }},
-        {"working",
-         [](Site& s) {
-             s.state.open(kPlanPath);
-             s.f5();
-             s.state.workAsks(2);
-             s.state.answer(PanelAnswer::Go);
-         }},
-        {"between",
-         [](Site& s) {
-             s.state.open(kPlanPath);
-             s.f5();
-             s.state.workAsks(2);
-             s.state.answer(PanelAnswer::Go);
-             s.state.rowEnded(2, s.journal(0, "OK"));
-         }},
-        {"auditing",
-         [](Site& s) {
-             s.state.open(kPlanPath);
-             s.state.chooseAudit();
-         }},
-        {"stopping",
-         [](Site& s) {
-             s.state.open(kPlanPath);
-             s.f5();
-             s.state.workAsks(2);
-             s.state.answer(PanelAnswer::Go);
-             s.state.stop();
-             s.state.stopReached(StopReach::RowFinishes);
-         }},
-    };
-    return kSetups;
-}
-
-using Event = std::function<SiteOrders(Site&)>;
-
-const std::map<std::string, Event>& events()
-{
-    static const std::map<std::string, Event> kEvents = {
-        {"open", [](Site& s) { return s.state.open(kPlanPath); }},
-        {"saved", // by a spreadsheet, with other bytes
-         [](Site& s) {
-             s.disk.files[kPlanPath] += "\n\n";
-             return s.state.planFileEvent();
-         }},
-        {"saved_same", [](Site& s) { return s.state.planFileEvent(); }},
-        {"journal", // another program's entry
-         [](Site& s) {
-             if (s.state.hasPlan())
-                 s.journal(0, "OK", "2026-12-15 18:45:00");
-             return s.state.journalEvent();
-         }},
-        {"F5", [](Site& s) { return s.f5(); }},
-        {"go", [](Site& s) { return s.state.answer(PanelAnswer::Go); }},
-        {"skip", [](Site& s) { return s.state.answer(PanelAnswer::Skip); }},
-        {"end", [](Site& s) { return s.state.answer(PanelAnswer::End); }},
-        {"esc", [](Site& s) { return s.state.stop(); }},
-        {"close", [](Site& s) { return s.state.close(); }},
-        {"asks", [](Site& s) { return s.state.workAsks(3); }},
-        {"row_ended",
-         [](Site& s) {
-             return s.state.hasPlan() ? s.state.rowEnded(2, entryFor(s.row(0), "OK", "t"))
-                                      : s.state.rowEnded(2, JournalEntry{});
-         }},
-        {"ended",
-         [](Site& s) {
-             return s.state.workEnded({WorkEnd::Kind::AllDone, {}});
-         }},
-        {"F6", [](Site& s) { return s.state.chooseAudit(); }},
-        {"record", [](Site& s) { return s.state.chooseRecord(); }},
-    };
-    return kEvents;
-}
-
-std::string handName(Hand hand)
-{
-    constexpr const char* kNames[] = {"Idle",    "Asking",   "Working",
-                                      "Between", "Auditing", "Stopping"};
-    return kNames[static_cast<int>(hand)];
-}
-
-// The orders in a word each, in the order the window carries them out.
-std::string summary(const SiteOrders& orders)
-{
-    std::string words;
-    const auto add = [&words](bool given, const char* word) {
-        if (given)
-            words += (words.empty() ? "" : " ") + std::string(word);
-    };
-    add(orders.shownAnew, "anew");
-    add(orders.hidePanel, "hide");
-    add(orders.showPanel.has_value(), "panel");
-    add(orders.answerWorker == PanelAnswer::Go, "go");
-    add(orders.answerWorker == PanelAnswer::Skip, "skip");
-    add(orders.answerWorker == PanelAnswer::End, "end");
-    add(!orders.stopWorker.empty(), "stop");
-    add(orders.startRun, "run");
-    add(orders.startRowAlone.has_value(), "alone");
-    add(orders.startAudit, "audit");
-    add(orders.makeRecord, "record");
-    add(orders.offer, "offer");
-    add(orders.close, "close");
-    return words;
-}
-
-// What may be done after: R run (or audit), O open a plan, C make the
-// record, S stop.
-std::string allowed(const SiteState& state)
-{
-    std::string letters;
-    letters += state.whyNotRun() ? "" : "R";
-    letters += state.mayOpenPlan() ? "O" : "";
-    letters += state.whyNotRecord() ? "" : "C";
-    letters += state.mayStop() ? "S" : "";
-    return letters;
-}
-
-struct Cell {
-    const char* state;
-    const char* event;
-    Hand after;
-    const char* orders;
-    const char* allowed;
-};
-
-// Every state the site window can be in, by every event it takes.
-TEST(SiteState, EveryStateByEveryEvent)
-{
-    using H = Hand;
-    const Cell cells[] = {
-        // No plan open: nothing starts; a close goes ahead.
-        {"no_plan", "open", H::Idle, "anew", "ROC"},
-        {"no_plan", "saved", H::Idle, "", "O"},
-        {"no_plan", "saved_same", H::Idle, "", "O"},
-        {"no_plan", "journal", H::Idle, "", "O"},
-        {"no_plan", "F5", H::Idle, "", "O"},
-        {"no_plan", "go", H::Idle, "", "O"},
-        {"no_plan", "skip", H::Idle, "", "O"},
-        {"no_plan", "end", H::Idle, "", "O"},
-        {"no_plan", "esc", H::Idle, "", "O"},
-        {"no_plan", "close", H::Idle, "close", "O"},
-        {"no_plan", "asks", H::Idle, "", "O"},
-        {"no_plan", "row_ended", H::Idle, "", "O"},
-        {"no_plan", "ended", H::Idle, "hide", "O"},
-        {"no_plan", "F6", H::Idle, "", "O"},
-        {"no_plan", "record", H::Idle, "", "O"},
-        // A clean plan, nothing in hand.
-        {"idle", "open", H::Idle, "anew", "ROC"},
-        {"idle", "saved", H::Idle, "offer", "O"},
-        {"idle", "saved_same", H::Idle, "", "ROC"},
-        {"idle", "journal", H::Idle, "", "ROC"},
-        {"idle", "F5", H::Between, "run", "S"},
-        {"idle", "go", H::Idle, "", "ROC"},
-        {"idle", "skip", H::Idle, "", "ROC"},
-        {"idle", "end", H::Idle, "", "ROC"},
-        {"idle", "esc", H::Idle, "", "ROC"},
-        {"idle", "close", H::Idle, "close", "ROC"},
-        {"idle", "asks", H::Idle, "", "ROC"},
-        {"idle", "row_ended", H::Idle, "", "ROC"},
-        {"idle", "ended", H::Idle, "hide", "ROC"},
-        {"idle", "F6", H::Auditing, "audit", "S"},
-        {"idle", "record", H::Idle, "record", "ROC"},
-        // A plan with faults: shown, and nothing sent or recorded from it.
-        {"faulty", "open", H::Idle, "anew", "O"},
-        {"faulty", "saved", H::Idle, "offer", "O"},
-        {"faulty", "saved_same", H::Idle, "", "O"},
-        {"faulty", "journal", H::Idle, "", "O"},
-        {"faulty", "F5", H::Idle, "", "O"},
-        {"faulty", "go", H::Idle, "", "O"},
-        {"faulty", "skip", H::Idle, "", "O"},
-        {"faulty", "end", H::Idle, "", "O"},
-        {"faulty", "esc", H::Idle, "", "O"},
-        {"faulty", "close", H::Idle, "close", "O"},
-        {"faulty", "asks", H::Idle, "", "O"},
-        {"faulty", "row_ended", H::Idle, "", "O"},
-        {"faulty", "ended", H::Idle, "hide", "O"},
-        {"faulty", "F6", H::Idle, "", "O"},
-        {"faulty", "record", H::Idle, "", "O"},
-        // The plan on the disk declined: nothing until it is read again;
-        // other bytes saved are offered again, the same are not.
-        {"stale", "open", H::Idle, "anew", "ROC"},
-        {"stale", "saved", H::Idle, "offer", "O"},
-        {"stale", "saved_same", H::Idle, "", "O"},
-        {"stale", "journal", H::Idle, "", "O"},
-        {"stale", "F5", H::Idle, "", "O"},
-        {"stale", "go", H::Idle, "", "O"},
-        {"stale", "skip", H::Idle, "", "O"},
-        {"stale", "end", H::Idle, "", "O"},
-        {"stale", "esc", H::Idle, "", "O"},
-        {"stale", "close", H::Idle, "close", "O"},
-        {"stale", "asks", H::Idle, "", "O"},
-        {"stale", "row_ended", H::Idle, "", "O"},
-        {"stale", "ended", H::Idle, "hide", "O"},
-        {"stale", "F6", H::Idle, "", "O"},
-        {"stale", "record", H::Idle, "", "O"},
-        // The panel asks for a row done alone; no work on the line yet.
-        {"asking_alone", "open", H::Asking, "", "CS"},
-        {"asking_alone", "saved", H::Asking, "offer", "S"},
-        {"asking_alone", "saved_same", H::Asking, "", "CS"},
-        {"asking_alone", "journal", H::Asking, "", "CS"},
-        {"asking_alone", "F5", H::Asking, "", "CS"},
-        {"asking_alone", "go", H::Working, "hide alone", "S"},
-        {"asking_alone", "skip", H::Idle, "hide", "ROC"},
-        {"asking_alone", "end", H::Idle, "hide", "ROC"},
-        {"asking_alone", "esc", H::Idle, "hide", "ROC"},
-        {"asking_alone", "close", H::Idle, "hide close", "ROC"},
-        {"asking_alone", "asks", H::Asking, "", "CS"},
-        {"asking_alone", "row_ended", H::Asking, "", "CS"},
-        {"asking_alone", "ended", H::Idle, "hide", "ROC"},
-        {"asking_alone", "F6", H::Asking, "", "CS"},
-        {"asking_alone", "record", H::Asking, "record", "CS"},
-        // A run's panel, the work waiting for the answer.
-        {"asking_run", "open", H::Asking, "", "CS"},
-        {"asking_run", "saved", H::Asking, "offer", "S"},
-        {"asking_run", "saved_same", H::Asking, "", "CS"},
-        {"asking_run", "journal", H::Asking, "", "CS"},
-        {"asking_run", "F5", H::Asking, "", "CS"},
-        {"asking_run", "go", H::Working, "hide go", "S"},
-        {"asking_run", "skip", H::Between, "hide skip", "S"},
-        {"asking_run", "end", H::Stopping, "hide end", "S"},
-        {"asking_run", "esc", H::Stopping, "hide end", "S"},
-        {"asking_run", "close", H::Stopping, "hide end", "S"},
-        {"asking_run", "asks", H::Asking, "", "CS"},
-        {"asking_run", "row_ended", H::Asking, "", "CS"},
-        {"asking_run", "ended", H::Idle, "hide", "ROC"},
-        {"asking_run", "F6", H::Asking, "", "CS"},
-        {"asking_run", "record", H::Asking, "record", "CS"},
-        // A row on the line: only a stop or a close reaches it.
-        {"working", "open", H::Working, "", "S"},
-        {"working", "saved", H::Working, "", "S"},
-        {"working", "saved_same", H::Working, "", "S"},
-        {"working", "journal", H::Working, "", "S"},
-        {"working", "F5", H::Working, "", "S"},
-        {"working", "go", H::Working, "", "S"},
-        {"working", "skip", H::Working, "", "S"},
-        {"working", "end", H::Working, "", "S"},
-        {"working", "esc", H::Stopping, "stop", "S"},
-        {"working", "close", H::Stopping, "stop", "S"},
-        {"working", "asks", H::Working, "", "S"},
-        {"working", "row_ended", H::Between, "", "S"},
-        {"working", "ended", H::Idle, "hide", "ROC"},
-        {"working", "F6", H::Working, "", "S"},
-        {"working", "record", H::Working, "", "S"},
-        // A run between rows: the next is asked for.
-        {"between", "open", H::Between, "", "S"},
-        {"between", "saved", H::Between, "", "S"},
-        {"between", "saved_same", H::Between, "", "S"},
-        {"between", "journal", H::Between, "", "S"},
-        {"between", "F5", H::Between, "", "S"},
-        {"between", "go", H::Between, "", "S"},
-        {"between", "skip", H::Between, "", "S"},
-        {"between", "end", H::Between, "", "S"},
-        {"between", "esc", H::Stopping, "stop", "S"},
-        {"between", "close", H::Stopping, "stop", "S"},
-        {"between", "asks", H::Asking, "panel", "CS"},
-        {"between", "row_ended", H::Between, "", "S"},
-        {"between", "ended", H::Idle, "hide", "ROC"},
-        {"between", "F6", H::Between, "", "S"},
-        {"between", "record", H::Between, "", "S"},
-        // The audit.
-        {"auditing", "open", H::Auditing, "", "S"},
-        {"auditing", "saved", H::Auditing, "", "S"},
-        {"auditing", "saved_same", H::Auditing, "", "S"},
-        {"auditing", "journal", H::Auditing, "", "S"},
-        {"auditing", "F5", H::Auditing, "", "S"},
-        {"auditing", "go", H::Auditing, "", "S"},
-        {"auditing", "skip", H::Auditing, "", "S"},
-        {"auditing", "end", H::Auditing, "", "S"},
-        {"auditing", "esc", H::Stopping, "stop", "S"},
-        {"auditing", "close", H::Stopping, "stop", "S"},
-        {"auditing", "asks", H::Auditing, "", "S"},
-        {"auditing", "row_ended", H::Auditing, "", "S"},
-        {"auditing", "ended", H::Idle, "hide", "ROC"},
-        {"auditing", "F6", H::Auditing, "", "S"},
-        {"auditing", "record", H::Auditing, "", "S"},
-        // A stop asked for: the work winds down; a question it asks is ended.
-        {"stopping", "open", H::Stopping, "", "S"},
-        {"stopping", "saved", H::Stopping, "", "S"},
-        {"stopping", "saved_same", H::Stopping, "", "S"},
-        {"stopping", "journal", H::Stopping, "", "S"},
-        {"stopping", "F5", H::Stopping, "", "S"},
-        {"stopping", "go", H::Stopping, "", "S"},
-        {"stopping", "skip", H::Stopping, "", "S"},
-        {"stopping", "end", H::Stopping, "", "S"},
-        {"stopping", "esc", H::Stopping, "", "S"},
-        {"stopping", "close", H::Stopping, "", "S"},
-        {"stopping", "asks", H::Stopping, "end", "S"},
-        {"stopping", "row_ended", H::Stopping, "", "S"},
-        {"stopping", "ended", H::Idle, "hide", "ROC"},
-        {"stopping", "F6", H::Stopping, "", "S"},
-        {"stopping", "record", H::Stopping, "", "S"},
-    };
-    // Every pair is in the table.
-    EXPECT_EQ(std::size(cells), setups().size() * events().size());
-    for (const Cell& cell : cells) {
-        const std::string name = std::string(cell.state) + " x " + cell.event;
-        auto site = std::make_unique<Site>();
-        setups().at(cell.state)(*site);
-        const SiteOrders orders = events().at(cell.event)(*site);
-        EXPECT_EQ(handName(site->state.hand().hand), handName(cell.after)) << name;
-        EXPECT_EQ(summary(orders), cell.orders) << name;
-        EXPECT_EQ(allowed(site->state), cell.allowed) << name;
-    }
-}
 
 // A plan with the faults the window exists to list is shown and kept as
 // the last plan; a file that is no table is a plan of one fault; one that
@@ -567,6 +156,17 @@ TEST(SiteState, APlanSavedDuringARunIsOfferedBeforeTheNextRow)
             EXPECT_FALSE(site.f5().startRun);
         }
     }
+    // Most often the work's own look before its next question finds it:
+    // the run ends on the plan, and "Tak" goes on from the plan read again.
+    for (const bool reread : {true, false}) {
+        Site site;
+        setups().at("working")(site);
+        site.disk.files[kPlanPath] = kPlan + "Furtka 2;30\n";
+        site.state.rowEnded(2, site.journal(0, "OK"));
+        EXPECT_EQ(summary(site.state.workEnded({WorkEnd::Kind::PlanChanged, {}})), "hide offer");
+        EXPECT_EQ(summary(site.state.offerAnswered(reread)), reread ? "anew hide run" : "");
+        EXPECT_EQ(site.state.hand().hand, reread ? Hand::Between : Hand::Idle);
+    }
     // Dalej pressed after the save: the offer, nothing sent.
     Site site;
     site.state.open(kPlanPath);
@@ -581,25 +181,31 @@ TEST(SiteState, APlanSavedDuringARunIsOfferedBeforeTheNextRow)
 // what came of it; a close keeps the window until the outcome is on disk.
 TEST(SiteState, AStopSaysWhatItReaches)
 {
+    using K = WorkEnd::Kind;
     const struct {
         const char* setup;
         StopReach reach;
         const char* said;
         const char* verdict; // the row's outcome; nullptr: none comes
-        const char* end;
+        K end;               // how the work tells it ended
+        const char* words;
     } cases[] = {
-        {"working", StopReach::KeptBack, "Przerywam: wiersz 2: nic nie wysłano.",
-         "przerwano (Przerwij)", "Przerwano: wiersz 2, nic nie wysłano."},
+        {"working", StopReach::KeptBack, "Przerywam: wiersz 2, nic nie wysłano.",
+         "przerwano (Przerwij)", K::Stopped, "Przerwano: wiersz 2, nic nie wysłano."},
         {"working", StopReach::RowFinishes,
-         "Przerywam: wiersz 2 kończy wysyłanie i zostanie zapisany w dzienniku.", "OK",
+         "Przerywam: wiersz 2 kończy wysyłanie i zostanie zapisany w dzienniku.", "OK", K::Stopped,
          "Przerwano po wierszu 2: OK."},
         {"working", StopReach::NoRowOnLine, "Przerywam: nic więcej nie zostanie wysłane.", "OK",
-         "Przerwano po wierszu 2: OK."},
+         K::Stopped, "Przerwano po wierszu 2: OK."},
+        // The run was asking when the stop came: it ends as its question.
         {"between", StopReach::NoRowOnLine, "Przerywam: nic więcej nie zostanie wysłane.", nullptr,
-         "Przerwano po wierszu 2: OK."},
-        {"auditing", StopReach::NoRowOnLine,
+         K::Ended, "Przerwano po wierszu 2: OK."},
+        {"auditing", StopReach::KeptBack,
          "Przerywam sprawdzanie linii: audyt nie zostanie zapisany w dzienniku.", nullptr,
-         "Przerwano sprawdzanie linii: audytu nie zapisano."},
+         K::AuditStopped, "Przerwano sprawdzanie linii: audytu nie zapisano."},
+        {"auditing", StopReach::RowFinishes,
+         "Przerywam sprawdzanie linii: jego wynik jest już zapisywany w dzienniku.", nullptr,
+         K::Audited, "Audyt linii zapisany w dzienniku."},
     };
     for (const auto& c : cases) {
         Site site;
@@ -609,10 +215,8 @@ TEST(SiteState, AStopSaysWhatItReaches)
         EXPECT_EQ(site.state.stopReached(c.reach).say, c.said) << c.setup;
         if (c.verdict)
             site.state.rowEnded(2, site.journal(0, c.verdict));
-        const bool audit = std::string(c.setup) == "auditing";
-        const SiteOrders ended = site.state.workEnded(
-            {audit ? WorkEnd::Kind::AuditStopped : WorkEnd::Kind::Stopped, {}});
-        EXPECT_EQ(ended.say, c.end) << c.setup;
+        const SiteOrders ended = site.state.workEnded({c.end, SiteAudit{}});
+        EXPECT_EQ(ended.say, c.words) << c.setup;
     }
     for (const char* setup : {"working", "auditing"}) {
         Site site;
@@ -663,4 +267,4 @@ TEST(SiteState, TheJournalIsFollowedAndItsTroubleSaid)
 }
 
 } // namespace
-} // namespace tarnellcd
+} // namespace tarnellcd::test

@@ -666,7 +666,7 @@ class SiteWindowTest : public QObject {
             table->setCurrentIndex(table->model()->index(0, 0));
             w.key(Qt::Key_F5);
             QCOMPARE(enter.asked, QStringList{question});
-            QCOMPARE(enter.defaults, QStringList{"&No"});
+            QCOMPARE(enter.defaults, QStringList{"&Nie"});
         }
         QVERIFY(!w.child<QWidget>("Panel")->isVisible());
         QCOMPARE(w.window.statusBar()->currentMessage(), QString("Nic nie wysłano."));
@@ -716,8 +716,13 @@ class SiteWindowTest : public QObject {
                                        "wysłane, dopóki nie wczytasz go ponownie (Plik → Wczytaj "
                                        "ponownie, Ctrl+R)."));
         QCOMPARE(w.child<QTableView>("Rows")->model()->rowCount(), 3);
-        w.key(Qt::Key_F5);
-        w.key(Qt::Key_Return);
+        {
+            // Should F5 ask anything, it is answered and seen, not waited on.
+            BoxAnswerer unasked(BoxAnswerer::Way::Enter);
+            w.key(Qt::Key_F5);
+            w.key(Qt::Key_Return);
+            QCOMPARE(unasked.asked, QStringList{});
+        }
         QVERIFY(!w.child<QWidget>("Panel")->isVisible());
         QCOMPARE(w.window.statusBar()->currentMessage(), note->text());
         QTest::qWait(300);
@@ -801,7 +806,7 @@ class SiteWindowTest : public QObject {
                                  30000);
         w.key(Qt::Key_Escape);
         QCOMPARE(w.window.statusBar()->currentMessage(),
-                 QString("Przerywam: wiersz 2: nic nie wysłano."));
+                 QString("Przerywam: wiersz 2, nic nie wysłano."));
         QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Run")->isEnabled(), 30000);
         QCOMPARE(w.window.statusBar()->currentMessage(),
                  QString("Przerwano: wiersz 2, nic nie wysłano."));

@@ -1,0 +1,233 @@
+// The site state's events from the work on the line, the stop and the
+// close, and the words each ends with.
+#include "site/site_state.h"
+#include "site/site_state_hands.h"
+
+#include <string>
+
+namespace tarnellcd {
+namespace {
+
+using site_state::busyOnTheLine;
+using site_state::handOf;
+
+struct EndWords {
+    WorkEnd::Kind kind;
+    const char* text;
+};
+
+constexpr EndWords kEndWords[] = {
+    {WorkEnd::Kind::AllDone, "Każdy wiersz, o który chodziło, jest zrobiony."},
+    {WorkEnd::Kind::NothingToDo, "Każdy wiersz planu jest już zrobiony."},
+    {WorkEnd::Kind::Ended, "Zakończono."},
+    {WorkEnd::Kind::RowFailed, "Wiersz się nie udał: jego stan mówi dlaczego."},
+    {WorkEnd::Kind::Port, "Nie można otworzyć portu."},
+    {WorkEnd::Kind::PlanChanged, "Plan zmienił się na dysku: nic więcej nie wysłano."},
+    {WorkEnd::Kind::AuditStopped, "Przerwano sprawdzanie linii: audytu nie zapisano."},
+};
+
+} // namespace
+
+SiteOrders SiteState::stop()
+{
+    SiteOrders orders;
+    LineHand& now = line();
+    switch (now.hand) {
+    case Hand::Idle:
+    case Hand::Stopping:
+        break;
+    case Hand::Asking:
+        orders.hidePanel = true;
+        if (now.run) {
+            orders.answerWorker = PanelAnswer::End;
+            now = handOf(Hand::Stopping, std::nullopt, true, now.closing, Hand::Asking);
+        } else {
+            now = LineHand{};
+            orders.say = "Zakończono.";
+        }
+        break;
+    case Hand::Working:
+    case Hand::Between:
+    case Hand::Auditing:
+        orders.stopWorker = kStoppedHere;
+        now.stopped = now.hand;
+        now.hand = Hand::Stopping;
+        break;
+    }
+    return orders;
+}
+
+SiteOrders SiteState::stopReached(StopReach reach)
+{
+    SiteOrders orders;
+    const LineHand& now = hand();
+    if (now.hand != Hand::Stopping || now.closing)
+        return orders; // a close says its own words
+    switch (now.stopped) {
+    case Hand::Working:
+    case Hand::Between:
+        if (now.stopped == Hand::Working && reach == StopReach::KeptBack)
+            orders.say = "Przerywam: " + rowWords(*now.row) + ", nic nie wysłano.";
+        else if (now.stopped == Hand::Working && reach != StopReach::NoRowOnLine)
+            orders.say = "Przerywam: " + rowWords(*now.row) +
+                         " kończy wysyłanie i zostanie zapisany w dzienniku.";
+        else
+            orders.say = "Przerywam: nic więcej nie zostanie wysłane.";
+        break;
+    case Hand::Auditing:
+        orders.say = reach == StopReach::RowFinishes
+                         ? "Przerywam sprawdzanie linii: jego wynik jest już zapisywany w "
+                           "dzienniku."
+                         : "Przerywam sprawdzanie linii: audyt nie zostanie zapisany w dzienniku.";
+        break;
+    default:
+        break;
+    }
+    return orders;
+}
+
+SiteOrders SiteState::close()
+{
+    SiteOrders orders;
+    LineHand& now = line();
+    switch (now.hand) {
+    case Hand::Idle:
+        orders.close = true;
+        return orders;
+    case Hand::Asking:
+        orders.hidePanel = true;
+        if (!now.run) {
+            now = LineHand{};
+            orders.close = true;
+            return orders;
+        }
+        orders.answerWorker = PanelAnswer::End;
+        now = handOf(Hand::Stopping, std::nullopt, true, true, Hand::Asking);
+        break;
+    case Hand::Working:
+    case Hand::Between:
+    case Hand::Auditing:
+        // The row's frames finish and its outcome reaches the journal first.
+        orders.stopWorker = kStoppedByClose;
+        now.stopped = now.hand;
+        now.hand = Hand::Stopping;
+        now.closing = true;
+        break;
+    case Hand::Stopping:
+        now.closing = true;
+        break;
+    }
+    orders.say = now.stopped == Hand::Auditing ? "Kończę sprawdzanie linii…"
+                 : now.row                     ? "Kończę " + rowWords(*now.row) + "…"
+                                               : "Kończę…";
+    return orders;
+}
+
+SiteOrders SiteState::workAsks(int planRow)
+{
+    SiteOrders orders;
+    const auto index = indexOfRow(planRow);
+    if (hand().hand == Hand::Stopping || hand().closing ||
+        (hand().hand == Hand::Between && !index)) {
+        orders.answerWorker = PanelAnswer::End;
+        return orders;
+    }
+    if (hand().hand != Hand::Between || !hand().run) {
+        // No run of ours is between its rows: whatever asks is not left waiting.
+        orders.answerWorker = PanelAnswer::End;
+        return orders;
+    }
+    if (!diskStillPlan()) {
+        // Before the next row's panel: read it again, or end the run.
+        line() = handOf(Hand::Asking, index, true);
+        m_declined.reset();
+        orders.offer = true;
+        orders.select = index;
+        return orders;
+    }
+    return askFor(*index, true);
+}
+
+SiteOrders SiteState::rowEnded(int planRow, const JournalEntry& entry)
+{
+    SiteOrders orders;
+    readJournal();
+    m_lastEnded = entry;
+    m_lastEndedRow = indexOfRow(planRow);
+    if (hand().hand == Hand::Working)
+        line() = handOf(Hand::Between, std::nullopt, hand().run, hand().closing);
+    if (hand().closing)
+        return orders; // "Kończę …" stays until the window closes
+    if (m_lastEndedRow)
+        orders.say = rowWords(*m_lastEndedRow) + ": " + rowName(m_plan.rows[*m_lastEndedRow]) +
+                     ": " + entry.verdict;
+    orders.select = m_lastEndedRow;
+    return orders;
+}
+
+SiteOrders SiteState::endWords(const WorkEnd& end)
+{
+    SiteOrders orders;
+    for (const EndWords& words : kEndWords)
+        if (words.kind == end.kind)
+            orders.say = words.text;
+    if (end.kind == WorkEnd::Kind::Stopped) {
+        if (!m_lastEnded || !m_lastEndedRow)
+            orders.say = "Przerwano.";
+        else if (m_lastEnded->verdict == kStoppedHere || m_lastEnded->verdict == kStoppedByClose)
+            orders.say = "Przerwano: " + rowWords(*m_lastEndedRow) + ", nic nie wysłano.";
+        else
+            orders.say = "Przerwano po wierszu " +
+                         std::to_string(m_plan.rows[*m_lastEndedRow].row) + ": " +
+                         m_lastEnded->verdict + ".";
+    }
+    if (end.kind == WorkEnd::Kind::Audited && end.audit) {
+        std::string unplanned;
+        for (const AuditLine& heard : end.audit->lines)
+            if (heard.state == AuditLine::State::Unplanned)
+                unplanned += " " + std::to_string(heard.address);
+        orders.say = unplanned.empty() ? "Audyt linii zapisany w dzienniku."
+                                       : "Odpowiadają adresy spoza planu:" + unplanned;
+    }
+    return orders;
+}
+
+SiteOrders SiteState::workEnded(const WorkEnd& given)
+{
+    const bool closing = hand().closing;
+    const bool audited = hand().hand == Hand::Auditing || hand().stopped == Hand::Auditing;
+    WorkEnd end = given;
+    // A run stopped between its rows ends as the question it was asking.
+    if (end.kind == WorkEnd::Kind::Ended && hand().hand == Hand::Stopping &&
+        (hand().stopped == Hand::Working || hand().stopped == Hand::Between))
+        end.kind = WorkEnd::Kind::Stopped;
+    line() = LineHand{};
+    if (end.kind == WorkEnd::Kind::Audited)
+        m_audit = end.audit;
+    readJournal();
+    SiteOrders orders;
+    orders.hidePanel = true;
+    if (closing) {
+        orders.close = true;
+        return orders;
+    }
+    orders = endWords(end);
+    if (audited && end.kind == WorkEnd::Kind::PlanChanged)
+        orders.say = "Plan zmienił się na dysku w trakcie sprawdzania linii: audytu nie zapisano.";
+    orders.hidePanel = true;
+    orders.select = nextRowToDo(m_rows);
+    if (m_rereadWhenEnded) {
+        // "Tak" during the run: the plan read, and its first row not done offered.
+        m_rereadWhenEnded = false;
+        return readAndRun();
+    }
+    if (!diskStillPlan() && (offerDue() || end.kind == WorkEnd::Kind::PlanChanged)) {
+        m_declined.reset();
+        orders.offer = true;
+        // A run that ended on the plan goes on from the plan read again.
+        m_runAfterReread = end.kind == WorkEnd::Kind::PlanChanged && !audited;
+    }
+    return orders;
+}
+
+} // namespace tarnellcd
