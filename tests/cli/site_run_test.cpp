@@ -291,6 +291,7 @@ TEST(SiteRun, APlanChangedOnTheDiskEndsTheRun)
     SimProcess line({"--address", "1", "--reply-delay", "0"});
     const fs::path answers = site.folder / "answers";
     ASSERT_EQ(::mkfifo(answers.c_str(), 0600), 0);
+    consoleInPolish();
     RunningProgram run({TARNELLCD_CLI, "site", "commission", plan, "--port", line.device(),
                         "--factory-address", "1"},
                        answers);
