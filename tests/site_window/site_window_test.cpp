@@ -81,6 +81,17 @@ struct Window {
         QTest::keyClick(&window, key, modifiers);
     }
     template <typename T> T* child(const char* name) { return window.findChild<T*>(name); }
+    // F5 and Enter, then until the step line shows `step` (the row's
+    // search, its countdown); false when it did not within 30 s.
+    bool goUntil(const char* step)
+    {
+        key(Qt::Key_F5);
+        if (!QTest::qWaitFor([this] { return child<QWidget>("Panel")->isVisible(); }, 10000))
+            return false;
+        key(Qt::Key_Return);
+        return QTest::qWaitFor(
+            [this, step] { return child<QLabel>("Step")->text().startsWith(step); }, 30000);
+    }
     QString cell(int row, int column)
     {
         auto* table = child<QTableView>("Rows");
@@ -776,11 +787,7 @@ class SiteWindowTest : public QObject {
             useLine(dir, line);
             Window w(dir);
             QVERIFY(w.window.openPlan(dir / "plan.csv"));
-            w.key(Qt::Key_F5);
-            QTRY_VERIFY_WITH_TIMEOUT(w.child<QWidget>("Panel")->isVisible(), 10000);
-            w.key(Qt::Key_Return);
-            QTRY_VERIFY_WITH_TIMEOUT(w.child<QLabel>("Step")->text().startsWith("odliczanie"),
-                                     30000);
+            QVERIFY2(w.goUntil("odliczanie"), "no \"odliczanie\" within 30 s");
             w.key(Qt::Key_Escape);
             QCOMPARE(w.window.statusBar()->currentMessage(),
                      QString("Przerywam: wiersz 2 kończy wysyłanie i zostanie zapisany w "
@@ -799,11 +806,7 @@ class SiteWindowTest : public QObject {
         useLine(dir, silent);
         Window w(dir);
         QVERIFY(w.window.openPlan(dir / "plan.csv"));
-        w.key(Qt::Key_F5);
-        QTRY_VERIFY_WITH_TIMEOUT(w.child<QWidget>("Panel")->isVisible(), 10000);
-        w.key(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(w.child<QLabel>("Step")->text().startsWith("szukam sterownika"),
-                                 30000);
+        QVERIFY2(w.goUntil("szukam sterownika"), "no \"szukam sterownika\" within 30 s");
         w.key(Qt::Key_Escape);
         QCOMPARE(w.window.statusBar()->currentMessage(),
                  QString("Przerywam: wiersz 2, nic nie wysłano."));
@@ -828,10 +831,7 @@ class SiteWindowTest : public QObject {
         useLine(dir, line);
         Window w(dir);
         QVERIFY(w.window.openPlan(dir / "plan.csv"));
-        w.key(Qt::Key_F5);
-        QTRY_VERIFY_WITH_TIMEOUT(w.child<QWidget>("Panel")->isVisible(), 10000);
-        w.key(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(w.child<QLabel>("Step")->text().startsWith("odliczanie"), 30000);
+        QVERIFY2(w.goUntil("odliczanie"), "no \"odliczanie\" within 30 s");
         QVERIFY(!w.window.close());
         QVERIFY(w.window.isVisible());
         QCOMPARE(w.window.statusBar()->currentMessage(), QString("Kończę wiersz 2…"));
