@@ -4,7 +4,7 @@
 
 #include "cli/exit_codes.h"
 #include "settings/path_text.h"
-#include "settings/profile_file.h"
+#include "site/file_bytes.h"
 #include "site/journal.h"
 #include "site/journal_file.h"
 #include "site/plan_text.h"
@@ -49,9 +49,7 @@ SitePlan checkedPlan(const std::string& path, int& exitCode, std::string* bytes)
 
 std::function<bool()> planStillOnDisk(const std::string& path, std::string bytes)
 {
-    return [file = pathFromUtf8(path), bytes = std::move(bytes)] {
-        return readWholeFile(file) == bytes;
-    };
+    return stillHolds(readFileBytes, pathFromUtf8(path), std::move(bytes));
 }
 
 std::string planChangedText(const std::string& path)

@@ -1,9 +1,11 @@
 #include "site/file_bytes.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace tarnellcd {
 
@@ -23,6 +25,20 @@ FileBytes readFileBytes(const std::filesystem::path& path)
     if (in.bad())
         return {FileBytes::Kind::Unreadable, {}, "błąd odczytu"};
     return {FileBytes::Kind::Read, std::move(bytes), {}};
+}
+
+std::function<bool()> stillHolds(FileReader read, std::filesystem::path path, std::string bytes)
+{
+    return [read = std::move(read), path = std::move(path), bytes = std::move(bytes)] {
+        const auto holds = [&] {
+            const FileBytes now = read(path);
+            return now.kind == FileBytes::Kind::Read && now.bytes == bytes;
+        };
+        if (holds())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return holds();
+    };
 }
 
 } // namespace tarnellcd

@@ -21,4 +21,10 @@ using FileReader = std::function<FileBytes(const std::filesystem::path&)>;
 // The file at `path` as the system has it now; never throws.
 FileBytes readFileBytes(const std::filesystem::path& path);
 
+// A check, for work off the window's thread, that the file at `path` still
+// holds `bytes`. A file caught in the middle of a save (missing, or other
+// bytes) is looked at once more 300 ms later: a save of the same bytes is
+// no change.
+std::function<bool()> stillHolds(FileReader read, std::filesystem::path path, std::string bytes);
+
 } // namespace tarnellcd

@@ -87,10 +87,7 @@ std::string SiteState::offerQuestion() const
 
 std::function<bool()> SiteState::planOnDiskCheck() const
 {
-    return [read = m_read, path = m_path, bytes = m_planBytes] {
-        const FileBytes now = read(path);
-        return now.kind == FileBytes::Kind::Read && now.bytes == bytes;
-    };
+    return stillHolds(m_read, m_path, m_planBytes);
 }
 
 std::optional<std::size_t> SiteState::indexOfRow(int planRow) const

@@ -194,8 +194,10 @@ SiteOrders SiteState::endWords(const WorkEnd& end)
 
 SiteOrders SiteState::workEnded(const WorkEnd& given)
 {
-    const bool closing = hand().closing;
-    const bool audited = hand().hand == Hand::Auditing || hand().stopped == Hand::Auditing;
+    const LineHand was = hand();
+    const bool closing = was.closing;
+    const bool audited = was.hand == Hand::Auditing || was.stopped == Hand::Auditing;
+    const bool stopped = was.hand == Hand::Stopping;
     WorkEnd end = given;
     // A run stopped between its rows ends as the question it was asking.
     if (end.kind == WorkEnd::Kind::Ended && hand().hand == Hand::Stopping &&
@@ -224,8 +226,9 @@ SiteOrders SiteState::workEnded(const WorkEnd& given)
     if (!diskStillPlan() && (offerDue() || end.kind == WorkEnd::Kind::PlanChanged)) {
         m_declined.reset();
         orders.offer = true;
-        // A run that ended on the plan goes on from the plan read again.
-        m_runAfterReread = end.kind == WorkEnd::Kind::PlanChanged && !audited;
+        // A run that ended on the plan goes on from the plan read again; a
+        // row alone, or a run the person stopped, does not.
+        m_runAfterReread = end.kind == WorkEnd::Kind::PlanChanged && was.run && !stopped;
     }
     return orders;
 }

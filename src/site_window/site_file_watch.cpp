@@ -69,12 +69,18 @@ void SiteFileWatch::look(bool always)
 {
     if (m_plan.empty())
         return;
-    if (const Stamp plan = stampOf(m_plan);
-        (always || plan != m_planStamp) && m_planMayHaveChanged())
-        m_planStamp = plan;
-    if (const Stamp journal = stampOf(m_journal);
-        (always || journal != m_journalStamp) && m_journalMayHaveChanged())
-        m_journalStamp = journal;
+    // What a caller could not take now is told again at the next look.
+    const auto tell = [always](const std::filesystem::path& path, Stamp& seen, bool& pending,
+                               const std::function<bool()>& told) {
+        const Stamp now = stampOf(path);
+        if (!always && !pending && now == seen)
+            return;
+        pending = !told();
+        if (!pending)
+            seen = now;
+    };
+    tell(m_plan, m_planStamp, m_planPending, m_planMayHaveChanged);
+    tell(m_journal, m_journalStamp, m_journalPending, m_journalMayHaveChanged);
 }
 
 } // namespace tarnellcd

@@ -23,6 +23,9 @@ class SiteFileWatch : public QObject {
                   std::function<bool()> journalMayHaveChanged);
 
     void watch(const std::filesystem::path& plan, const std::filesystem::path& journal);
+    // Tells of both files now: called once a box of the window's own has
+    // closed, during which the system's word may have come.
+    void lookNow() { look(true); }
 
   private:
     using Stamp = std::optional<std::pair<std::uintmax_t, std::filesystem::file_time_type>>;

@@ -212,6 +212,7 @@ void SiteWindow::offer()
 {
     const bool yes = askYesNo(this, m_state.offerQuestion(), true);
     apply(m_state.offerAnswered(yes));
+    m_files->lookNow();
 }
 
 bool SiteWindow::planFileEvent()
@@ -240,6 +241,7 @@ void SiteWindow::choosePlan()
     const QString start = m_state.hasPlan() ? textOf(m_state.planPath().parent_path()) : QString();
     const QString chosen = QFileDialog::getOpenFileName(
         this, "Otwórz plan obiektu", start, "Plan obiektu (*.csv *.txt);;Wszystkie pliki (*)");
+    m_files->lookNow();
     if (!chosen.isEmpty())
         openPlan(pathOf(chosen));
 }
@@ -325,9 +327,13 @@ void SiteWindow::runSelected(bool redo)
         apply(choice.orders);
         return;
     }
-    if (!choice.confirm.empty() && !askYesNo(this, choice.confirm, false)) {
-        apply(m_state.declined());
-        return;
+    if (!choice.confirm.empty()) {
+        const bool yes = askYesNo(this, choice.confirm, false);
+        m_files->lookNow();
+        if (!yes) {
+            apply(m_state.declined());
+            return;
+        }
     }
     savePort();
     apply(m_state.begin(choice));
@@ -364,6 +370,8 @@ void SiteWindow::workEnded(const WorkOutcome& outcome)
     if (outcome.end.kind == WorkEnd::Kind::Failed)
         showErrorReport(this, outcome.error);
     apply(orders);
+    if (!orders.close)
+        m_files->lookNow();
 }
 
 void SiteWindow::closeEvent(QCloseEvent* event)

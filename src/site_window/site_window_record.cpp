@@ -7,6 +7,7 @@
 #include "site_window/guide_place.h"
 #include "site_window/qt_text.h"
 #include "site_window/site_details_dialog.h"
+#include "site_window/site_file_watch.h"
 #include "site_window/site_window.h"
 
 #include <QDesktopServices>
@@ -40,7 +41,9 @@ bool SiteWindow::editDetails()
         return false;
     }
     SiteDetailsDialog dialog(kept.value_or(SiteDetails{}), this);
-    if (dialog.exec() != QDialog::Accepted)
+    const bool given = dialog.exec() == QDialog::Accepted;
+    m_files->lookNow();
+    if (!given)
         return false;
     writeSiteDetails(path, dialog.details());
     say("Dane obiektu zapisane: " + utf8FromPath(path));

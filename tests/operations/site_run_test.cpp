@@ -159,5 +159,30 @@ TEST(SiteRunSteps, AreToldAsTheyBegin)
     fs::remove_all(folder);
 }
 
+// A plan saved while its row's controller was looked for keeps the old
+// plan's settings back: the row's outcome says so, and the run ends.
+TEST(SiteRunPlan, SavedDuringTheSearchSendsNoSettings)
+{
+    const fs::path folder =
+        fs::temp_directory_path() / ("tarnellcd-site-plan-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const SitePlan plan = readPlan("nazwa;adres\nBrama;3\n");
+    SimProcess line({"--address", "1", "--reply-delay", "0"});
+    JournalFile journal(folder / "plan-dziennik.csv");
+    const int appended = 0;
+    CountingFront front(appended);
+    int looks = 0; // the run's looks before the row begins hold; the one before its settings not
+    SiteRunOptions options{line.device(), 2, 1, 1000, "test", [&looks] { return ++looks <= 2; }};
+    EXPECT_EQ(runSite(plan, journal, options, front).kind, SiteRunEnd::Kind::PlanChanged);
+    EXPECT_EQ(looks, 3);
+    for (const std::string& frame : line.received())
+        EXPECT_FALSE(frame.starts_with("00 7F")) << "the old plan's settings went out";
+    const Journal read = journal.read();
+    ASSERT_EQ(read.entries.size(), 2U);
+    EXPECT_EQ(read.entries.back().verdict, kPlanChangedVerdict);
+    EXPECT_FALSE(read.entries.back().sent);
+    fs::remove_all(folder);
+}
+
 } // namespace
 } // namespace tarnellcd::test

@@ -167,6 +167,22 @@ TEST(SiteState, APlanSavedDuringARunIsOfferedBeforeTheNextRow)
         EXPECT_EQ(summary(site.state.offerAnswered(reread)), reread ? "anew hide run" : "");
         EXPECT_EQ(site.state.hand().hand, reread ? Hand::Between : Hand::Idle);
     }
+    // A row done alone, or a run the person stopped, is not taken up again.
+    for (const char* setup : {"alone", "stopped"}) {
+        Site site;
+        site.state.open(kPlanPath);
+        if (std::string(setup) == "alone") {
+            site.f5(1);
+            site.state.answer(PanelAnswer::Go);
+        } else {
+            setups().at("working")(site);
+            site.state.stop();
+        }
+        site.disk.files[kPlanPath] = kPlan + "Furtka 2;30\n";
+        EXPECT_TRUE(site.state.workEnded({WorkEnd::Kind::PlanChanged, {}}).offer) << setup;
+        EXPECT_EQ(summary(site.state.offerAnswered(true)), "anew") << setup;
+        EXPECT_EQ(site.state.hand().hand, Hand::Idle) << setup;
+    }
     // Dalej pressed after the save: the offer, nothing sent.
     Site site;
     site.state.open(kPlanPath);
