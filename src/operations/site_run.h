@@ -4,6 +4,7 @@
 #include "link/status_sink.h"
 #include "operations/commission.h"
 #include "site/journal_file.h"
+#include "site/row_answer.h"
 #include "site/site_plan.h"
 
 #include <cstdint>
@@ -39,7 +40,7 @@ struct SiteRunOptions {
 // found).
 class SiteRunFront {
   public:
-    enum class Answer { Go, Skip, End };
+    using Answer = RowAnswer;
     virtual ~SiteRunFront() = default;
     // Whether to set up `row` now, with its controller alone on the line.
     virtual Answer ask(const PlanRow& row) = 0;

@@ -128,20 +128,15 @@ std::optional<std::string> SiteState::whyNotRecord() const
 
 std::optional<SiteOrders> SiteState::refusal(bool record)
 {
-    SiteOrders orders;
-    if (!hasPlan()) {
-        orders.say = kFirstOpen;
-    } else if (record ? busyOnTheLine(hand().hand) : hand().hand != Hand::Idle) {
-        orders.say = *(record ? whyNotRecord() : whyNotRun());
-    } else if (!diskStillPlan()) {
-        // Compared now: a network folder may have said nothing of a save.
-        orders.offer = offerDue();
-        orders.say = *(record ? whyNotRecord() : whyNotRun());
-    } else if (!m_plan.clean()) {
-        orders.say = *(record ? whyNotRecord() : whyNotRun());
-    } else {
+    // Compared now: a network folder may have said nothing of a save.
+    diskStillPlan();
+    const auto why = record ? whyNotRecord() : whyNotRun();
+    if (!why)
         return std::nullopt;
-    }
+    SiteOrders orders;
+    orders.say = *why;
+    const bool free = record ? !busyOnTheLine(hand().hand) : hand().hand == Hand::Idle;
+    orders.offer = free && offerDue();
     return orders;
 }
 
@@ -154,10 +149,10 @@ bool SiteState::diskStillPlan()
 
 bool SiteState::offerDue() const { return stale() && (!m_declined || *m_declined != m_disk); }
 
-void SiteState::readJournal()
+void SiteState::takeJournal(FileBytes bytes)
 {
     const std::filesystem::path path = journalPath();
-    m_journalBytes = m_read(path);
+    m_journalBytes = std::move(bytes);
     m_journal.clear();
     m_journalNote.clear();
     switch (m_journalBytes.kind) {
@@ -284,14 +279,14 @@ SiteOrders SiteState::declined()
     return orders;
 }
 
-SiteOrders SiteState::answer(PanelAnswer answer)
+SiteOrders SiteState::answer(RowAnswer answer)
 {
     SiteOrders orders;
     if (hand().hand != Hand::Asking)
         return orders;
     const std::size_t index = *hand().row;
     const bool run = hand().run;
-    if (answer == PanelAnswer::Go && !diskStillPlan()) {
+    if (answer == RowAnswer::Go && !diskStillPlan()) {
         // The plan the person corrected meanwhile is offered before its row.
         m_declined.reset();
         orders.offer = true;
@@ -299,22 +294,22 @@ SiteOrders SiteState::answer(PanelAnswer answer)
     }
     orders.hidePanel = true;
     switch (answer) {
-    case PanelAnswer::Go:
+    case RowAnswer::Go:
         line() = handOf(Hand::Working, index, run);
         if (run)
-            orders.answerWorker = PanelAnswer::Go;
+            orders.answerWorker = RowAnswer::Go;
         else
             orders.startRowAlone = index;
         break;
-    case PanelAnswer::Skip:
-    case PanelAnswer::End:
+    case RowAnswer::Skip:
+    case RowAnswer::End:
         if (run) {
             orders.answerWorker = answer;
-            line() = handOf(answer == PanelAnswer::Skip ? Hand::Between : Hand::Stopping,
+            line() = handOf(answer == RowAnswer::Skip ? Hand::Between : Hand::Stopping,
                             std::nullopt, true);
         } else {
             line() = LineHand{};
-            orders.say = answer == PanelAnswer::Skip ? "Nic nie wysłano." : "Zakończono.";
+            orders.say = answer == RowAnswer::Skip ? "Nic nie wysłano." : "Zakończono.";
         }
         break;
     }
@@ -331,7 +326,7 @@ SiteOrders SiteState::offerAnswered(bool reread)
         orders.hidePanel = true;
         if (was.run) {
             // The run ends before its next row; read once it has.
-            orders.answerWorker = PanelAnswer::End;
+            orders.answerWorker = RowAnswer::End;
             line() = handOf(Hand::Stopping, std::nullopt, true);
             m_rereadWhenEnded = reread;
             orders.say = diskNote();
@@ -382,9 +377,12 @@ SiteOrders SiteState::planFileEvent()
 SiteOrders SiteState::journalEvent()
 {
     SiteOrders orders;
-    if (!hasPlan() || m_read(journalPath()) == m_journalBytes)
+    if (!hasPlan())
         return orders;
-    readJournal();
+    FileBytes now = m_read(journalPath());
+    if (now == m_journalBytes)
+        return orders;
+    takeJournal(std::move(now));
     if (hand().hand == Hand::Idle)
         orders.select = nextRowToDo(m_rows);
     return orders;

@@ -2,6 +2,7 @@
 
 #include "site/file_bytes.h"
 #include "site/journal.h"
+#include "site/row_answer.h"
 #include "site/row_view.h"
 #include "site/site_audit.h"
 #include "site/site_plan.h"
@@ -38,9 +39,6 @@ struct LineHand {
 inline constexpr const char* kStoppedHere = "przerwano (Przerwij)";
 inline constexpr const char* kStoppedByClose = "przerwano (zamknięcie okna)";
 
-// The person's answer to the panel.
-enum class PanelAnswer { Go, Skip, End };
-
 // What a stop asked for reaches, by the worker's word, not a guess: the row
 // on the line keeps its settings back, or has begun sending them and
 // finishes; or no row is on the line (one is about to begin, or has ended).
@@ -71,7 +69,7 @@ struct SiteOrders {
     bool offer = false;                // ask whether to read the plan again (offerQuestion)
     // What the worker is told: the panel's answer, or to stop (the verdict
     // of a row stopped before anything went out).
-    std::optional<PanelAnswer> answerWorker;
+    std::optional<RowAnswer> answerWorker;
     std::string stopWorker;               // non-empty: stop it, with this verdict
     std::optional<std::size_t> showPanel; // the panel asks for this row
     bool hidePanel = false;
@@ -148,7 +146,7 @@ class SiteState {
     SiteOrders begin(const RunChoice& choice);
     // A confirmation answered "Nie".
     SiteOrders declined();
-    SiteOrders answer(PanelAnswer answer);
+    SiteOrders answer(RowAnswer answer);
     SiteOrders chooseAudit();
     SiteOrders chooseRecord();
     SiteOrders offerAnswered(bool reread);
@@ -178,7 +176,8 @@ class SiteState {
     bool stale() const;
     // Why nothing may start now, the disk compared first; nullopt: it may.
     std::optional<SiteOrders> refusal(bool record);
-    void readJournal();
+    void takeJournal(FileBytes bytes);
+    void readJournal() { takeJournal(m_read(journalPath())); }
     std::string rowWords(std::size_t index) const;
     SiteOrders askFor(std::size_t index, bool run);
     // The plan read again and, where it is clean, a run from its first row

@@ -8,7 +8,6 @@
 namespace tarnellcd {
 namespace {
 
-using site_state::busyOnTheLine;
 using site_state::handOf;
 
 struct EndWords {
@@ -39,7 +38,7 @@ SiteOrders SiteState::stop()
     case Hand::Asking:
         orders.hidePanel = true;
         if (now.run) {
-            orders.answerWorker = PanelAnswer::End;
+            orders.answerWorker = RowAnswer::End;
             now = handOf(Hand::Stopping, std::nullopt, true, now.closing, Hand::Asking);
         } else {
             now = LineHand{};
@@ -101,7 +100,7 @@ SiteOrders SiteState::close()
             orders.close = true;
             return orders;
         }
-        orders.answerWorker = PanelAnswer::End;
+        orders.answerWorker = RowAnswer::End;
         now = handOf(Hand::Stopping, std::nullopt, true, true, Hand::Asking);
         break;
     case Hand::Working:
@@ -127,14 +126,10 @@ SiteOrders SiteState::workAsks(int planRow)
 {
     SiteOrders orders;
     const auto index = indexOfRow(planRow);
-    if (hand().hand == Hand::Stopping || hand().closing ||
-        (hand().hand == Hand::Between && !index)) {
-        orders.answerWorker = PanelAnswer::End;
-        return orders;
-    }
-    if (hand().hand != Hand::Between || !hand().run) {
-        // No run of ours is between its rows: whatever asks is not left waiting.
-        orders.answerWorker = PanelAnswer::End;
+    if (hand().hand != Hand::Between || !hand().run || hand().closing || !index) {
+        // No run of ours waits between its rows, or a stop came: whatever
+        // asks is not left waiting.
+        orders.answerWorker = RowAnswer::End;
         return orders;
     }
     if (!diskStillPlan()) {
@@ -200,20 +195,20 @@ SiteOrders SiteState::workEnded(const WorkEnd& given)
     const bool stopped = was.hand == Hand::Stopping;
     WorkEnd end = given;
     // A run stopped between its rows ends as the question it was asking.
-    if (end.kind == WorkEnd::Kind::Ended && hand().hand == Hand::Stopping &&
-        (hand().stopped == Hand::Working || hand().stopped == Hand::Between))
+    if (end.kind == WorkEnd::Kind::Ended && stopped &&
+        (was.stopped == Hand::Working || was.stopped == Hand::Between))
         end.kind = WorkEnd::Kind::Stopped;
     line() = LineHand{};
     if (end.kind == WorkEnd::Kind::Audited)
         m_audit = end.audit;
     readJournal();
-    SiteOrders orders;
-    orders.hidePanel = true;
     if (closing) {
+        SiteOrders orders;
+        orders.hidePanel = true;
         orders.close = true;
         return orders;
     }
-    orders = endWords(end);
+    SiteOrders orders = endWords(end);
     if (audited && end.kind == WorkEnd::Kind::PlanChanged)
         orders.say = "Plan zmienił się na dysku w trakcie sprawdzania linii: audytu nie zapisano.";
     orders.hidePanel = true;

@@ -11,21 +11,6 @@
 namespace tarnellcd {
 namespace {
 
-using Answer = SiteRunFront::Answer;
-
-Answer frontAnswer(PanelAnswer answer)
-{
-    switch (answer) {
-    case PanelAnswer::Go:
-        return Answer::Go;
-    case PanelAnswer::Skip:
-        return Answer::Skip;
-    case PanelAnswer::End:
-        break;
-    }
-    return Answer::End;
-}
-
 struct EndKind {
     SiteRunEnd::Kind run;
     WorkEnd::Kind work;
@@ -92,7 +77,7 @@ class WindowFront : public SiteRunFront {
     Answer ask(const PlanRow& row) override
     {
         m_work.post([work = &m_work, row] { work->events().ask(row); });
-        return frontAnswer(m_work.waitForAnswer());
+        return m_work.waitForAnswer();
     }
 
     bool open(SerialLink& link, const std::string& port) override
@@ -153,16 +138,16 @@ void LineWork::post(std::function<void()> call)
     QMetaObject::invokeMethod(m_window, std::move(call), Qt::QueuedConnection);
 }
 
-PanelAnswer LineWork::waitForAnswer()
+RowAnswer LineWork::waitForAnswer()
 {
     std::unique_lock lock(m_mutex);
     m_answered.wait(lock, [this] { return m_answer.has_value() || m_stop; });
-    const PanelAnswer answer = m_stop ? PanelAnswer::End : m_answer.value_or(PanelAnswer::End);
+    const RowAnswer answer = m_stop ? RowAnswer::End : m_answer.value_or(RowAnswer::End);
     m_answer.reset();
     return answer;
 }
 
-void LineWork::answer(PanelAnswer answer)
+void LineWork::answer(RowAnswer answer)
 {
     {
         const std::lock_guard lock(m_mutex);

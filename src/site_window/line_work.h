@@ -53,7 +53,7 @@ class LineWork {
     void audit(SitePlan plan, const std::filesystem::path& journal, const std::string& port,
                const std::string& holder, std::function<bool()> planOnDisk);
     // The person's answer to ask().
-    void answer(PanelAnswer answer);
+    void answer(RowAnswer answer);
     // Stops the work: the search ends with nothing sent (the journal's
     // verdict `verdict`), or, once the row's settings began, the row
     // finishes first; which, decided at once, is returned.
@@ -63,7 +63,7 @@ class LineWork {
 
     // Called on the work's thread.
     void post(std::function<void()> call); // queued to the window
-    PanelAnswer waitForAnswer();
+    RowAnswer waitForAnswer();
     bool stopRequested() const { return m_stop; }
     // The row's settings are about to go out: false when a stop came first.
     bool beginSending();
@@ -82,7 +82,7 @@ class LineWork {
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::condition_variable m_answered;
-    std::optional<PanelAnswer> m_answer;
+    std::optional<RowAnswer> m_answer;
     bool m_rowOnLine = false; // a row's work on the line has begun, its outcome not on the disk
     bool m_sending = false;   // and its settings have begun
     std::string m_stoppedVerdict;

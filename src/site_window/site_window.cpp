@@ -9,7 +9,6 @@
 #include "windows/window_look.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -18,24 +17,18 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFrame>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableView>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace tarnellcd {
 namespace {

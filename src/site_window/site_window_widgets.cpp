@@ -162,17 +162,17 @@ QWidget* SiteWindow::buildPanel()
     layout->addWidget(m_go);
     layout->addWidget(skip);
     layout->addWidget(end);
-    const auto answer = [this](PanelAnswer answer) {
+    const auto answer = [this](RowAnswer answer) {
         guarded(this, [this, answer] { apply(m_state.answer(answer)); });
     };
-    connect(m_go, &QPushButton::clicked, this, [answer] { answer(PanelAnswer::Go); });
-    connect(skip, &QPushButton::clicked, this, [answer] { answer(PanelAnswer::Skip); });
-    connect(end, &QPushButton::clicked, this, [answer] { answer(PanelAnswer::End); });
+    connect(m_go, &QPushButton::clicked, this, [answer] { answer(RowAnswer::Go); });
+    connect(skip, &QPushButton::clicked, this, [answer] { answer(RowAnswer::Skip); });
+    connect(end, &QPushButton::clicked, this, [answer] { answer(RowAnswer::End); });
     // Enter is Dalej while the panel asks, wherever the focus is.
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), m_panel);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [answer] { answer(PanelAnswer::Go); });
+        connect(shortcut, &QShortcut::activated, this, [answer] { answer(RowAnswer::Go); });
     }
     m_panel->setVisible(false);
     return m_panel;

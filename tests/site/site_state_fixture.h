@@ -123,14 +123,14 @@ inline const std::map<std::string, Setup>& setups()
              s.state.open(kPlanPath);
              s.f5();
              s.state.workAsks(2);
-             s.state.answer(PanelAnswer::Go);
+             s.state.answer(RowAnswer::Go);
          }},
         {"between",
          [](Site& s) {
              s.state.open(kPlanPath);
              s.f5();
              s.state.workAsks(2);
-             s.state.answer(PanelAnswer::Go);
+             s.state.answer(RowAnswer::Go);
              s.state.rowEnded(2, s.journal(0, "OK"));
          }},
         {"auditing",
@@ -143,7 +143,7 @@ inline const std::map<std::string, Setup>& setups()
              s.state.open(kPlanPath);
              s.f5();
              s.state.workAsks(2);
-             s.state.answer(PanelAnswer::Go);
+             s.state.answer(RowAnswer::Go);
              s.state.stop();
              s.state.stopReached(StopReach::RowFinishes);
          }},
@@ -170,9 +170,9 @@ inline const std::map<std::string, Event>& events()
              return s.state.journalEvent();
          }},
         {"F5", [](Site& s) { return s.f5(); }},
-        {"go", [](Site& s) { return s.state.answer(PanelAnswer::Go); }},
-        {"skip", [](Site& s) { return s.state.answer(PanelAnswer::Skip); }},
-        {"end", [](Site& s) { return s.state.answer(PanelAnswer::End); }},
+        {"go", [](Site& s) { return s.state.answer(RowAnswer::Go); }},
+        {"skip", [](Site& s) { return s.state.answer(RowAnswer::Skip); }},
+        {"end", [](Site& s) { return s.state.answer(RowAnswer::End); }},
         {"esc", [](Site& s) { return s.state.stop(); }},
         {"close", [](Site& s) { return s.state.close(); }},
         {"asks", [](Site& s) { return s.state.workAsks(3); }},
@@ -209,9 +209,9 @@ inline std::string summary(const SiteOrders& orders)
     add(orders.shownAnew, "anew");
     add(orders.hidePanel, "hide");
     add(orders.showPanel.has_value(), "panel");
-    add(orders.answerWorker == PanelAnswer::Go, "go");
-    add(orders.answerWorker == PanelAnswer::Skip, "skip");
-    add(orders.answerWorker == PanelAnswer::End, "end");
+    add(orders.answerWorker == RowAnswer::Go, "go");
+    add(orders.answerWorker == RowAnswer::Skip, "skip");
+    add(orders.answerWorker == RowAnswer::End, "end");
     add(!orders.stopWorker.empty(), "stop");
     add(orders.startRun, "run");
     add(orders.startRowAlone.has_value(), "alone");

@@ -136,7 +136,7 @@ TEST(SiteState, APlanSavedDuringARunIsOfferedBeforeTheNextRow)
         site.state.open(kPlanPath);
         site.f5();
         site.state.workAsks(2);
-        site.state.answer(PanelAnswer::Go);
+        site.state.answer(RowAnswer::Go);
         site.disk.files[kPlanPath] = kPlan + "Furtka 2;30\n";
         EXPECT_EQ(summary(site.state.planFileEvent()), "") << "the row in hand goes on";
         site.state.rowEnded(2, site.journal(0, "OK"));
@@ -173,7 +173,7 @@ TEST(SiteState, APlanSavedDuringARunIsOfferedBeforeTheNextRow)
         site.state.open(kPlanPath);
         if (std::string(setup) == "alone") {
             site.f5(1);
-            site.state.answer(PanelAnswer::Go);
+            site.state.answer(RowAnswer::Go);
         } else {
             setups().at("working")(site);
             site.state.stop();
@@ -189,7 +189,7 @@ TEST(SiteState, APlanSavedDuringARunIsOfferedBeforeTheNextRow)
     site.f5();
     site.state.workAsks(2);
     site.disk.files[kPlanPath] = kPlan + "\n";
-    EXPECT_EQ(summary(site.state.answer(PanelAnswer::Go)), "offer");
+    EXPECT_EQ(summary(site.state.answer(RowAnswer::Go)), "offer");
     EXPECT_EQ(site.state.hand().hand, Hand::Asking);
 }
 
