@@ -43,6 +43,24 @@ std::string wellFormedUtf8(std::string_view text)
     return out;
 }
 
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+
+// The first two-byte character of well-formed UTF-8 that Windows-1250 has no
+// code for; empty where there is none. Only these can be Windows-1250 in
+// disguise: a capital (C2-DF) followed by a byte of 80-BF.
+std::string twoByteLetterOutsideCp1250(std::string_view utf8)
+{
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[pos]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        const std::string_view character = utf8.substr(pos, length);
+        if (length == 2 && encodeCp1250(character) == "?")
+            return std::string(character);
+        pos += length;
+    }
+    return {};
+}
+
 bool isSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -115,13 +133,14 @@ PlanText decodePlan(std::string_view bytes)
 {
     for (const ByteOrderMark& mark : kByteOrderMarks)
         if (bytes.starts_with(mark.bytes))
-            return {mark.decode(bytes.substr(mark.bytes.size())), mark.encoding};
-    // Windows-1250 capitals can form valid UTF-8 ("PÓŁNOC" holds D3 A3, a
-    // Cyrillic letter): UTF-8 saying what Windows-1250 cannot is taken for
-    // the Windows-1250 it more likely is.
-    if (isUtf8(bytes) && firstCharacterOutsideCp1250(bytes).empty())
-        return {std::string(bytes), PlanEncoding::Utf8};
-    return {decodeCp1250(bytes), PlanEncoding::Windows1250};
+            return {mark.decode(bytes.substr(mark.bytes.size())), mark.encoding, {}};
+    if (!isUtf8(bytes))
+        return {decodeCp1250(bytes), PlanEncoding::Windows1250, {}};
+    std::string cp1250 = decodeCp1250(bytes);
+    std::string letter = twoByteLetterOutsideCp1250(bytes);
+    if (letter.empty() || cp1250.find(kReplacementUtf8) != std::string::npos)
+        return {std::string(bytes), PlanEncoding::Utf8, {}};
+    return {std::move(cp1250), PlanEncoding::Windows1250, std::move(letter)};
 }
 
 std::string planUtf8(std::string_view bytes) { return decodePlan(bytes).utf8; }

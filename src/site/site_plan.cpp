@@ -281,6 +281,28 @@ void faultOverflow(const CsvRecord& record, std::size_t headerSize, std::vector<
             faults.push_back({record.row, columnLetters(i), "komórka poza kolumnami nagłówka"});
 }
 
+// A byte Windows-1250 leaves undefined (read as U+FFFD) in a plan read as
+// Windows-1250: the file is in neither encoding, and a name read from it
+// would go garbled into the journal and the record.
+void faultUndefinedBytes(const CsvTable& table, std::vector<PlanFault>& faults)
+{
+    const auto fault = [&](int row, std::size_t column) {
+        faults.push_back({row, columnLetters(column),
+                          "bajt bez znaku w Windows-1250: plik nie jest ani w Windows-1250, ani w "
+                          "UTF-8; zapisz plan w arkuszu jako „CSV UTF-8”"});
+    };
+    const auto undefinedIn = [](const std::string& cell) {
+        return cell.find("\uFFFD") != std::string::npos;
+    };
+    for (std::size_t i = 0; i < table.header.size(); ++i)
+        if (undefinedIn(table.header[i]))
+            fault(1, i);
+    for (const CsvRecord& record : table.records)
+        for (std::size_t i = 0; i < record.cells.size(); ++i)
+            if (undefinedIn(record.cells[i]))
+                fault(record.row, i);
+}
+
 // An address used twice: the later row is named, with the row that has it.
 void faultRepeatedAddresses(const std::vector<PlanRow>& rows, const ColumnPlaces& places,
                             std::vector<PlanFault>& faults)
@@ -306,14 +328,16 @@ SitePlan readPlan(std::string_view bytes)
     SitePlan plan;
     const PlanText text = decodePlan(bytes);
     plan.encoding = text.encoding;
-    if (text.encoding == PlanEncoding::Windows1250 && isUtf8(bytes))
+    if (!text.utf8Letter.empty())
         plan.warnings.push_back(
             {0, "",
              "plan odczytany jako Windows-1250: jako UTF-8 (bez znacznika BOM) miałby znak „" +
-                 firstCharacterOutsideCp1250(bytes) +
+                 text.utf8Letter +
                  "”, którego nie ma w Windows-1250; jeśli nazwy wyglądają źle, zapisz plan w "
                  "arkuszu jako „CSV UTF-8”"});
     const CsvTable table = readCsv(text.utf8);
+    if (text.encoding == PlanEncoding::Windows1250)
+        faultUndefinedBytes(table, plan.faults);
     const ColumnPlaces places = placeColumns(table.header, plan.faults);
     if (!places[static_cast<std::size_t>(PlanColumn::Address)])
         return plan;

@@ -44,11 +44,21 @@ const Encoded kEncoded[] = {
     {"utf16le_low_surrogate_alone", std::string("\xFF\xFE\x00\xDE\x41\x00", 6), "\uFFFDA",
      "UTF-16LE"},
     {"utf16le_nothing_after_mark", "\xFF\xFE", "", "UTF-16LE"},
-    // Valid UTF-8 by accident: D3 A3 is a Cyrillic letter.
+    // Windows-1250 capitals in pairs are valid UTF-8 by accident: "ÓŁ" reads
+    // as "ӣ", "ĘŻ" as "ʯ", "ĘŚ" as "ʌ", none of which Windows-1250 has.
     {"windows_1250_capitals_polnoc", "\x50\xD3\xA3\x4E\x4F\x43", "PÓŁNOC", "Windows-1250"},
+    {"windows_1250_capitals_ksiezyc", "KSI\xCA\xAFYC", "KSIĘŻYC", "Windows-1250"},
+    {"windows_1250_capitals_ges", "G\xCA\x8C", "GĘŚ", "Windows-1250"},
     {"windows_1250_polish", "\xA3\xF3\x64\x9F", "Łódź", "Windows-1250"},
-    // Without a mark, UTF-8 saying what Windows-1250 lacks reads as it.
+    {"windows_1250_undefined_byte", "A\x81\xB9", "A\uFFFDą", "Windows-1250"},
+    // Without a mark, a two-byte letter Windows-1250 lacks reads as it...
     {"utf8_letter_1250_lacks", "\xC5\x9C", "Ĺś", "Windows-1250"},
+    // ...but a character beyond two bytes is UTF-8's alone (LibreOffice's
+    // default save), and so is a text whose Windows-1250 reading has a byte
+    // it leaves undefined ("−" is E2 88 92).
+    {"utf8_minus_sign_among_polish", "Żółta brama −", "Żółta brama −", "UTF-8"},
+    {"utf8_check_mark", "Brama ✓", "Brama ✓", "UTF-8"},
+    {"utf8_letter_1250_lacks_beside_undefined_byte", "Ŝtefan −", "Ŝtefan −", "UTF-8"},
 };
 
 class PlanEncodings : public testing::TestWithParam<Encoded> {};

@@ -191,6 +191,11 @@ const FaultyPlan kFaultyPlans[] = {
      {"wiersz 1, kolumna B (uwagi): nieznana kolumna; znane: nazwa, adres, bramka, alarm, "
       "opoznienie, zamek, potwierdzenie, linia1, linia2, linia3, linia4",
       "wiersz 1, kolumna C (Adres urządzenia): ta sama kolumna co A (adres)"}},
+    // A byte Windows-1250 leaves undefined: in neither encoding.
+    {"windows_1250_undefined_byte",
+     encodeCp1250("nazwa;adres\nBrama Łąka;3\n") + "Furtka\x81;4\n",
+     {"wiersz 3, kolumna A: bajt bez znaku w Windows-1250: plik nie jest ani w Windows-1250, ani "
+      "w UTF-8; zapisz plan w arkuszu jako „CSV UTF-8”"}},
     {"no_address_column", "nazwa;bramka\nBrama;7,5\n", {"wiersz 1: brak kolumny adresu (adres)"}},
     {"cells_past_the_header",
      "adres\n3;;x\n",
