@@ -1,8 +1,8 @@
 #include "cli/open_port.h"
 
 #include "language/translate.h"
+#include "link/port_trouble.h"
 
-#include "cli/port_diagnosis.h"
 #include "operations/line_scan.h"
 #include "remote/network_address.h"
 
@@ -17,8 +17,10 @@ bool openOrExplain(SerialLink& link, const std::string& port, StatusSink& status
 {
     if (link.open(port, status))
         return true;
-    const std::string& network = link.openFailure();
-    std::cerr << (network.empty() ? explainOpenFailure(port) : network) << std::endl;
+    std::cerr << (port.empty() ? tr_("no port to open: name one with --port, or save one with "
+                                     "`tarnellcd-cli save-port`")
+                               : explainOpenFailure(link, port))
+              << std::endl;
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "site_window/line_work.h"
 
+#include "link/port_trouble.h"
 #include "link/serial_link.h"
 #include "operations/line_audit.h"
 #include "site/journal_file.h"
@@ -47,11 +48,10 @@ const StepWords kStepWords[] = {
     {CommissionStep::Checking, "sprawdzenie pod nowym adresem"},
 };
 
-// Why `port` did not open, for people.
+// Why `port` did not open, in the console's words.
 std::string openFailureText(const SerialLink& link, const std::string& port)
 {
-    const std::string& why = link.openFailure();
-    return "Nie można otworzyć portu " + port + (why.empty() ? "" : ": " + why);
+    return "Nie można otworzyć portu: " + explainOpenFailure(link, port);
 }
 
 // The status texts of the work, as steps in the window.

@@ -1,7 +1,7 @@
-#include "language/translate.h"
 #include "link/port_list.h"
 #include "settings/path_text.h"
 #include "settings/settings_location.h"
+#include "site_window/site_language.h"
 #include "site_window/site_window.h"
 #include "windows/error_report.h"
 
@@ -12,12 +12,11 @@
 int main(int argc, char** argv)
 {
     using namespace tarnellcd;
-    // The windows speak Polish on every system, the texts they share with
-    // the console included.
-    language::useLanguage(language::Language::Polish);
     std::unique_ptr<QApplication> app;
     try {
         app = std::make_unique<QApplication>(argc, argv);
+        if (!speakPolish(*app))
+            qWarning("Qt's Polish texts (qtbase_pl.qm) not found: its own buttons stay English");
         QApplication::setApplicationName("Obiekt");
         QGuiApplication::setDesktopFileName(TARNELLCD_OBIEKT_APP_ID);
         // Beside the main window's program and its settings file, whose

@@ -11,6 +11,7 @@
 #include "site/journal.h"
 #include "site/journal_file.h"
 #include "site/site_details.h"
+#include "site_window/site_language.h"
 #include "site_window/site_window.h"
 
 #include <QAbstractButton>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -215,6 +217,38 @@ class SiteWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase()
+    {
+        // As the program starts: Qt's own texts Polish too.
+        QVERIFY2(speakPolish(*QCoreApplication::instance()),
+                 "Qt's Polish texts (qtbase_pl.qm, package qt6-translations-l10n) not found");
+    }
+
+    // Qt's own dialogs and menus speak the window's language: the file
+    // dialog of Ctrl+O, a text field's menu.
+    void qtsOwnTextsArePolish()
+    {
+        QTemporaryDir folder;
+        Window w(pathFromUtf8(folder.path().toStdString()));
+        QStringList seen;
+        QTimer::singleShot(200, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                for (auto* button : dialog->findChildren<QAbstractButton*>())
+                    seen << button->text();
+                dialog->reject();
+            }
+        });
+        w.key(Qt::Key_O, Qt::ControlModifier);
+        QVERIFY2(seen.contains("Anuluj"), qPrintable(seen.join(", ")));
+        QVERIFY2(seen.contains("&Otwórz"), qPrintable(seen.join(", ")));
+        std::unique_ptr<QMenu> menu(
+            w.child<QComboBox>("Port")->lineEdit()->createStandardContextMenu());
+        QStringList items;
+        for (QAction* action : menu->actions())
+            items << action->text();
+        QVERIFY2(items.join(" ").contains("&Wklej"), qPrintable(items.join(", ")));
+    }
+
     // Each fault is listed; a click selects its row; Uruchom sends nothing.
     void aPlanWithFaultsListsThemAndSendsNothing()
     {
@@ -455,6 +489,28 @@ class SiteWindowTest : public QObject {
         QVERIFY(w.child<QPushButton>("Run")->isEnabled());
         QVERIFY(w.window.openPlan(dir / "plan.csv"));
         QVERIFY(!fs::exists(dir / "plan-dziennik.csv"));
+    }
+
+    // A port that does not open is said with its reason, as the console
+    // says it, and the reason stays once the run has ended.
+    void aPortThatDoesNotOpenSaysWhy()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        writeFile(dir / "tarnellcd.ini", "[Config]\nComPort=/dev/tarnellcd-missing\n");
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        w.key(Qt::Key_F5);
+        if (QTest::qWaitFor([&] { return w.child<QWidget>("Panel")->isVisible(); }, 2000))
+            w.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Run")->isEnabled(), 10000);
+        QCOMPARE(w.child<QLabel>("Step")->text(),
+                 QString("Nie można otworzyć portu: nie znaleziono portu /dev/tarnellcd-missing: "
+                         "brak urządzenia /dev/tarnellcd-missing (czy adapter jest podłączony? "
+                         "`tarnellcd-cli ports` wypisuje porty)"));
+        QVERIFY(!fs::exists(dir / "plan-dziennik.csv") ||
+                JournalFile(dir / "plan-dziennik.csv").read().entries.empty());
     }
 
     // A row that goes wrong says so in its state and with the other sound,

@@ -37,7 +37,8 @@ notices="$folder/licenses"
 for notice in "CLI11.txt:Henry Schreiner" "nlohmann-json.txt:Niels Lohmann" \
   "qt/parts/3rdparty-zlib.txt:Jean-loup Gailly" "qt/parts/3rdparty-libpng.txt:Copyright" \
   "qt/parts/3rdparty-freetype.txt:David Turner" "qt/parts/3rdparty-harfbuzz-ng.txt:Copyright" \
-  "qt/parts/3rdparty-pcre2.txt:Philip Hazel" "qt/debian-copyright.txt:The Qt Company"; do
+  "qt/parts/3rdparty-pcre2.txt:Philip Hazel" "qt/debian-copyright.txt:The Qt Company" \
+  "qt/translations-copyright.txt:Copyright"; do
   grep -q "${notice#*:}" "$notices/${notice%%:*}" 2>/dev/null || {
     echo "windows end to end: the zip's licenses/${notice%%:*} lacks '${notice#*:}'" >&2
     exit 1

@@ -1,10 +1,11 @@
-#include "cli/port_diagnosis.h"
+#include "link/port_trouble.h"
 
 #include "language/translate.h"
+#include "link/serial_link.h"
 
 #include "link/com_port_win.h"
 
-namespace tarnellcd::cli {
+namespace tarnellcd {
 namespace {
 
 // The system's own words for an error, in UTF-8, without the trailing line end.
@@ -30,11 +31,12 @@ std::string systemText(DWORD error)
 
 } // namespace
 
-std::string explainOpenFailure(const std::string& port)
+std::string explainOpenFailure(const SerialLink& link, const std::string& port)
 {
+    if (!link.openFailure().empty())
+        return link.openFailure();
     if (port.empty())
-        return tr_("no port to open: name one with --port, or save one with `tarnellcd-cli "
-                   "save-port`");
+        return tr_("no port is chosen");
     // Ask again the way the link asked, to learn the system's reason.
     const HANDLE handle = openComPort(port);
     const DWORD error = GetLastError();
@@ -57,4 +59,4 @@ std::string explainOpenFailure(const std::string& port)
     }
 }
 
-} // namespace tarnellcd::cli
+} // namespace tarnellcd

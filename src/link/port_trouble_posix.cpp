@@ -1,7 +1,9 @@
-#include "cli/port_diagnosis.h"
+#include "link/port_trouble.h"
 
 #include "language/translate.h"
+#include "link/serial_link.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +13,7 @@
 #include <fstream>
 #include <system_error>
 
-namespace tarnellcd::cli {
+namespace tarnellcd {
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,11 +64,12 @@ std::string holderOf(const fs::path& device)
 
 } // namespace
 
-std::string explainOpenFailure(const std::string& port)
+std::string explainOpenFailure(const SerialLink& link, const std::string& port)
 {
+    if (!link.openFailure().empty())
+        return link.openFailure();
     if (port.empty())
-        return tr_("no port to open: name one with --port, or save one with `tarnellcd-cli "
-                   "save-port`");
+        return tr_("no port is chosen");
     const fs::path device = devicePath(port);
     struct stat info {};
     if (::stat(device.c_str(), &info) != 0)
@@ -82,7 +85,16 @@ std::string explainOpenFailure(const std::string& port)
                         "with `sudo usermod -aG {2} $USER`, then log in again"),
                     {port, name});
     }
+    // A character device that opens but is no terminal (/dev/null) failed
+    // the line's set-up, not the open: it is no serial port.
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) {
+        const bool terminal = ::isatty(fd) == 1;
+        ::close(fd);
+        if (!terminal)
+            return fill(tr_("port {1}: {2} is not a serial device"), {port, device.string()});
+    }
     return fill(tr_("port {1} is busy: held by {2}"), {port, holderOf(device)});
 }
 
-} // namespace tarnellcd::cli
+} // namespace tarnellcd
