@@ -17,6 +17,7 @@ JournalEntry auditEntry(const SiteAudit& audit, const std::string& port)
     entry.time = journalTime();
     entry.port = port;
     entry.name = "audyt linii";
+    entry.settings = answeredText(audit);
     entry.verdict = auditSummary(audit);
     return entry;
 }

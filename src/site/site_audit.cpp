@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <sstream>
+#include <string_view>
 
 namespace tarnellcd {
 namespace {
@@ -11,16 +13,41 @@ using State = AuditLine::State;
 struct StateSaid {
     State state;
     const char* text;
+    const char* mark;
+    const char* meaning;
     const char* summary; // how the summary lists addresses in this state
 };
 
 constexpr StateSaid kStates[] = {
-    {State::Answers, "odpowiada", nullptr},
-    {State::Missing, "nie odpowiada", "nie odpowiada"},
+    {State::Answers, "odpowiada", "odpowiada", "sterownik odpowiedział pod swoim adresem z planu",
+     nullptr},
+    {State::Missing, "nie odpowiada", "nie odpowiada",
+     "pod tym adresem z planu nic nie odpowiedziało", "nie odpowiada"},
     {State::Garbled, "zniekształcona odpowiedź: dwa sterowniki pod jednym adresem?",
+     "zniekształcona",
+     "odpowiedź pod tym adresem przyszła zniekształcona: dwa sterowniki pod jednym adresem?",
      "zniekształcone"},
-    {State::Unplanned, "odpowiada, a nie ma go w planie", "spoza planu"},
+    {State::Unplanned, "odpowiada, a nie ma go w planie", "spoza planu",
+     "odpowiada adres, którego nie ma w planie", "spoza planu"},
 };
+
+constexpr std::string_view kAnswered = "odpowiadają:";
+constexpr std::string_view kNone = "żaden";
+
+// The addresses after `words` in `text` ("nie odpowiada 17 18; ..."), up to
+// the next "; ".
+std::vector<int> addressesAfter(std::string_view text, std::string_view words)
+{
+    std::vector<int> addresses;
+    const std::size_t at = text.find(words);
+    if (at == std::string_view::npos)
+        return addresses;
+    std::istringstream numbers(
+        std::string(text.substr(at + words.size(), text.find(';', at) - at - words.size())));
+    for (int address = 0; numbers >> address;)
+        addresses.push_back(address);
+    return addresses;
+}
 
 const StateSaid& said(State state)
 {
@@ -57,6 +84,52 @@ SiteAudit auditPlan(const SitePlan& plan, const std::vector<HeardAddress>& heard
 }
 
 std::string stateText(State state) { return said(state).text; }
+
+std::string markText(State state) { return said(state).mark; }
+
+std::string meaningText(State state) { return said(state).meaning; }
+
+std::vector<State> auditStates()
+{
+    std::vector<State> states;
+    for (const StateSaid& state : kStates)
+        states.push_back(state.state);
+    return states;
+}
+
+std::string answeredText(const SiteAudit& audit)
+{
+    std::string addresses;
+    for (const AuditLine& line : audit.lines)
+        if (line.state == State::Answers)
+            addresses += " " + std::to_string(line.address);
+    return std::string(kAnswered) + (addresses.empty() ? " " + std::string(kNone) : addresses);
+}
+
+SiteAudit auditFromEntry(const SitePlan& plan, const JournalEntry& entry)
+{
+    std::map<int, State> named;
+    if (entry.settings.starts_with(kAnswered))
+        for (const int address : addressesAfter(entry.settings, kAnswered))
+            named[address] = State::Answers;
+    const std::size_t colon = entry.verdict.find(':');
+    const std::string_view differences = colon == std::string::npos
+                                             ? std::string_view()
+                                             : std::string_view(entry.verdict).substr(colon);
+    for (const StateSaid& state : kStates)
+        if (state.summary)
+            for (const int address : addressesAfter(differences, state.summary))
+                named[address] = state.state;
+    SiteAudit audit;
+    audit.time = entry.time;
+    for (const auto& [address, state] : named) {
+        const auto row = std::find_if(plan.rows.begin(), plan.rows.end(), [&](const PlanRow& r) {
+            return addressByte(r.settings) == address;
+        });
+        audit.lines.push_back({address, row == plan.rows.end() ? nullptr : &*row, state});
+    }
+    return audit;
+}
 
 std::string auditSummary(const SiteAudit& audit)
 {

@@ -170,11 +170,46 @@ void SiteState::takeJournal(FileBytes bytes)
     }
     }
     m_rows = rowViews(m_plan, m_journal);
+    // The last audit as the journal keeps it: the same after a restart as
+    // the moment it ended.
+    m_audit.reset();
+    const auto audit = std::find_if(m_journal.rbegin(), m_journal.rend(),
+                                    [](const JournalEntry& entry) { return entry.row == 0; });
+    if (audit != m_journal.rend())
+        m_audit = auditFromEntry(m_plan, *audit);
     if (m_journalBytes.kind == FileBytes::Kind::Unreadable)
         // What the rows stand at is not known: said, never guessed.
         for (RowView& view : m_rows)
             if (!view.faulty)
                 view.stateText = "dziennik nieczytelny";
+}
+
+std::string SiteState::auditLegend() const
+{
+    if (!m_audit)
+        return {};
+    std::string legend = "Audyt linii " + m_audit->time + ":";
+    std::string unplanned;
+    for (const AuditLine& line : m_audit->lines)
+        if (line.state == AuditLine::State::Unplanned)
+            unplanned += " " + std::to_string(line.address);
+    for (const AuditLine::State state : auditStates())
+        if (state != AuditLine::State::Unplanned)
+            legend += " " + markText(state) + " — " + meaningText(state) + ";";
+    legend += unplanned.empty()
+                  ? " żaden adres spoza planu nie odpowiada."
+                  : " " + markText(AuditLine::State::Unplanned) + " — " +
+                        meaningText(AuditLine::State::Unplanned) + ":" + unplanned + ".";
+    const bool unnamed = std::any_of(m_rows.begin(), m_rows.end(), [&](const RowView& view) {
+        return !view.faulty &&
+               std::none_of(
+                   m_audit->lines.begin(), m_audit->lines.end(), [&](const AuditLine& line) {
+                       return line.address == addressByte(m_plan.rows[view.index].settings);
+                   });
+    });
+    if (unnamed)
+        legend += " Puste pole: audyt nie mówi nic o tym adresie (doszedł do planu po audycie).";
+    return legend;
 }
 
 std::string SiteState::rowWords(std::size_t index) const
@@ -207,7 +242,6 @@ SiteOrders SiteState::open(const std::filesystem::path& path, bool* remember)
     m_lastEnded.reset();
     m_lastEndedRow.reset();
     m_plan = planOf(file.bytes);
-    m_audit.reset();
     readJournal();
     if (remember)
         *remember = true;

@@ -116,6 +116,9 @@ class SiteState {
     // Non-empty while the plan's file differs from the plan as read.
     std::string diskNote() const;
     const std::optional<SiteAudit>& audit() const { return m_audit; }
+    // What the audit column's marks mean, with the audit's time and the
+    // addresses outside the plan that answered; empty with no audit.
+    std::string auditLegend() const;
     const LineHand& hand() const { return m_lines.front(); }
     const std::vector<LineHand>& lines() const { return m_lines; }
     // The offer's question: "Plan plan.csv zmienił się na dysku. Wczytać go ponownie?"

@@ -199,8 +199,6 @@ SiteOrders SiteState::workEnded(const WorkEnd& given)
         (was.stopped == Hand::Working || was.stopped == Hand::Between))
         end.kind = WorkEnd::Kind::Stopped;
     line() = LineHand{};
-    if (end.kind == WorkEnd::Kind::Audited)
-        m_audit = end.audit;
     readJournal();
     if (closing) {
         SiteOrders orders;

@@ -75,6 +75,10 @@ QVariant RowTableModel::data(const QModelIndex& index, int role) const
             return QBrush(QColor(0, 110, 0));
         return {};
     }
+    if (role == Qt::ToolTipRole && index.column() == kLine) {
+        const auto heard = view.faulty ? m_heard.end() : m_heard.find(addressByte(row.settings));
+        return heard == m_heard.end() ? QVariant() : text(meaningText(heard->second));
+    }
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
@@ -92,7 +96,7 @@ QVariant RowTableModel::data(const QModelIndex& index, int role) const
         if (view.faulty)
             return {}; // its address may be no number, or another row's
         const auto heard = m_heard.find(addressByte(row.settings));
-        return heard == m_heard.end() ? QVariant() : text(stateText(heard->second));
+        return heard == m_heard.end() ? QVariant() : text(markText(heard->second));
     }
     default:
         if (index.column() >= kLine1 && index.column() <= kLine4)

@@ -182,6 +182,7 @@ void SiteWindow::refresh()
     m_table->resizeColumnsToContents();
     showNote(m_journalNote, m_state.journalNote());
     showNote(m_diskNote, m_state.diskNote());
+    showNote(m_auditLegend, m_state.auditLegend());
     const bool idle = m_state.hand().hand == Hand::Idle;
     m_run->setEnabled(idle);
     m_audit->setEnabled(idle);

@@ -110,6 +110,7 @@ class SiteWindow : public QMainWindow {
     QListWidget* m_faults = nullptr;
     QLabel* m_journalNote = nullptr;
     QLabel* m_diskNote = nullptr;
+    QLabel* m_auditLegend = nullptr;
     QTableView* m_table = nullptr;
     QFrame* m_panel = nullptr;
     QLabel* m_prompt = nullptr;

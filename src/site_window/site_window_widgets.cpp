@@ -66,6 +66,12 @@ QWidget* SiteWindow::buildCentral()
     m_table->setWordWrap(false);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_table, 1);
+    // What the audit column's marks mean, and when the audit was.
+    m_auditLegend = new QLabel(central);
+    m_auditLegend->setObjectName("AuditLegend");
+    m_auditLegend->setWordWrap(true);
+    m_auditLegend->setVisible(false);
+    layout->addWidget(m_auditLegend);
     layout->addWidget(buildPanel());
     layout->addWidget(buildWorkBar());
     return central;

@@ -513,6 +513,47 @@ class SiteWindowTest : public QObject {
                 JournalFile(dir / "plan-dziennik.csv").read().entries.empty());
     }
 
+    // The audit's marks are whole in their column, their meaning in the
+    // tooltip and the legend; the window started again shows them from the
+    // journal.
+    void theAuditIsReadableAndComesBackAfterARestart()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        test::SimProcess line({"--address", "3", "--reply-delay", "0"});
+        writeFile(dir / "tarnellcd.ini", "[Config]\nComPort=" + line.device() + "\n");
+        const auto shows = [](Window& w) {
+            auto* table = w.child<QTableView>("Rows");
+            QCOMPARE(w.cell(0, 4), QString("odpowiada"));
+            QCOMPARE(w.cell(1, 4), QString("nie odpowiada"));
+            QCOMPARE(table->model()->index(1, 4).data(Qt::ToolTipRole).toString(),
+                     QString("pod tym adresem z planu nic nie odpowiedziało"));
+            const int widest = table->fontMetrics().horizontalAdvance("nie odpowiada");
+            QVERIFY2(table->columnWidth(4) > widest,
+                     qPrintable(QString("%1 <= %2").arg(table->columnWidth(4)).arg(widest)));
+            auto* legend = w.child<QLabel>("AuditLegend");
+            QVERIFY(legend->isVisible());
+            QVERIFY2(legend->text().contains("nie odpowiada — pod tym adresem z planu nic nie "
+                                             "odpowiedziało"),
+                     qPrintable(legend->text()));
+        };
+        {
+            Window w(dir);
+            QVERIFY(w.window.openPlan(dir / "plan.csv"));
+            QVERIFY(!w.child<QLabel>("AuditLegend")->isVisible());
+            QTest::mouseClick(w.child<QPushButton>("Audit"), Qt::LeftButton);
+            QVERIFY(!w.child<QPushButton>("Audit")->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Audit")->isEnabled(), 60000);
+            shows(w);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        Window again(dir);
+        QVERIFY(again.window.openPlan(dir / "plan.csv"));
+        shows(again);
+    }
+
     // A row that goes wrong says so in its state and with the other sound,
     // and the run ends there.
     void aRowThatGoesWrongSoundsOtherwise()
