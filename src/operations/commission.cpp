@@ -7,6 +7,7 @@
 #include "operations/reply_wait.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarnellcd {
 namespace {
@@ -82,12 +83,14 @@ std::optional<Verdict> askTheSite(SerialLink& link, const CommissionOptions& opt
 // The one controller on the line, and nothing at the site's other
 // addresses: where it answered, or why not.
 std::optional<Verdict> findTheOne(SerialLink& link, const PlanRow& row,
-                                  const CommissionOptions& options,
-                                  const std::function<bool()>& stop, CommissionResult& result)
+                                  const CommissionOptions& options, const CommissionWatch& watch,
+                                  CommissionResult& result)
 {
     using Outcome = OneControllerSearch::Outcome;
+    const std::function<bool()>& stop = watch.stop;
     const std::vector<int> first = addressesToAskFirst(row, options);
-    const OneControllerSearch search = findOneController(link, options.windowMs, first, {}, stop);
+    const OneControllerSearch search =
+        findOneController(link, options.windowMs, first, watch.searchProgress, stop);
     switch (search.outcome) {
     case Outcome::One:
         break;
@@ -145,6 +148,18 @@ Verdict askAgainTwice(SerialLink& link, const PlanRow& row, bool echoes, const S
 
 } // namespace
 
+std::string searchProgressText(const ScanProgress& progress)
+{
+    const std::string address = std::to_string(progress.address);
+    if (progress.total <= 1)
+        return "szukam sterownika pod adresem " + address;
+    if (progress.checking)
+        return "szukam sterownika na całej linii: pytam ponownie adres " + address;
+    const long left = std::lround(std::ceil(progress.leftMs / 1000));
+    return "szukam sterownika na całej linii: adres " + std::to_string(progress.done) + " z " +
+           std::to_string(progress.total) + ", zostało ok. " + std::to_string(left) + " s";
+}
+
 CommissionResult commissionRow(SerialLink& link, const PlanRow& row,
                                const CommissionOptions& options, StatusSink& status,
                                const CommissionWatch& watch)
@@ -156,7 +171,7 @@ CommissionResult commissionRow(SerialLink& link, const PlanRow& row,
     const SentObserver& sent = watch.sent;
     CommissionResult result;
     begins(CommissionStep::Searching);
-    if (const auto refused = findTheOne(link, row, options, watch.stop, result)) {
+    if (const auto refused = findTheOne(link, row, options, watch, result)) {
         result.verdict = *refused;
         return result;
     }

@@ -68,7 +68,14 @@ struct CommissionWatch {
     // said true, nothing stops the row's frames. Empty: `stop` is asked.
     std::function<bool()> beginSending;
     StepObserver step; // each step as it begins
+    // The search for the controller, address by address.
+    std::function<void(const ScanProgress&)> searchProgress;
 };
+
+// The search's progress for people: "szukam sterownika na całej linii:
+// adres 17 z 246, zostało ok. 12 s"; a single address asked again,
+// "szukam sterownika pod adresem 1".
+std::string searchProgressText(const ScanProgress& progress);
 
 // Sets up the one controller on the line (open on `link`) by a plan's row:
 // finds one controller (at the row's own address when it may be there, the

@@ -151,7 +151,8 @@ struct RowRun {
                 planChanged = !planStillOnDisk();
                 return !planChanged && front.beginSending();
             },
-            [this](CommissionStep step, int ticksLeft) { front.step(step, ticksLeft); }};
+            [this](CommissionStep step, int ticksLeft) { front.step(step, ticksLeft); },
+            [this](const ScanProgress& progress) { front.searchProgress(progress); }};
         const CommissionResult result = commissionRow(link, row, commission, front.status(), watch);
         link.close();
         entry.time = journalTime();
@@ -171,6 +172,23 @@ struct RowRun {
     }
 
     bool planStillOnDisk() const { return !options.planOnDisk || options.planOnDisk(); }
+
+    // A factory address taken since the run began serves the rows from
+    // `toDo` on, unless a row of them may not follow it (factoryAddressFault
+    // by the journal as it stands now): then the search stays as it was,
+    // and the front is told why.
+    void takeFactoryAddress(const SitePlan& plan, std::vector<const PlanRow*> toDo)
+    {
+        const std::optional<int> taken = front.factoryAddressTaken();
+        if (!taken || taken == commission.factoryAddress)
+            return;
+        if (const auto fault = factoryAddressFault(plan, journal.read().entries, toDo, *taken)) {
+            front.warn("adres fabryczny " + std::to_string(*taken) +
+                       " nie przyjęty: " + faultText(*fault));
+            return;
+        }
+        commission.factoryAddress = taken;
+    }
 };
 
 } // namespace
@@ -219,7 +237,8 @@ SiteRunEnd runSite(const SitePlan& plan, JournalFile& journal, const SiteRunOpti
     RowRun run{
         journal, options, front,
         CommissionOptions{0, options.factoryAddress, siteAddresses(plan, read.entries), false}};
-    for (const PlanRow* row : rows) {
+    for (auto next = rows.begin(); next != rows.end(); ++next) {
+        const PlanRow* row = *next;
         if (!run.planStillOnDisk())
             return {SiteRunEnd::Kind::PlanChanged};
         const Answer answer = options.row != 0 ? Answer::Go : front.ask(*row);
@@ -231,6 +250,7 @@ SiteRunEnd runSite(const SitePlan& plan, JournalFile& journal, const SiteRunOpti
             run.skip(*row);
             continue;
         }
+        run.takeFactoryAddress(plan, {next, rows.end()});
         const bool named = options.row != 0;
         if (const auto end =
                 run.setUp(*row, mayAnswerAtItsAddress(rowStatus(*row, read.entries).state, named)))

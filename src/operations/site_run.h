@@ -62,6 +62,12 @@ class SiteRunFront {
     virtual std::string stoppedVerdict() const { return "przerwano (Ctrl+C)"; }
     // Where the row's setting up has got to; nothing by default.
     virtual void step(CommissionStep /*step*/, int /*ticksLeft*/) {}
+    // The search for the row's controller, address by address; nothing by default.
+    virtual void searchProgress(const ScanProgress& /*progress*/) {}
+    // A factory address the person took during the run (the address at
+    // which a whole line's search found the row before), for the rows after
+    // the one just asked for; none by default.
+    virtual std::optional<int> factoryAddressTaken() { return std::nullopt; }
     virtual void rowEnded(const PlanRow& row, const JournalEntry& entry) = 0;
     virtual void warn(const std::string& text) = 0;
 };

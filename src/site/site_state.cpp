@@ -330,6 +330,8 @@ SiteOrders SiteState::answer(RowAnswer answer)
     switch (answer) {
     case RowAnswer::Go:
         line() = handOf(Hand::Working, index, run);
+        // The row before it, and what it ended with, are no longer the news.
+        orders.say = "W pracy: " + rowWords(index) + ", " + rowName(m_plan.rows[index]) + ".";
         if (run)
             orders.answerWorker = RowAnswer::Go;
         else

@@ -77,8 +77,12 @@ struct SiteOrders {
     std::optional<std::size_t> startRowAlone; // the worker on this row alone, at once
     bool startAudit = false;
     bool makeRecord = false;
-    bool close = false;     // the window's close goes ahead
-    bool shownAnew = false; // the plan was read anew: its title and faults change
+    // Ask whether to take this address, where a whole line's search found
+    // the row just done, as the factory address (factoryQuestion).
+    std::optional<int> offerFactory;
+    std::optional<int> takeFactory; // the factory address from now on
+    bool close = false;             // the window's close goes ahead
+    bool shownAnew = false;         // the plan was read anew: its title and faults change
 };
 
 // What F5 or the row menu's redo would take.
@@ -123,6 +127,8 @@ class SiteState {
     const std::vector<LineHand>& lines() const { return m_lines; }
     // The offer's question: "Plan plan.csv zmienił się na dysku. Wczytać go ponownie?"
     std::string offerQuestion() const;
+    // The factory offer's question, for the address it offers.
+    std::string factoryQuestion(int address) const;
     // Whether the plan's file still holds the bytes read, for the work to
     // ask off the window's thread (it holds copies, not the state).
     std::function<bool()> planOnDiskCheck() const;
@@ -153,6 +159,10 @@ class SiteState {
     SiteOrders chooseAudit();
     SiteOrders chooseRecord();
     SiteOrders offerAnswered(bool reread);
+    // The factory address as the window has it (none: the whole line is
+    // searched for each row), and the factory offer answered.
+    void setFactoryAddress(std::optional<int> address) { m_factoryAddress = address; }
+    SiteOrders factoryAnswered(int address, bool take);
     // Esc, Przerwij: then, where the orders stop the worker, what its stop
     // reaches, for the words.
     SiteOrders stop();
@@ -188,6 +198,8 @@ class SiteState {
     SiteOrders readAndRun();
     SiteOrders endWords(const WorkEnd& end);
 
+    std::optional<int> m_factoryAddress;
+    bool m_factoryDeclined = false; // asked once a window's life
     FileReader m_read;
     std::function<std::string()> m_now;
     std::filesystem::path m_path;

@@ -3,12 +3,22 @@
 #include "site/site_state.h"
 #include "site/site_state_hands.h"
 
+#include <charconv>
 #include <string>
 
 namespace tarnellcd {
 namespace {
 
 using site_state::handOf;
+
+std::optional<int> addressNumber(const std::string& text)
+{
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return number;
+}
 
 struct EndWords {
     WorkEnd::Kind kind;
@@ -157,6 +167,37 @@ SiteOrders SiteState::rowEnded(int planRow, const JournalEntry& entry)
         orders.say = rowWords(*m_lastEndedRow) + ": " + rowName(m_plan.rows[*m_lastEndedRow]) +
                      ": " + entry.verdict;
     orders.select = m_lastEndedRow;
+    // Taken for the row's controller where no factory address was given:
+    // the whole line was searched, and the next fresh controller most
+    // likely answers where this one did.
+    if (!m_factoryAddress && !m_factoryDeclined && entry.sent && !entry.seenBefore.empty() &&
+        entry.seenBefore != std::to_string(entry.address))
+        orders.offerFactory = addressNumber(entry.seenBefore);
+    return orders;
+}
+
+std::string SiteState::factoryQuestion(int address) const
+{
+    const std::string row = m_lastEndedRow
+                                ? "wiersza " + std::to_string(m_plan.rows[*m_lastEndedRow].row) +
+                                      " (" + rowName(m_plan.rows[*m_lastEndedRow]) + ")"
+                                : std::string("wiersza");
+    const std::string at = std::to_string(address);
+    return "Sterownik " + row + " odpowiadał przed zapisem pod adresem " + at +
+           ". Bez adresu fabrycznego każdy wiersz szuka sterownika na całej linii. Przyjąć " + at +
+           " jako adres fabryczny (sterownik następnego wiersza będzie szukany najpierw tam)?";
+}
+
+SiteOrders SiteState::factoryAnswered(int address, bool take)
+{
+    SiteOrders orders;
+    if (!take) {
+        m_factoryDeclined = true;
+        return orders;
+    }
+    m_factoryAddress = address;
+    orders.takeFactory = address;
+    orders.say = "Adres fabryczny: " + std::to_string(address) + ".";
     return orders;
 }
 

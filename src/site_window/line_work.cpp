@@ -99,7 +99,12 @@ class WindowFront : public SiteRunFront {
                                        ? words.text + std::to_string(ticksLeft)
                                        : std::string(words.text));
     }
+    void searchProgress(const ScanProgress& progress) override
+    {
+        m_work.post([work = &m_work, progress] { work->events().searchProgress(progress); });
+    }
     bool stopRequested() override { return m_work.stopRequested(); }
+    std::optional<int> factoryAddressTaken() override { return m_work.factoryAddressTaken(); }
     bool beginSending() override { return m_work.beginSending(); }
     void lineWorkBegins() override { m_work.rowOnTheLine(); }
     void lineWorkEnds() override { m_work.rowOffTheLine(); }
@@ -214,6 +219,7 @@ void LineWork::start(std::function<void()> work)
 {
     reap();
     m_stop = false;
+    m_factoryTaken = 0;
     m_answer.reset();
     m_rowOnLine = false;
     m_sending = false;

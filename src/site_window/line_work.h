@@ -31,7 +31,8 @@ struct LineWorkEvents {
     std::function<void(const std::string&)> step;
     std::function<void(const PlanRow&, const JournalEntry&)> rowEnded;
     std::function<void(const std::string&)> warn;
-    std::function<void(const ScanProgress&)> progress;
+    std::function<void(const ScanProgress&)> progress;       // the audit's
+    std::function<void(const ScanProgress&)> searchProgress; // a row's search for its controller
     std::function<void(const WorkOutcome&)> ended;
 };
 
@@ -70,6 +71,13 @@ class LineWork {
     void rowOnTheLine();  // a row's work on the line begins
     void rowOffTheLine(); // the row's outcome is on the disk
     std::string stoppedVerdict();
+    // The factory address the person took during the work, for its next rows.
+    void takeFactoryAddress(int address) { m_factoryTaken = address; }
+    std::optional<int> factoryAddressTaken() const
+    {
+        const int taken = m_factoryTaken;
+        return taken ? std::optional(taken) : std::nullopt;
+    }
     const LineWorkEvents& events() const { return m_events; }
 
   private:
@@ -80,6 +88,7 @@ class LineWork {
     // A QThread, not a bare one: the serial port's notifiers need it.
     std::unique_ptr<QThread> m_thread;
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_factoryTaken{0};
     std::mutex m_mutex;
     std::condition_variable m_answered;
     std::optional<RowAnswer> m_answer;

@@ -105,7 +105,11 @@ LineWorkEvents SiteWindow::workEvents()
 {
     return {
         [this](const PlanRow& row) { apply(m_state.workAsks(row.row)); },
-        [this](const std::string& text) { m_step->setText(qt(text)); },
+        [this](const std::string& text) {
+            if (m_state.hand().hand != Hand::Auditing)
+                m_progress->setVisible(false); // the row's search is over
+            m_step->setText(qt(text));
+        },
         [this](const PlanRow& row, const JournalEntry& entry) {
             if (entry.verdict != kJournalSkipped)
                 m_chime(entry.verdict == kJournalDone);
@@ -117,6 +121,12 @@ LineWorkEvents SiteWindow::workEvents()
             m_progress->setValue(step.done);
             m_step->setText(qt((step.checking ? "sprawdzam ponownie adres " : "sprawdzam adres ") +
                                std::to_string(step.address)));
+        },
+        [this](const ScanProgress& step) {
+            m_progress->setMaximum(step.total);
+            m_progress->setValue(step.done);
+            m_progress->setVisible(step.total > 1);
+            m_step->setText(qt(searchProgressText(step)));
         },
         [this](const WorkOutcome& outcome) { workEnded(outcome); },
     };
@@ -155,6 +165,16 @@ void SiteWindow::apply(const SiteOrders& orders)
         makeRecord();
     if (orders.offer)
         offer();
+    if (orders.offerFactory) {
+        const int address = *orders.offerFactory;
+        const bool take = askYesNo(this, m_state.factoryQuestion(address), true);
+        apply(m_state.factoryAnswered(address, take));
+        m_files->lookNow();
+    }
+    if (orders.takeFactory) {
+        m_factory->setValue(*orders.takeFactory);
+        m_work->takeFactoryAddress(*orders.takeFactory);
+    }
     if (orders.close)
         close();
 }

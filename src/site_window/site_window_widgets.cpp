@@ -132,8 +132,11 @@ QWidget* SiteWindow::buildPortBar()
     // None: the whole line is scanned for the one controller (about 14 s).
     m_factory->setSpecialValueText("brak (cała linia)");
     m_factory->setValue(m_memory.factoryAddress().value_or(0));
+    m_state.setFactoryAddress(m_factory->value() ? std::optional(m_factory->value())
+                                                 : std::nullopt);
     factoryLabel->setBuddy(m_factory);
     connect(m_factory, &QSpinBox::valueChanged, this, [this](int value) {
+        m_state.setFactoryAddress(value ? std::optional(value) : std::nullopt);
         try {
             m_memory.keepFactoryAddress(value ? std::optional(value) : std::nullopt);
         } catch (const FileWriteError& error) {

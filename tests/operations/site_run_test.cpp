@@ -184,5 +184,81 @@ TEST(SiteRunPlan, SavedDuringTheSearchSendsNoSettings)
     fs::remove_all(folder);
 }
 
+// A front whose person took `taken` as the factory address during the run,
+// keeping the search's progress and the warnings.
+struct FactoryFront : CountingFront {
+    FactoryFront(const int& appended, std::optional<int> taken)
+        : CountingFront(appended), taken(taken)
+    {
+    }
+    std::optional<int> taken;
+    std::vector<ScanProgress> progress; // the first row's
+    std::vector<std::string> warnings;
+    bool rowDone = false;
+    void searchProgress(const ScanProgress& step) override
+    {
+        if (!rowDone)
+            progress.push_back(step);
+    }
+    void rowEnded(const PlanRow&, const JournalEntry&) override { rowDone = true; }
+    std::optional<int> factoryAddressTaken() override { return taken; }
+    void warn(const std::string& text) override { warnings.push_back(text); }
+};
+
+// Without a factory address the row's search asks the whole line and says
+// how far it has got; a factory address taken during the run is asked
+// first, unless a row still to do has it and is not the last.
+TEST(SiteRunSearch, TellsItsProgressAndTakesAFactoryAddressGivenOnTheWay)
+{
+    struct Case {
+        const char* name;
+        const char* plan;
+        std::optional<int> taken;
+        bool wholeLine; // the search asked every address
+        const char* warned;
+    };
+    const Case cases[] = {
+        {"none_taken", "nazwa;adres\nBrama;3\n", std::nullopt, true, ""},
+        {"taken", "nazwa;adres\nBrama;3\n", 1, false, ""},
+        {"taken_but_a_row_has_it_first", "nazwa;adres\nBrama;3\nFurtka;9\nSzlaban;17\n", 9, true,
+         "adres fabryczny 9 nie przyjęty: wiersz 3"},
+    };
+    const fs::path folder =
+        fs::temp_directory_path() / ("tarnellcd-site-search-" + std::to_string(::getpid()));
+    for (const Case& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        SimProcess line({"--address", "1", "--reply-delay", "0"});
+        JournalFile journal(folder / "plan-dziennik.csv");
+        const int appended = 0;
+        FactoryFront front(appended, c.taken);
+        // A short reply window: the simulator answers at once.
+        SiteRunOptions options{line.device(), 0, std::nullopt, 25, "test", {}};
+        runSite(readPlan(c.plan), journal, options, front);
+        const Journal read = journal.read();
+        ASSERT_GE(read.entries.size(), 2U) << c.name;
+        EXPECT_EQ(read.entries[1].verdict, kJournalDone) << c.name;
+        EXPECT_EQ(read.entries[1].seenBefore, "1") << c.name;
+        std::vector<int> asked; // the whole line's addresses, as told
+        for (const ScanProgress& step : front.progress)
+            if (step.total == 246 && !step.checking)
+                asked.push_back(step.done);
+        const bool wholeLine = !asked.empty();
+        EXPECT_EQ(wholeLine, c.wholeLine) << c.name;
+        if (wholeLine) {
+            EXPECT_TRUE(std::ranges::is_sorted(asked)) << c.name;
+            EXPECT_EQ(asked.back(), 246) << c.name;
+            EXPECT_EQ(
+                searchProgressText(front.progress.front())
+                    .rfind("szukam sterownika na całej linii: adres 1 z 246, zostało ok. ", 0),
+                0U)
+                << searchProgressText(front.progress.front());
+        }
+        const std::string warned = front.warnings.empty() ? "" : front.warnings.front();
+        EXPECT_EQ(warned.substr(0, std::string(c.warned).size()), c.warned) << warned;
+    }
+    fs::remove_all(folder);
+}
+
 } // namespace
 } // namespace tarnellcd::test

@@ -193,6 +193,57 @@ TEST(SiteState, APlanSavedDuringARunIsOfferedBeforeTheNextRow)
     EXPECT_EQ(site.state.hand().hand, Hand::Asking);
 }
 
+// A row whose controller a whole line's search found elsewhere than its
+// address offers that address as the factory one, once; a Go clears the
+// words of the row before.
+TEST(SiteState, AControllerFoundByTheWholeLineOffersItsAddress)
+{
+    struct Case {
+        const char* name;
+        std::optional<int> factory; // as the window has it
+        std::string seenBefore;
+        bool sent;
+        std::optional<int> offered;
+    };
+    const Case cases[] = {
+        {"found_at_1", std::nullopt, "1", true, 1},
+        {"factory_given", 1, "1", true, std::nullopt},
+        {"at_its_own_address", std::nullopt, "3", true, std::nullopt},
+        {"refused_nothing_sent", std::nullopt, "1", false, std::nullopt},
+        {"never_found", std::nullopt, "", false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Site site;
+        site.state.open(kPlanPath);
+        site.state.setFactoryAddress(c.factory);
+        site.f5();
+        site.state.workAsks(2);
+        EXPECT_EQ(site.state.answer(RowAnswer::Go).say, "W pracy: wiersz 2, Brama.") << c.name;
+        JournalEntry entry = site.journal(0, c.sent ? "OK" : "brak sterownika na linii");
+        entry.seenBefore = c.seenBefore;
+        entry.sent = c.sent;
+        const SiteOrders ended = site.state.rowEnded(2, entry);
+        EXPECT_EQ(ended.offerFactory, c.offered) << c.name;
+    }
+    Site site;
+    site.state.open(kPlanPath);
+    setups().at("working")(site);
+    JournalEntry entry = site.journal(0, "OK");
+    entry.seenBefore = "1";
+    ASSERT_EQ(site.state.rowEnded(2, entry).offerFactory, 1);
+    EXPECT_EQ(site.state.factoryQuestion(1).rfind("Sterownik wiersza 2 (Brama) odpowiadał przed "
+                                                  "zapisem pod adresem 1.",
+                                                  0),
+              0U)
+        << site.state.factoryQuestion(1);
+    EXPECT_EQ(site.state.factoryAnswered(1, false).takeFactory, std::nullopt);
+    EXPECT_EQ(site.state.rowEnded(2, entry).offerFactory, std::nullopt) << "asked once";
+    Site taking;
+    taking.state.open(kPlanPath);
+    EXPECT_EQ(taking.state.factoryAnswered(1, true).takeFactory, 1);
+    EXPECT_EQ(taking.state.rowEnded(2, entry).offerFactory, std::nullopt) << "taken already";
+}
+
 // A stop says at once what it reaches, by the worker's word; the end says
 // what came of it; a close keeps the window until the outcome is on disk.
 TEST(SiteState, AStopSaysWhatItReaches)

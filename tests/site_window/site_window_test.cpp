@@ -31,6 +31,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -552,6 +554,48 @@ class SiteWindowTest : public QObject {
         Window again(dir);
         QVERIFY(again.window.openPlan(dir / "plan.csv"));
         shows(again);
+    }
+
+    // With no factory address the row's search asks the whole line and
+    // shows how far it is; the address it found the controller at is then
+    // offered, and taken, as the factory address.
+    void theWholeLineSearchShowsItsWayAndOffersWhatItFound()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        test::SimProcess line({"--address", "1", "--reply-delay", "0"});
+        writeFile(dir / "tarnellcd.ini", "[Config]\nComPort=" + line.device() + "\n");
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        auto* factory = w.child<QSpinBox>("FactoryAddress");
+        QCOMPARE(factory->value(), 0);
+        w.window.statusBar()->showMessage("wiersz 1: poprzedni błąd");
+        QVERIFY(w.goUntil("szukam sterownika na całej linii: adres "));
+        QCOMPARE(w.window.statusBar()->currentMessage(), QString("W pracy: wiersz 2, Brama."));
+        auto* progress = w.child<QProgressBar>("Progress");
+        const QString first = w.child<QLabel>("Step")->text();
+        QVERIFY(progress->isVisible());
+        const int firstValue = progress->value();
+        QTRY_VERIFY_WITH_TIMEOUT(progress->value() > firstValue + 10, 10000);
+        QVERIFY(w.child<QLabel>("Step")->text() != first);
+        QVERIFY2(w.child<QLabel>("Step")->text().contains(QRegularExpression(
+                     "^szukam sterownika na całej linii: adres \\d+ z 246, zostało ok\\. \\d+ s$")),
+                 qPrintable(w.child<QLabel>("Step")->text()));
+        BoxAnswerer enter(BoxAnswerer::Way::Enter);
+        QTRY_VERIFY_WITH_TIMEOUT(!enter.asked.isEmpty(), 30000);
+        QVERIFY2(enter.asked.front().contains("Przyjąć 1 jako adres fabryczny"),
+                 qPrintable(enter.asked.front()));
+        QCOMPARE(enter.defaults.front(), QString("&Tak"));
+        QTRY_COMPARE_WITH_TIMEOUT(factory->value(), 1, 5000);
+        QCOMPARE(w.cell(0, 3).left(3), QString("OK "));
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QWidget>("Panel")->isVisible(), 10000);
+        QTest::mouseClick(w.child<QPushButton>("End"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Run")->isEnabled(), 10000);
+        QCOMPARE(QString::fromStdString(ProfileFile(dir / "tarnellcd-obiekt.ini")
+                                            .read("Obiekt", "AdresFabryczny")
+                                            .value_or("")),
+                 QString("1"));
     }
 
     // A row that goes wrong says so in its state and with the other sound,
