@@ -7,6 +7,7 @@
 #include "site/csv_table.h"
 #include "site/plan_columns.h"
 #include "site/plan_text.h"
+#include "site/site_file_kind.h"
 #include "site/spreadsheet_artefact.h"
 
 #include <algorithm>
@@ -326,6 +327,10 @@ void faultRepeatedAddresses(const std::vector<PlanRow>& rows, const ColumnPlaces
 SitePlan readPlan(std::string_view bytes)
 {
     SitePlan plan;
+    if (auto other = siteFileNotAPlan(bytes)) {
+        plan.faults.push_back({0, "", std::move(*other)});
+        return plan;
+    }
     const PlanText text = decodePlan(bytes);
     plan.encoding = text.encoding;
     if (!text.utf8Letter.empty())

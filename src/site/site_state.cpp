@@ -71,8 +71,8 @@ std::string SiteState::diskNote() const
     if (!stale())
         return {};
     if (m_disk.kind == FileBytes::Kind::Missing)
-        return "Planu " + utf8FromPath(m_path.filename()) +
-               " nie ma już na dysku: nic nie zostanie wysłane, dopóki go nie wczytasz " +
+        return "Planu „" + utf8FromPath(m_path.filename()) +
+               "” nie ma już na dysku: nic nie zostanie wysłane, dopóki go nie wczytasz " +
                kRereadHow + ".";
     return std::string("Plan na dysku różni się od wczytanego: nic nie zostanie wysłane, dopóki "
                        "nie wczytasz go ponownie ") +
@@ -81,8 +81,8 @@ std::string SiteState::diskNote() const
 
 std::string SiteState::offerQuestion() const
 {
-    return "Plan " + utf8FromPath(m_path.filename()) +
-           " zmienił się na dysku. Wczytać go ponownie?";
+    return "Plan „" + utf8FromPath(m_path.filename()) +
+           "” zmienił się na dysku. Wczytać go ponownie?";
 }
 
 std::function<bool()> SiteState::planOnDiskCheck() const

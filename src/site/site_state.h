@@ -125,7 +125,7 @@ class SiteState {
     std::string auditLegend() const;
     const LineHand& hand() const { return m_lines.front(); }
     const std::vector<LineHand>& lines() const { return m_lines; }
-    // The offer's question: "Plan plan.csv zmienił się na dysku. Wczytać go ponownie?"
+    // The offer's question: "Plan „plan.csv” zmienił się na dysku. Wczytać go ponownie?"
     std::string offerQuestion() const;
     // The factory offer's question, for the address it offers.
     std::string factoryQuestion(int address) const;

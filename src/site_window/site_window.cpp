@@ -83,8 +83,16 @@ SiteWindow::SiteWindow(const SettingsPlace& mainSettings, const SettingsPlace& m
     m_work = std::make_unique<LineWork>(this, workEvents());
 
     const QByteArray geometry = m_memory.geometry();
-    if (geometry.isEmpty() || !restoreGeometry(geometry))
-        resize(QSize(900, 560).boundedTo(screen()->availableGeometry().size()));
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+        // Its frame within the screen too: the title bar and borders the
+        // window manager adds are not known before the window shows, so
+        // room is left for the largest of them (at 200 % a window as tall
+        // as the screen would lose its status line below it).
+        const QRect screenArea = screen()->availableGeometry();
+        const QSize size = QSize(900, 560).boundedTo(screenArea.size() - QSize(16, 48));
+        resize(size);
+        move(screenArea.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
     refresh();
     say("Otwórz plan obiektu (Plik → Otwórz, Ctrl+O) albo upuść go na okno.");
 }

@@ -1,5 +1,6 @@
 #include "protocol/cp1250.h"
 #include "site/csv_table.h"
+#include "site/journal.h"
 #include "site/site_plan.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +197,22 @@ const FaultyPlan kFaultyPlans[] = {
      encodeCp1250("nazwa;adres\nBrama Łąka;3\n") + "Furtka\x81;4\n",
      {"wiersz 3, kolumna A: bajt bez znaku w Windows-1250: plik nie jest ani w Windows-1250, ani "
       "w UTF-8; zapisz plan w arkuszu jako „CSV UTF-8”"}},
+    // The site's other files, opened as its plan, are said to be what they are.
+    {"the_journal",
+     journalHeader() + "\n",
+     {"plan: to dziennik obiektu (…-dziennik.csv), nie plan: otwórz plan, obok którego leży "
+      "(jego nazwa bez „-dziennik”)"}},
+    {"the_record_pdf",
+     "%PDF-1.4\n%\xE2\xE3\n",
+     {"plan: to protokół w PDF, nie plan: otwórz plan, z którego go zrobiono"}},
+    {"the_record_html",
+     "<!DOCTYPE html>\n<html lang=\"pl\">\n",
+     {"plan: to protokół w HTML (albo inna strona), nie plan: otwórz plan, z którego go "
+      "zrobiono"}},
+    {"the_details",
+     "[obiekt]\nobiekt=Osiedle\n",
+     {"plan: to dane obiektu do protokołu (…-obiekt.ini), nie plan: otwórz plan, obok którego "
+      "leżą"}},
     {"no_address_column", "nazwa;bramka\nBrama;7,5\n", {"wiersz 1: brak kolumny adresu (adres)"}},
     {"cells_past_the_header",
      "adres\n3;;x\n",

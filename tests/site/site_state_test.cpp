@@ -102,7 +102,7 @@ TEST(SiteState, APlanChangedOnTheDiskSendsNothingUntilReadAgain)
     site.disk.files[kPlanPath] = "nazwa;adres\nBrama;3\nFurtka;14\n";
     EXPECT_TRUE(site.state.planFileEvent().offer);
     EXPECT_EQ(site.state.offerQuestion(),
-              "Plan plan.csv zmienił się na dysku. Wczytać go ponownie?");
+              "Plan „plan.csv” zmienił się na dysku. Wczytać go ponownie?");
     EXPECT_EQ(site.state.offerAnswered(false).say, note);
     EXPECT_EQ(site.state.diskNote(), note);
     EXPECT_EQ(site.state.plan().rows.size(), 3U) << "the old reading stays on the screen";

@@ -598,6 +598,25 @@ class SiteWindowTest : public QObject {
                  QString("1"));
     }
 
+    // The journal, which Ctrl+O's *.csv offers too, opened as the plan is
+    // said to be the journal, and nothing can start from it.
+    void aJournalOpenedAsThePlanIsSaidToBeOne()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan-dziennik.csv",
+                  journalHeader() + "\n" +
+                      journalLine(entryOf(kPlan, 0, "OK", "2026-12-15 18:00:00")) + "\n");
+        Window w(dir);
+        w.window.openPlan(dir / "plan-dziennik.csv");
+        auto* faults = w.child<QListWidget>("Faults");
+        QCOMPARE(faults->count(), 1);
+        QCOMPARE(faults->item(0)->text(),
+                 QString("plan: to dziennik obiektu (…-dziennik.csv), nie plan: otwórz plan, obok "
+                         "którego leży (jego nazwa bez „-dziennik”)"));
+        QCOMPARE(w.child<QTableView>("Rows")->model()->rowCount(), 0);
+    }
+
     // A row that goes wrong says so in its state and with the other sound,
     // and the run ends there.
     void aRowThatGoesWrongSoundsOtherwise()
@@ -860,7 +879,7 @@ class SiteWindowTest : public QObject {
             fs::rename(dir / "plan.new", dir / "plan.csv");
             QTRY_COMPARE_WITH_TIMEOUT(no.asked.size(), 1, 5000);
             QCOMPARE(no.asked.front(),
-                     QString("Plan plan.csv zmienił się na dysku. Wczytać go ponownie?"));
+                     QString("Plan „plan.csv” zmienił się na dysku. Wczytać go ponownie?"));
         }
         auto* note = w.child<QLabel>("DiskNote");
         QVERIFY(note->isVisible());
