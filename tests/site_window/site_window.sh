@@ -9,8 +9,9 @@
 # it runs the window opens a dialog on Ctrl+O within 2 s; Ctrl+P writes the
 # record beside the plan (its details kept there already) as PDF and HTML
 # and hands the PDF to the system's viewer, and F1 the guide beside the
-# program. At 200 % scaling the
-# window draws twice the size, its texts read back by OCR.
+# program. At 200 % scaling the window draws twice the size, its texts
+# (the audit restored from the journal included) read back by OCR, and
+# started anew on a screen of 1920x1080 it fits with its frame.
 # Usage: site_window.sh PATH/TO/tarnellcd-obiekt PATH/TO/tarnellcd-cli PATH/TO/tarnellcd-sim
 set -euo pipefail
 trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
@@ -141,6 +142,8 @@ timeout 280 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   dialog=$(wait_for_window "^Otwórz plan obiektu$" 2) ||
     fail "while the audit ran, Ctrl+O brought no dialog within 2 s"
   echo $(( ($(date +%s%N) - asked) / 1000000 )) >"$work/answered_ms"
+  sleep 1
+  import -window "$dialog" "$work/dialog.png" || true
   xdotool key Escape
   wait_until 60 "the audit in the journal" grep -q "audyt linii" "$journal"
   sleep 1
@@ -179,10 +182,51 @@ read -r scaled_width scaled_height <"$work/scaled-size"
 [ "$scaled_width" -ge 1600 ] && [ "$scaled_height" -ge 1000 ] ||
   fail "at 200 % the window is ${scaled_width}x${scaled_height}, not twice 900x560"
 tesseract "$work/scaled.png" "$work/scaled" --psm 11 >/dev/null 2>&1 || true
-for said in Uruchom Furtka Szlaban "OK 20"; do
+# The audit of the first session, shown again from the journal after the
+# restart: its marks whole and their legend.
+for said in Uruchom Furtka Szlaban "OK 20" odpowiada "Audyt linii"; do
   grep -q "$said" "$work/scaled.txt" 2>/dev/null ||
     fail "at 200 % the window does not read \"$said\": $(tr '\n' ' ' <"$work/scaled.txt" 2>/dev/null)"
 done
+
+# Read as a person reads them (enlarged for OCR): Qt's own file dialog in
+# Polish, and the audit's marks whole with their legend at 100 %.
+for picture in dialog audit; do
+  convert "$work/$picture.png" -resize 200% "$work/$picture-ocr.png"
+  tesseract "$work/$picture-ocr.png" "$work/$picture" --psm 11 >/dev/null 2>&1 || true
+done
+grep -q "Anuluj" "$work/dialog.txt" ||
+  fail "the file dialog's buttons are not Polish (no \"Anuluj\"): $(tr '\n' ' ' <"$work/dialog.txt")"
+[ "$(grep -o "odpowiada" "$work/audit.txt" | wc -l)" -ge 4 ] && grep -q "Audyt linii" "$work/audit.txt" ||
+  fail "after the audit the window does not read its three marks and the legend: $(tr '\n' ' ' <"$work/audit.txt")"
+
+# Started for the first time at 200 % on a screen of 1920x1080, under a
+# window manager that frames it, the window and its frame fit the screen:
+# the status line at its foot is not cut.
+mkdir -p "$work/fresh"
+cp "$program" "$work/fresh/tarnellcd-obiekt"
+printf '%s\n' "$plan_text" >"$work/fresh/plan.csv"
+timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+  set -euo pipefail
+  eval "$helpers"
+  source "'"$(dirname "$0")"'/../support/x_windows.sh"
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  sleep 1
+  QT_SCALE_FACTOR=2 LC_ALL=pl_PL.UTF-8 "$work/fresh/tarnellcd-obiekt" "$work/fresh/plan.csv" \
+    2>>"$work/program.err" &
+  app=$!
+  window=$(wait_for_window "^Obiekt: plan.csv$" 60) || fail "the window at 200 % on 1920x1080 did not appear"
+  sleep 2
+  eval "$(xwininfo -id "$window" | sed -n "s/^ *Absolute upper-left Y: *\([0-9]*\)/top=\1/p; s/^ *Height: *\([0-9]*\)/height=\1/p")"
+  below=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed "s/.*= *//" | cut -d, -f4 | tr -d " ")
+  echo "$top $height ${below:-0}" >"$work/fresh-size"
+  kill "$app" "$wm"
+  wait "$app" 2>/dev/null || true
+' || fail "the session at 200 % on 1920x1080 failed (status $?)"
+read -r fresh_top fresh_height fresh_below <"$work/fresh-size"
+[ $((fresh_top + fresh_height + fresh_below)) -le 1080 ] ||
+  fail "at 200 % on 1920x1080 the window reaches y=$((fresh_top + fresh_height + fresh_below)), below the screen"
 
 # A plan with an empty address and a value that is no number, given as
 # the argument, then the program started again with none: the window
@@ -303,5 +347,6 @@ grep -q "Brama wjazdowa" "$record" || fail "the record lacks the first row"
 grep -q "Osiedle Łąka" "$record" || fail "the record lacks the site's name kept beside the plan"
 echo "site window: three rows set up with F5 and Enter, frames and journal as the console's;"
 echo "  the audit matched the plan, Ctrl+O answered in $(cat "$work/answered_ms") ms meanwhile; the record written;"
-echo "  at 200 % the window is ${scaled_width}x${scaled_height} and reads its rows; F5 and Enter on a done row sent nothing;"
+echo "  at 200 % the window is ${scaled_width}x${scaled_height} and reads its rows and the audit restored; F5 and Enter on a done row sent nothing;"
+echo "  first started at 200 % on 1920x1080 it ends at y=$((fresh_top + fresh_height + fresh_below)); the file dialog reads \"Anuluj\";"
 echo "  a faulty plan shown as the argument and again as the last; closed during a countdown, it waited for the outcome"

@@ -6,7 +6,8 @@
 # simulator. The row is done in the journal beside the plan, its display
 # frames are those the Linux CLI's text-frame gives, and the window's
 # picture, read back by OCR, shows the row and its "OK" (kept for the
-# guide as build-windows-x86_64/site-window/site-window.png).
+# guide as build-windows-x86_64/site-window/site-window.png); the port
+# field's menu, Qt's own, reads Polish from the translations in the zip.
 # Usage: site_window_wine.sh ZIP LINUX_BUILD_DIR   (its tarnellcd-sim, tarnellcd-cli)
 set -euo pipefail
 trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
@@ -71,6 +72,19 @@ timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     { import -window root "$work/stuck.png"; echo "the row was not done within 60 s" >&2; exit 1; }
   sleep 2
   import -window "$window" "$work/site-window.png"
+  # The port field'"'"'s menu is Qt'"'"'s own: Polish from the translations
+  # the zip carries.
+  xdotool key alt+o
+  sleep 1
+  for key in Menu shift+F10; do
+    xdotool key "$key"
+    sleep 2
+    import -window root "$work/field-menu.png"
+    convert "$work/field-menu.png" -resize 200% "$work/field-menu-ocr.png"
+    tesseract "$work/field-menu-ocr.png" "$work/field-menu" --psm 11 >/dev/null 2>&1 || true
+    grep -q "Wklej" "$work/field-menu.txt" && break
+    xdotool key Escape
+  done
   "$WINESERVER" -k || true
 ' || status=$?
 [ "$status" -ne 124 ] || fail "the session under Xvfb did not end within 300 s"
@@ -94,5 +108,7 @@ for said in Brama "OK 20"; do
   grep -q "$said" "$work/site-window.txt" 2>/dev/null ||
     fail "the window's picture does not read \"$said\": $(tr '\n' ' ' <"$work/site-window.txt" 2>/dev/null)"
 done
+grep -q "Wklej" "$work/field-menu.txt" 2>/dev/null ||
+  fail "the port field's menu is not Polish (no \"Wklej\"): $(tr '\n' ' ' <"$work/field-menu.txt" 2>/dev/null)"
 echo "site window under Wine: a Windows-1250 plan's row set up by F5 and Enter through COM8;"
-echo "  frames and journal as on Linux; the picture reads its row and \"OK\""
+echo "  frames and journal as on Linux; the picture reads its row and \"OK\"; a field's menu reads \"Wklej\""
