@@ -1,7 +1,6 @@
-#include "link/port_trouble.h"
+#include "link/port_trouble_system.h"
 
 #include "language/translate.h"
-#include "link/serial_link.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -64,12 +63,8 @@ std::string holderOf(const fs::path& device)
 
 } // namespace
 
-std::string explainOpenFailure(const SerialLink& link, const std::string& port)
+std::string systemPortTrouble(const std::string& port)
 {
-    if (!link.openFailure().empty())
-        return link.openFailure();
-    if (port.empty())
-        return tr_("no port is chosen");
     const fs::path device = devicePath(port);
     struct stat info {};
     if (::stat(device.c_str(), &info) != 0)

@@ -1,7 +1,6 @@
-#include "link/port_trouble.h"
+#include "link/port_trouble_system.h"
 
 #include "language/translate.h"
-#include "link/serial_link.h"
 
 #include "link/com_port_win.h"
 
@@ -31,12 +30,8 @@ std::string systemText(DWORD error)
 
 } // namespace
 
-std::string explainOpenFailure(const SerialLink& link, const std::string& port)
+std::string systemPortTrouble(const std::string& port)
 {
-    if (!link.openFailure().empty())
-        return link.openFailure();
-    if (port.empty())
-        return tr_("no port is chosen");
     // Ask again the way the link asked, to learn the system's reason.
     const HANDLE handle = openComPort(port);
     const DWORD error = GetLastError();
