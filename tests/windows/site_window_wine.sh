@@ -76,13 +76,17 @@ timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   # the zip carries.
   xdotool key alt+o
   sleep 1
+  # The menu opens below the field, over the table: that part of the screen
+  # is read, where OCR is sure of it.
+  eval "$(xdotool getwindowgeometry --shell "$window")"
   for key in Menu shift+F10; do
     xdotool key "$key"
     sleep 2
     import -window root "$work/field-menu.png"
-    convert "$work/field-menu.png" -resize 200% "$work/field-menu-ocr.png"
+    convert "$work/field-menu.png" -crop "450x280+$X+$((Y + 24))" +repage -resize 400% \
+      -colorspace Gray "$work/field-menu-ocr.png"
     tesseract "$work/field-menu-ocr.png" "$work/field-menu" --psm 11 >/dev/null 2>&1 || true
-    grep -q "Wklej" "$work/field-menu.txt" && break
+    grep -q "Skopiuj" "$work/field-menu.txt" && break
     xdotool key Escape
   done
   "$WINESERVER" -k || true
@@ -108,7 +112,7 @@ for said in Brama "OK 20"; do
   grep -q "$said" "$work/site-window.txt" 2>/dev/null ||
     fail "the window's picture does not read \"$said\": $(tr '\n' ' ' <"$work/site-window.txt" 2>/dev/null)"
 done
-grep -q "Wklej" "$work/field-menu.txt" 2>/dev/null ||
-  fail "the port field's menu is not Polish (no \"Wklej\"): $(tr '\n' ' ' <"$work/field-menu.txt" 2>/dev/null)"
+grep -q "Skopiuj" "$work/field-menu.txt" 2>/dev/null ||
+  fail "the port field's menu is not Polish (no \"Skopiuj\"): $(tr '\n' ' ' <"$work/field-menu.txt" 2>/dev/null)"
 echo "site window under Wine: a Windows-1250 plan's row set up by F5 and Enter through COM8;"
-echo "  frames and journal as on Linux; the picture reads its row and \"OK\"; a field's menu reads \"Wklej\""
+echo "  frames and journal as on Linux; the picture reads its row and \"OK\"; a field's menu reads \"Skopiuj\""
