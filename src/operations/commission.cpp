@@ -154,9 +154,9 @@ std::string searchProgressText(const ScanProgress& progress)
     if (progress.total <= 1)
         return "szukam sterownika pod adresem " + address;
     if (progress.checking)
-        return "szukam sterownika na całej linii: pytam ponownie adres " + address;
+        return "szukam sterownika: pytam ponownie adres " + address;
     const long left = std::lround(std::ceil(progress.leftMs / 1000));
-    return "szukam sterownika na całej linii: adres " + std::to_string(progress.done) + " z " +
+    return "szukam sterownika: adres " + std::to_string(progress.done) + " z " +
            std::to_string(progress.total) + ", zostało ok. " + std::to_string(left) + " s";
 }
 

@@ -72,8 +72,8 @@ struct CommissionWatch {
     std::function<void(const ScanProgress&)> searchProgress;
 };
 
-// The search's progress for people: "szukam sterownika na całej linii:
-// adres 17 z 246, zostało ok. 12 s"; a single address asked again,
+// The search's progress for people: "szukam sterownika: adres 17 z 246,
+// zostało ok. 12 s" over the whole line; a single address asked again,
 // "szukam sterownika pod adresem 1".
 std::string searchProgressText(const ScanProgress& progress);
 

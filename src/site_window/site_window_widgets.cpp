@@ -202,6 +202,7 @@ QWidget* SiteWindow::buildWorkBar()
     m_stop->setObjectName("Stop");
     m_step = new QLabel(bar);
     m_step->setObjectName("Step");
+    m_step->setWordWrap(true); // a narrow window keeps the search's words whole
     m_progress = new QProgressBar(bar);
     m_progress->setObjectName("Progress");
     m_progress->setVisible(false);
@@ -209,7 +210,7 @@ QWidget* SiteWindow::buildWorkBar()
     layout->addWidget(m_audit);
     layout->addWidget(m_record);
     layout->addWidget(m_stop);
-    layout->addWidget(m_step, 1);
+    layout->addWidget(m_step, 2);
     layout->addWidget(m_progress, 1);
     connect(m_run, &QPushButton::clicked, this,
             [this] { guarded(this, [this] { runSelected(false); }); });

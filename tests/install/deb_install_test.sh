@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The .deb as a user meets it, on this machine (as root; skipped otherwise):
-# installed with apt-get, the guide is in /usr/share/tarnellcd with its
-# pictures (linked from /usr/share/doc), the installed tarnellcd-cli prints the default
+# installed with apt-get (Qt's Polish texts with it), the guide is in
+# /usr/share/tarnellcd with its pictures (linked from /usr/share/doc), the
+# installed tarnellcd-cli prints the default
 # frames; root's save-port goes to root's own folder, not /usr/bin; the
 # installed tarnellcd started under Xvfb by a user other than root shows its
 # window and, closed from its menu, writes the settings into that user's
@@ -38,6 +39,10 @@ for entry in pl.orvend.tarnellcd pl.orvend.tarnellcd.obiekt; do
     fail "the desktop entry $entry does not validate"
 done
 [ -x /usr/bin/tarnellcd-obiekt ] || fail "no /usr/bin/tarnellcd-obiekt"
+# The site window's Qt texts in Polish come with the package's dependency.
+dpkg-query -W -f='${Depends}' tarnellcd | grep -q 'qt6-translations-l10n' ||
+  fail "the package does not depend on qt6-translations-l10n"
+[ -s /usr/share/qt6/translations/qtbase_pl.qm ] || fail "no qtbase_pl.qm after the install"
 # The guide where the site window looks for it, and linked from the
 # documents' folder.
 "$(dirname "$0")/../docs/guide_html_check.sh" /usr/share/tarnellcd ||

@@ -250,7 +250,7 @@ TEST(SiteRunSearch, TellsItsProgressAndTakesAFactoryAddressGivenOnTheWay)
             EXPECT_EQ(asked.back(), 246) << c.name;
             EXPECT_EQ(
                 searchProgressText(front.progress.front())
-                    .rfind("szukam sterownika na całej linii: adres 1 z 246, zostało ok. ", 0),
+                    .rfind("szukam sterownika: adres 1 z 246, zostało ok. ", 0),
                 0U)
                 << searchProgressText(front.progress.front());
         }

@@ -278,6 +278,21 @@ class SiteWindowTest : public QObject {
         QVERIFY(!fs::exists(dir / "plan-dziennik.csv"));
     }
 
+    // Each address shows as the plan has it, out of range or spelled in hex
+    // alike: the fault list and the cell name the same text.
+    void addressesShowAsTyped()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", "nazwa;adres\nBrama;300\nFurtka;0x11\n");
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        QCOMPARE(w.cell(0, 2), QString("300"));
+        QCOMPARE(w.cell(1, 2), QString("0x11"));
+        QVERIFY2(w.child<QListWidget>("Faults")->item(0)->text().contains("'300'"),
+                 qPrintable(w.child<QListWidget>("Faults")->item(0)->text()));
+    }
+
     // The table says where each row stands by the journal beside the plan,
     // and the next row to do is selected.
     void theJournalGivesEachRowItsState()
@@ -571,7 +586,7 @@ class SiteWindowTest : public QObject {
         auto* factory = w.child<QSpinBox>("FactoryAddress");
         QCOMPARE(factory->value(), 0);
         w.window.statusBar()->showMessage("wiersz 1: poprzedni błąd");
-        QVERIFY(w.goUntil("szukam sterownika na całej linii: adres "));
+        QVERIFY(w.goUntil("szukam sterownika: adres "));
         QCOMPARE(w.window.statusBar()->currentMessage(), QString("W pracy: wiersz 2, Brama."));
         auto* progress = w.child<QProgressBar>("Progress");
         const QString first = w.child<QLabel>("Step")->text();
@@ -580,7 +595,7 @@ class SiteWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(progress->value() > firstValue + 10, 10000);
         QVERIFY(w.child<QLabel>("Step")->text() != first);
         QVERIFY2(w.child<QLabel>("Step")->text().contains(QRegularExpression(
-                     "^szukam sterownika na całej linii: adres \\d+ z 246, zostało ok\\. \\d+ s$")),
+                     "^szukam sterownika: adres \\d+ z 246, zostało ok\\. \\d+ s$")),
                  qPrintable(w.child<QLabel>("Step")->text()));
         BoxAnswerer enter(BoxAnswerer::Way::Enter);
         QTRY_VERIFY_WITH_TIMEOUT(!enter.asked.isEmpty(), 30000);
