@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 namespace tarnellcd {
@@ -34,8 +36,8 @@ std::string programOf(const std::string& pid)
 
 // The holder from the serial lock file (named as Qt Serial Port names it:
 // the path without "/dev/", slashes as underscores), or from the open files
-// of the processes this user may look at.
-std::string holderOf(const fs::path& device)
+// of the processes this user may look at; none where neither tells.
+std::optional<std::string> holderOf(const fs::path& device)
 {
     std::string lockName = device.string();
     if (lockName.rfind("/dev/", 0) == 0)
@@ -58,7 +60,7 @@ std::string holderOf(const fs::path& device)
             if (fs::read_symlink(fd.path(), error) == real)
                 return programOf(name);
     }
-    return tr_("another program");
+    return std::nullopt;
 }
 
 } // namespace
@@ -80,16 +82,25 @@ std::string systemPortTrouble(const std::string& port)
                         "with `sudo usermod -aG {2} $USER`, then log in again"),
                     {port, name});
     }
-    // A character device that opens but is no terminal (/dev/null) failed
-    // the line's set-up, not the open: it is no serial port.
+    // Opened again as the link opened it (which, as any open of a serial
+    // port, may raise DTR and RTS for a moment): a character device that
+    // opens but is no terminal (/dev/null) failed the line's set-up, not the
+    // open; a terminal held is named with its holder where the system tells;
+    // one that opens now and nobody holds was freed meanwhile.
     const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd >= 0) {
-        const bool terminal = ::isatty(fd) == 1;
+    const int why = errno;
+    const bool terminal = fd >= 0 && ::isatty(fd) == 1;
+    if (fd >= 0)
         ::close(fd);
-        if (!terminal)
-            return fill(tr_("port {1}: {2} is not a serial device"), {port, device.string()});
-    }
-    return fill(tr_("port {1} is busy: held by {2}"), {port, holderOf(device)});
+    if (fd >= 0 && !terminal)
+        return fill(tr_("port {1}: {2} is not a serial device"), {port, device.string()});
+    if (const auto holder = holderOf(device))
+        return fill(tr_("port {1} is busy: held by {2}"), {port, *holder});
+    if (fd < 0 && why != EBUSY)
+        return fill(tr_("port {1}: {2}"), {port, std::strerror(why)});
+    if (fd < 0)
+        return fill(tr_("port {1} is busy: held by {2}"), {port, tr_("another program")});
+    return fill(tr_("port {1} could not be opened a moment ago, but opens now: try again"), {port});
 }
 
 } // namespace tarnellcd

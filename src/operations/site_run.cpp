@@ -175,20 +175,23 @@ struct RowRun {
 
     // A factory address taken since the run began serves the rows from
     // `toDo` on, unless a row of them may not follow it (factoryAddressFault
-    // by the journal as it stands now): then the search stays as it was,
-    // and the front is told why.
+    // by the journal as it stands now): then the search stays as it was for
+    // the rest of the run, and the front is told why, once.
     void takeFactoryAddress(const SitePlan& plan, std::vector<const PlanRow*> toDo)
     {
         const std::optional<int> taken = front.factoryAddressTaken();
-        if (!taken || taken == commission.factoryAddress)
+        if (!taken || taken == commission.factoryAddress || taken == refusedFactory)
             return;
         if (const auto fault = factoryAddressFault(plan, journal.read().entries, toDo, *taken)) {
+            refusedFactory = taken;
             front.warn("adres fabryczny " + std::to_string(*taken) +
                        " nie przyjęty: " + faultText(*fault));
             return;
         }
         commission.factoryAddress = taken;
     }
+
+    std::optional<int> refusedFactory;
 };
 
 } // namespace
@@ -236,7 +239,8 @@ SiteRunEnd runSite(const SitePlan& plan, JournalFile& journal, const SiteRunOpti
 
     RowRun run{
         journal, options, front,
-        CommissionOptions{0, options.factoryAddress, siteAddresses(plan, read.entries), false}};
+        CommissionOptions{0, options.factoryAddress, siteAddresses(plan, read.entries), false},
+        std::nullopt};
     for (auto next = rows.begin(); next != rows.end(); ++next) {
         const PlanRow* row = *next;
         if (!run.planStillOnDisk())

@@ -89,12 +89,29 @@ std::string markText(State state) { return said(state).mark; }
 
 std::string meaningText(State state) { return said(state).meaning; }
 
-std::vector<State> auditStates()
+std::string auditLegend(const SiteAudit& audit, bool unnamedRows)
 {
-    std::vector<State> states;
-    for (const StateSaid& state : kStates)
-        states.push_back(state.state);
-    return states;
+    std::string legend = "Audyt linii " + audit.time + ":";
+    for (const State state : {State::Answers, State::Missing, State::Garbled})
+        legend += " " + markText(state) + " — " + meaningText(state) + ";";
+    std::string unplanned;
+    std::string garbled;
+    for (const AuditLine& line : audit.lines) {
+        if (line.state == State::Unplanned)
+            unplanned += " " + std::to_string(line.address);
+        else if (line.state == State::Garbled && !line.row)
+            garbled += " " + std::to_string(line.address);
+    }
+    legend += unplanned.empty() ? " żaden adres spoza planu nie odpowiada."
+                                : " " + markText(State::Unplanned) + " — " +
+                                      meaningText(State::Unplanned) + ":" + unplanned + ".";
+    if (!garbled.empty())
+        legend += " Zniekształcone odpowiedzi spoza planu:" + garbled + ".";
+    if (unnamedRows)
+        legend += " Puste pole: audyt nie mówi nic o tym adresie (doszedł do planu po audycie "
+                  "albo audyt zapisała starsza wersja programu, która wymieniała tylko adresy "
+                  "niezgodne).";
+    return legend;
 }
 
 std::string answeredText(const SiteAudit& audit)
@@ -123,10 +140,11 @@ SiteAudit auditFromEntry(const SitePlan& plan, const JournalEntry& entry)
     SiteAudit audit;
     audit.time = entry.time;
     for (const auto& [address, state] : named) {
-        const auto row = std::find_if(plan.rows.begin(), plan.rows.end(), [&](const PlanRow& r) {
-            return addressByte(r.settings) == address;
+        const int at = address; // a lambda may not take a structured binding (clang 14)
+        const auto row = std::find_if(plan.rows.begin(), plan.rows.end(), [at](const PlanRow& r) {
+            return addressByte(r.settings) == at;
         });
-        audit.lines.push_back({address, row == plan.rows.end() ? nullptr : &*row, state});
+        audit.lines.push_back({at, row == plan.rows.end() ? nullptr : &*row, state});
     }
     return audit;
 }

@@ -43,8 +43,10 @@ std::string markText(AuditLine::State state);
 // odpowiedział pod swoim adresem z planu", ...
 std::string meaningText(AuditLine::State state);
 
-// Every state, for a legend.
-std::vector<AuditLine::State> auditStates();
+// What an audit's marks mean, for a legend beside them: the audit's time,
+// each mark's meaning, the addresses outside the plan that answered (and
+// those garbled), and, where `unnamedRows`, why a row has no mark.
+std::string auditLegend(const SiteAudit& audit, bool unnamedRows);
 
 // What the audit's journal entry keeps beside its summary: the planned
 // addresses that answered alone, "odpowiadają: 3 17 246" ("odpowiadają:

@@ -188,18 +188,6 @@ std::string SiteState::auditLegend() const
 {
     if (!m_audit)
         return {};
-    std::string legend = "Audyt linii " + m_audit->time + ":";
-    std::string unplanned;
-    for (const AuditLine& line : m_audit->lines)
-        if (line.state == AuditLine::State::Unplanned)
-            unplanned += " " + std::to_string(line.address);
-    for (const AuditLine::State state : auditStates())
-        if (state != AuditLine::State::Unplanned)
-            legend += " " + markText(state) + " — " + meaningText(state) + ";";
-    legend += unplanned.empty()
-                  ? " żaden adres spoza planu nie odpowiada."
-                  : " " + markText(AuditLine::State::Unplanned) + " — " +
-                        meaningText(AuditLine::State::Unplanned) + ":" + unplanned + ".";
     const bool unnamed = std::any_of(m_rows.begin(), m_rows.end(), [&](const RowView& view) {
         return !view.faulty &&
                std::none_of(
@@ -207,9 +195,7 @@ std::string SiteState::auditLegend() const
                        return line.address == addressByte(m_plan.rows[view.index].settings);
                    });
     });
-    if (unnamed)
-        legend += " Puste pole: audyt nie mówi nic o tym adresie (doszedł do planu po audycie).";
-    return legend;
+    return tarnellcd::auditLegend(*m_audit, unnamed);
 }
 
 std::string SiteState::rowWords(std::size_t index) const

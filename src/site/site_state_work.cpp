@@ -3,6 +3,8 @@
 #include "site/site_state.h"
 #include "site/site_state_hands.h"
 
+#include "site/row_state.h"
+
 #include <charconv>
 #include <string>
 
@@ -11,11 +13,12 @@ namespace {
 
 using site_state::handOf;
 
+// The address a journal entry's "adres przed" holds; none where empty.
 std::optional<int> addressNumber(const std::string& text)
 {
     int number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size())
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return number;
 }
@@ -170,9 +173,12 @@ SiteOrders SiteState::rowEnded(int planRow, const JournalEntry& entry)
     // Taken for the row's controller where no factory address was given:
     // the whole line was searched, and the next fresh controller most
     // likely answers where this one did.
-    if (!m_factoryAddress && !m_factoryDeclined && entry.sent && !entry.seenBefore.empty() &&
-        entry.seenBefore != std::to_string(entry.address))
-        orders.offerFactory = addressNumber(entry.seenBefore);
+    // Not offered where a row still to do may not follow it (the run would
+    // refuse it).
+    const auto found = addressNumber(entry.seenBefore);
+    if (!m_factoryAddress && !m_factoryDeclined && entry.sent && found && *found != entry.address &&
+        !factoryAddressFault(m_plan, m_journal, rowsToDo(m_plan, m_journal), *found))
+        orders.offerFactory = found;
     return orders;
 }
 

@@ -292,8 +292,11 @@ void LineWork::audit(SitePlan plan, const std::filesystem::path& journal, const 
             });
             return;
         }
-        const SiteAudit audit = auditPlan(plan, heardAddresses(scan));
+        SiteAudit audit = auditPlan(plan, heardAddresses(scan));
         file.append(auditEntry(audit, port));
+        // The rows are this work's copy of the plan, gone once it is reaped.
+        for (AuditLine& line : audit.lines)
+            line.row = nullptr;
         post([this, audit] { m_events.ended({{WorkEnd::Kind::Audited, audit}, {}}); });
     });
 }

@@ -119,6 +119,7 @@ LineWorkEvents SiteWindow::workEvents()
             m_step->setText(qt(text));
         },
         [this](const PlanRow& row, const JournalEntry& entry) {
+            m_progress->setVisible(false); // the row's search is over, found or not
             if (entry.verdict != kJournalSkipped)
                 m_chime(entry.verdict == kJournalDone);
             apply(m_state.rowEnded(row.row, entry));

@@ -132,13 +132,14 @@ QWidget* SiteWindow::buildPortBar()
     // None: the whole line is scanned for the one controller (about 14 s).
     m_factory->setSpecialValueText("brak (cała linia)");
     m_factory->setValue(m_memory.factoryAddress().value_or(0));
-    m_state.setFactoryAddress(m_factory->value() ? std::optional(m_factory->value())
-                                                 : std::nullopt);
+    // 0 is the field's "brak": no factory address.
+    const auto factoryOf = [](int value) { return value ? std::optional(value) : std::nullopt; };
+    m_state.setFactoryAddress(factoryOf(m_factory->value()));
     factoryLabel->setBuddy(m_factory);
-    connect(m_factory, &QSpinBox::valueChanged, this, [this](int value) {
-        m_state.setFactoryAddress(value ? std::optional(value) : std::nullopt);
+    connect(m_factory, &QSpinBox::valueChanged, this, [this, factoryOf](int value) {
+        m_state.setFactoryAddress(factoryOf(value));
         try {
-            m_memory.keepFactoryAddress(value ? std::optional(value) : std::nullopt);
+            m_memory.keepFactoryAddress(factoryOf(value));
         } catch (const FileWriteError& error) {
             say(error.what());
         }

@@ -7,6 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#endif
+
 #include <filesystem>
 #include <fstream>
 
@@ -77,6 +84,22 @@ TEST_F(PortTrouble, APortHeldIsBusy)
     EXPECT_EQ(explained(sim.device()).rfind("port " + sim.device() + " is busy", 0), 0U)
         << explained(sim.device());
 }
+
+#ifndef _WIN32
+// A terminal nobody holds, asked about after a failed open, was let go
+// meanwhile: it is said to open now, not to be busy.
+TEST_F(PortTrouble, ATerminalLetGoOpensNow)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string terminal = ::ptsname(master);
+    EXPECT_EQ(explainOpenFailure(SerialLink(), terminal),
+              "port " + terminal + " could not be opened a moment ago, but opens now: try again");
+    ::close(master);
+}
+#endif
 
 TEST_F(PortTrouble, ADeviceServersOwnReasonComesFirst)
 {

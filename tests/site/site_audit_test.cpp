@@ -51,6 +51,24 @@ TEST(SiteAudit, ReadsBackFromItsJournalEntry)
     EXPECT_EQ(answeredText(auditPlan(plan, {})), "odpowiadają: żaden");
 }
 
+// The legend says what each mark means, names what answered outside the
+// plan, garbled or not, and why a row may have no mark.
+TEST(SiteAudit, HasALegendForItsMarks)
+{
+    const SitePlan plan = readPlan("nazwa;adres\nBrama;3\nFurtka;17\n");
+    SiteAudit audit = auditPlan(plan, {{3, false}, {5, true}, {9, false}});
+    audit.time = "2027-01-03 18:40:00";
+    EXPECT_EQ(auditLegend(audit, false),
+              "Audyt linii 2027-01-03 18:40:00: odpowiada — sterownik odpowiedział pod swoim "
+              "adresem z planu; nie odpowiada — pod tym adresem z planu nic nie odpowiedziało; "
+              "zniekształcona — odpowiedź pod tym adresem przyszła zniekształcona: dwa sterowniki "
+              "pod jednym adresem?; spoza planu — odpowiada adres, którego nie ma w planie: 9. "
+              "Zniekształcone odpowiedzi spoza planu: 5.");
+    EXPECT_NE(auditLegend(auditPlan(plan, {}), true).find(" Puste pole: "), std::string::npos);
+    EXPECT_NE(auditLegend(auditPlan(plan, {}), false).find("żaden adres spoza planu"),
+              std::string::npos);
+}
+
 // An entry made before the answering were listed tells only what differed;
 // a row added to the plan since is told nothing of.
 TEST(SiteAudit, SaysNothingOfWhatItsEntryDoesNotName)

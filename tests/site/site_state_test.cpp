@@ -211,6 +211,8 @@ TEST(SiteState, AControllerFoundByTheWholeLineOffersItsAddress)
         {"at_its_own_address", std::nullopt, "3", true, std::nullopt},
         {"refused_nothing_sent", std::nullopt, "1", false, std::nullopt},
         {"never_found", std::nullopt, "", false, std::nullopt},
+        // Furtka, a row still to do and not the last, has address 17.
+        {"where_a_row_to_do_may_not_follow", std::nullopt, "17", true, std::nullopt},
     };
     for (const Case& c : cases) {
         Site site;

@@ -184,7 +184,9 @@ read -r scaled_width scaled_height <"$work/scaled-size"
 tesseract "$work/scaled.png" "$work/scaled" --psm 11 >/dev/null 2>&1 || true
 # The audit of the first session, shown again from the journal after the
 # restart: its marks whole and their legend.
-for said in Uruchom Furtka Szlaban "OK 20" odpowiada "Audyt linii"; do
+[ "$(grep -c "odpowiada bramka" "$work/scaled.txt" 2>/dev/null || true)" -ge 2 ] ||
+  fail "at 200 % after the restart the audit's marks are not read whole: $(tr '\n' ' ' <"$work/scaled.txt")"
+for said in Uruchom Furtka Szlaban "OK 20" "Audyt linii"; do
   grep -q "$said" "$work/scaled.txt" 2>/dev/null ||
     fail "at 200 % the window does not read \"$said\": $(tr '\n' ' ' <"$work/scaled.txt" 2>/dev/null)"
 done
@@ -197,8 +199,11 @@ for picture in dialog audit; do
 done
 grep -q "Anuluj" "$work/dialog.txt" ||
   fail "the file dialog's buttons are not Polish (no \"Anuluj\"): $(tr '\n' ' ' <"$work/dialog.txt")"
-[ "$(grep -o "odpowiada" "$work/audit.txt" | wc -l)" -ge 4 ] && grep -q "Audyt linii" "$work/audit.txt" ||
-  fail "after the audit the window does not read its three marks and the legend: $(tr '\n' ' ' <"$work/audit.txt")"
+# A mark is read whole in its cell, before the row's settings (OCR passes
+# over the selected row, white on blue); the legend never reads so.
+marks_read() { grep -c "odpowiada bramka" "$1" 2>/dev/null || true; }
+[ "$(marks_read "$work/audit.txt")" -ge 2 ] && grep -q "Audyt linii" "$work/audit.txt" ||
+  fail "after the audit the window does not read its marks whole and the legend: $(tr '\n' ' ' <"$work/audit.txt")"
 
 # Started for the first time at 200 % on a screen of 1920x1080, under a
 # window manager that frames it, the window and its frame fit the screen:
@@ -219,14 +224,16 @@ timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
   window=$(wait_for_window "^Obiekt: plan.csv$" 60) || fail "the window at 200 % on 1920x1080 did not appear"
   sleep 2
   eval "$(xwininfo -id "$window" | sed -n "s/^ *Absolute upper-left Y: *\([0-9]*\)/top=\1/p; s/^ *Height: *\([0-9]*\)/height=\1/p")"
-  below=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed "s/.*= *//" | cut -d, -f4 | tr -d " ")
-  echo "$top $height ${below:-0}" >"$work/fresh-size"
+  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed "s/.*= *//" | tr -d " ")
+  above=$(cut -d, -f3 <<<"$extents")
+  below=$(cut -d, -f4 <<<"$extents")
+  echo "$top $height ${above:-0} ${below:-0}" >"$work/fresh-size"
   kill "$app" "$wm"
   wait "$app" 2>/dev/null || true
 ' || fail "the session at 200 % on 1920x1080 failed (status $?)"
-read -r fresh_top fresh_height fresh_below <"$work/fresh-size"
-[ $((fresh_top + fresh_height + fresh_below)) -le 1080 ] ||
-  fail "at 200 % on 1920x1080 the window reaches y=$((fresh_top + fresh_height + fresh_below)), below the screen"
+read -r fresh_top fresh_height fresh_above fresh_below <"$work/fresh-size"
+[ $((fresh_top - fresh_above)) -ge 0 ] && [ $((fresh_top + fresh_height + fresh_below)) -le 1080 ] ||
+  fail "at 200 % on 1920x1080 the window and its frame span y=$((fresh_top - fresh_above))..$((fresh_top + fresh_height + fresh_below)), beyond the screen"
 
 # A plan with an empty address and a value that is no number, given as
 # the argument, then the program started again with none: the window

@@ -233,14 +233,18 @@ class SiteWindowTest : public QObject {
         QTemporaryDir folder;
         Window w(pathFromUtf8(folder.path().toStdString()));
         QStringList seen;
-        QTimer::singleShot(200, [&] {
+        QTimer looking; // until the dialog shows, then it is read and closed
+        QObject::connect(&looking, &QTimer::timeout, [&] {
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 for (auto* button : dialog->findChildren<QAbstractButton*>())
                     seen << button->text();
+                looking.stop();
                 dialog->reject();
             }
         });
+        looking.start(50);
         w.key(Qt::Key_O, Qt::ControlModifier);
+        looking.stop();
         QVERIFY2(seen.contains("Anuluj"), qPrintable(seen.join(", ")));
         QVERIFY2(seen.contains("&Otwórz"), qPrintable(seen.join(", ")));
         std::unique_ptr<QMenu> menu(
