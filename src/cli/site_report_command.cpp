@@ -7,7 +7,9 @@
 #include "record_pdf/record_pdf.h"
 #include "settings/path_text.h"
 #include "settings/profile_file.h"
+#include "site/file_bytes.h"
 #include "site/journal_file.h"
+#include "site/record_outputs.h"
 #include "site/site_details.h"
 #include "site/site_report.h"
 
@@ -106,6 +108,13 @@ int runReport(const ReportCommand& command)
     if (!plan.clean())
         return exitCode;
     const JournalFile file(journalPath(command.plan, command.journal));
+    // Before anything is written: a record over the plan, a file kept
+    // beside it or a file of the person's own would lose it.
+    for (const std::string& output : {command.html, command.pdf})
+        if (!output.empty())
+            if (const auto refused = recordOutputRefusal(
+                    pathFromUtf8(output), pathFromUtf8(command.plan), file.path(), readFileBytes))
+                throw std::invalid_argument(*refused);
     const Journal journal = file.read();
     if (const std::string damaged = damagedLinesText(file.path(), journal); !damaged.empty())
         std::cerr << damaged << '\n';

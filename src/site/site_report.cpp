@@ -155,7 +155,9 @@ std::string siteRecordHtml(const SiteRecord& record)
 {
     const RecordContent content = recordContent(record);
     const std::string heading = content.title + ": " + content.site;
-    std::string html = "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n";
+    std::string html = "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<meta name=\"generator\" content=\"tarnellcd " +
+                       programVersion() + "\">\n";
     html += kStyle;
     html += "<style>@page { @top-center { content: " + cssString(heading + " — " + content.date) +
             "; font-size: 8pt; } }</style>\n";

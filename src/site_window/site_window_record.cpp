@@ -1,7 +1,9 @@
 // The site window's record, the site's details it asks for, and the guide.
 #include "record_pdf/record_pdf.h"
 #include "settings/path_text.h"
+#include "site/file_bytes.h"
 #include "site/journal_file.h"
+#include "site/record_outputs.h"
 #include "site/site_details.h"
 #include "site/site_report.h"
 #include "site_window/guide_place.h"
@@ -72,15 +74,20 @@ void SiteWindow::makeRecord()
         details = readSiteDetails(detailsBeside(plan));
     }
     const JournalFile file(journalBeside(plan));
+    const std::filesystem::path html = recordBeside(plan, ".html");
+    const std::filesystem::path pdf = recordBeside(plan, ".pdf");
+    for (const std::filesystem::path& output : {html, pdf})
+        if (const auto refused = recordOutputRefusal(output, plan, file.path(), readFileBytes)) {
+            say(*refused);
+            return;
+        }
     const Journal journal = file.read();
     const SiteRecord record{utf8FromPath(plan.stem()), journalTime(), &m_state.plan(),
                             journal.entries, details.value_or(SiteDetails{})};
-    const std::filesystem::path html = recordBeside(plan, ".html");
     if (!replaceFileAtomically(html, siteRecordHtml(record))) {
         say("Nie można zapisać " + utf8FromPath(html));
         return;
     }
-    const std::filesystem::path pdf = recordBeside(plan, ".pdf");
     writeRecordPdf(recordContent(record), pdf);
     say("Protokół zapisany: " + utf8FromPath(pdf));
     QDesktopServices::openUrl(QUrl::fromLocalFile(textOf(pdf)));

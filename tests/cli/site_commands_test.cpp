@@ -223,5 +223,51 @@ TEST(SiteReport, ARecordNotMadeKeepsNothing)
     }
 }
 
+// The record is never written over the plan, a file kept beside it, or a
+// file of the person's own: refused before anything is written, each file
+// as it was; over a record it made before, it goes.
+TEST(SiteReport, NeverWritesOverAnInput)
+{
+    const fs::path plan = planFile("wejscia.csv", "nazwa;adres\nBrama;3\n");
+    const fs::path folder = plan.parent_path();
+    const fs::path journal = folder / "wejscia-dziennik.csv";
+    const fs::path kept = folder / "wejscia-obiekt.ini";
+    const fs::path own = folder / "moje-notatki.html";
+    fs::remove_all(kept);
+    std::ofstream(journal, std::ios::binary) << "\xEF\xBB\xBF"
+                                             << "czas;port\n";
+    std::ofstream(own, std::ios::binary) << "<!DOCTYPE html>\n<p>moje</p>\n";
+    const struct {
+        const char* option;
+        fs::path output;
+        const char* said;
+    } cases[] = {
+        {"--html", plan, "to plan obiektu"},
+        {"--pdf", journal, "to dziennik obiektu"},
+        {"--pdf", folder / "." / "wejscia.csv", "to plan obiektu"},
+        {"--html", own, "nie jest protokołem tego programu"},
+    };
+    const std::string planBytes = fileText(plan);
+    const std::string journalBytes = fileText(journal);
+    const std::string ownBytes = fileText(own);
+    for (const auto& c : cases) {
+        const ProgramResult made = cli(
+            {"site", "report", plan.string(), c.option, c.output.string(), "--site-name", "Nowa"});
+        EXPECT_EQ(made.exitCode, 2) << c.output << ": " << made.err;
+        EXPECT_NE(made.err.find(c.said), std::string::npos) << c.output << ": " << made.err;
+        EXPECT_EQ(fileText(plan), planBytes) << c.output;
+        EXPECT_EQ(fileText(journal), journalBytes) << c.output;
+        EXPECT_EQ(fileText(own), ownBytes) << c.output;
+        EXPECT_FALSE(fs::exists(kept)) << c.output << ": details kept for a record refused";
+    }
+    const fs::path pdf = folder / "wejscia-protokol.pdf";
+    const fs::path page = folder / "wejscia-protokol.html";
+    for (int time = 0; time < 2; ++time) {
+        const ProgramResult made =
+            cli({"site", "report", plan.string(), "--pdf", pdf.string(), "--html", page.string()});
+        EXPECT_EQ(made.exitCode, 0) << "record " << time << ": " << made.err;
+    }
+}
+
 } // namespace
 } // namespace tarnellcd::test

@@ -721,6 +721,28 @@ class SiteWindowTest : public QObject {
         QCOMPARE(viewer.opened.size(), 2);
     }
 
+    // A file of the person's own where the record would go is never
+    // written over: the record is refused, saying why, and nothing written.
+    void aRecordNeverGoesOverAFileOfThePersonsOwn()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        writeSiteDetails(dir / "plan-obiekt.ini", SiteDetails{"Osiedle", "", "", "", "", ""});
+        const fs::path pdf = dir / pathFromUtf8("plan-protokół.pdf");
+        writeFile(pdf, "%PDF-1.4 podpisany skan\n");
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        Viewer viewer;
+        QTest::mouseClick(w.child<QPushButton>("Record"), Qt::LeftButton);
+        QVERIFY2(
+            w.window.statusBar()->currentMessage().contains("nie jest protokołem tego programu"),
+            qPrintable(w.window.statusBar()->currentMessage()));
+        QCOMPARE(readWholeFile(pdf).value_or(""), std::string("%PDF-1.4 podpisany skan\n"));
+        QVERIFY(!fs::exists(dir / pathFromUtf8("plan-protokół.html")));
+        QVERIFY(viewer.opened.isEmpty());
+    }
+
     // A details file that cannot be read is said and never written over:
     // no record, no dialog.
     void aDamagedDetailsFileIsSaidAndKept()
