@@ -5,6 +5,7 @@
 #include "cli/exit_codes.h"
 #include "cli/site_files.h"
 #include "record_pdf/record_pdf.h"
+#include "settings/files_together.h"
 #include "settings/path_text.h"
 #include "settings/profile_file.h"
 #include "site/file_bytes.h"
@@ -44,10 +45,11 @@ constexpr DetailsOption kDetailsOptions[] = {
      &SiteDetails::notes},
 };
 
-// The kept details with the options given in place; written back when
-// they changed. A file that cannot be read throws before anything is
-// written, so it is never replaced.
-SiteDetails keptDetails(const ReportCommand& command)
+// The kept details with the options given in place, and whether they
+// differ from what is kept (then they are written with the record). A file
+// that cannot be read throws before anything is written, so it is never
+// replaced.
+std::pair<SiteDetails, bool> givenDetails(const ReportCommand& command)
 {
     const std::filesystem::path path = detailsBeside(pathFromUtf8(command.plan));
     const std::optional<SiteDetails> kept = readSiteDetails(path);
@@ -55,29 +57,7 @@ SiteDetails keptDetails(const ReportCommand& command)
     for (const DetailsOption& option : kDetailsOptions)
         if (const auto& given = command.*option.given)
             details.*option.kept = *given;
-    if (details != kept.value_or(SiteDetails{})) {
-        writeSiteDetails(path, details);
-        std::cerr << fill(tr_("the site's details saved in {1}"), {utf8FromPath(path)}) << '\n';
-    }
-    return details;
-}
-
-void writeHtml(const std::string& path, const SiteRecord& record)
-{
-    if (!replaceFileAtomically(pathFromUtf8(path), siteRecordHtml(record)))
-        throw std::invalid_argument(fill(tr_("cannot write {1}"), {path}));
-    std::cout << path << std::endl;
-}
-
-// As the page: a record that cannot be written is the output named wrong.
-void writePdf(const std::string& path, const SiteRecord& record)
-{
-    try {
-        writeRecordPdf(recordContent(record), pathFromUtf8(path));
-    } catch (const FileWriteError&) {
-        throw std::invalid_argument(fill(tr_("cannot write {1}"), {path}));
-    }
-    std::cout << path << std::endl;
+    return {details, details != kept.value_or(SiteDetails{})};
 }
 
 } // namespace
@@ -118,15 +98,32 @@ int runReport(const ReportCommand& command)
     const Journal journal = file.read();
     if (const std::string damaged = damagedLinesText(file.path(), journal); !damaged.empty())
         std::cerr << damaged << '\n';
-    // Once the journal is read: a run that cannot make the record changes
-    // no details either.
-    const SiteDetails details = keptDetails(command);
+    const auto [details, detailsChanged] = givenDetails(command);
     const SiteRecord record{utf8FromPath(pathFromUtf8(command.plan).stem()), journalTime(), &plan,
                             journal.entries, details};
-    if (!command.html.empty())
-        writeHtml(command.html, record);
+    // Every file made before any is written: a record that cannot be laid
+    // out, or a file that cannot be written, leaves the folder as it was.
+    std::vector<WholeFile> files;
     if (!command.pdf.empty())
-        writePdf(command.pdf, record);
+        files.push_back({pathFromUtf8(command.pdf), recordPdf(recordContent(record))});
+    if (!command.html.empty())
+        files.push_back({pathFromUtf8(command.html), siteRecordHtml(record)});
+    const std::filesystem::path detailsPath = detailsBeside(pathFromUtf8(command.plan));
+    if (detailsChanged)
+        files.push_back({detailsPath, siteDetailsText(details)});
+    try {
+        writeFilesTogether(files);
+    } catch (const FileWriteError& error) {
+        // As the page: a record that cannot be written is the output named wrong.
+        throw std::invalid_argument(
+            fill(tr_("cannot write {1}; nothing written"), {utf8FromPath(error.path())}));
+    }
+    for (const std::string& output : {command.html, command.pdf})
+        if (!output.empty())
+            std::cout << output << std::endl;
+    if (detailsChanged)
+        std::cerr << fill(tr_("the site's details saved in {1}"), {utf8FromPath(detailsPath)})
+                  << '\n';
     return kExitDone;
 }
 

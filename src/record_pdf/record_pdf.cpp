@@ -128,7 +128,7 @@ void paintPage(QPainter& painter, const LaidPage& page, const PdfMeasure& measur
 
 } // namespace
 
-void writeRecordPdf(const RecordContent& content, const std::filesystem::path& path)
+std::string recordPdf(const RecordContent& content)
 {
     QByteArray bytes;
     {
@@ -152,8 +152,12 @@ void writeRecordPdf(const RecordContent& content, const std::filesystem::path& p
         }
         painter.end();
     }
-    if (!replaceFileAtomically(path,
-                               std::string_view(bytes.constData(), std::size_t(bytes.size()))))
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+void writeRecordPdf(const RecordContent& content, const std::filesystem::path& path)
+{
+    if (!replaceFileAtomically(path, recordPdf(content)))
         throw FileWriteError(path);
 }
 

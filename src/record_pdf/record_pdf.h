@@ -3,6 +3,7 @@
 #include "site/record_content.h"
 
 #include <filesystem>
+#include <string>
 
 namespace tarnellcd {
 
@@ -11,5 +12,9 @@ namespace tarnellcd {
 // `path` atomically. Needs a QGuiApplication. Throws FileWriteError when the
 // file cannot be written.
 void writeRecordPdf(const RecordContent& content, const std::filesystem::path& path);
+
+// The same PDF's bytes, nothing written; a record that cannot be laid out
+// throws here.
+std::string recordPdf(const RecordContent& content);
 
 } // namespace tarnellcd

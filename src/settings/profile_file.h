@@ -14,9 +14,13 @@ namespace tarnellcd {
 class FileWriteError : public UserError {
   public:
     explicit FileWriteError(const std::filesystem::path& path)
-        : UserError("Unable to write to " + utf8FromPath(path))
+        : UserError("Unable to write to " + utf8FromPath(path)), m_path(path)
     {
     }
+    const std::filesystem::path& path() const { return m_path; }
+
+  private:
+    std::filesystem::path m_path;
 };
 
 // An INI file read and written key by key (see ini_text.h). Nothing is

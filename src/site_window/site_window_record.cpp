@@ -1,6 +1,8 @@
 // The site window's record, the site's details it asks for, and the guide.
 #include "record_pdf/record_pdf.h"
+#include "settings/files_together.h"
 #include "settings/path_text.h"
+#include "settings/profile_file.h"
 #include "site/file_bytes.h"
 #include "site/journal_file.h"
 #include "site/record_outputs.h"
@@ -84,11 +86,16 @@ void SiteWindow::makeRecord()
     const Journal journal = file.read();
     const SiteRecord record{utf8FromPath(plan.stem()), journalTime(), &m_state.plan(),
                             journal.entries, details.value_or(SiteDetails{})};
-    if (!replaceFileAtomically(html, siteRecordHtml(record))) {
-        say("Nie można zapisać " + utf8FromPath(html));
+    // Both made before either is written: a record that cannot be laid out,
+    // or a file that cannot be written (a PDF a viewer holds open), leaves
+    // the folder as it was.
+    try {
+        writeFilesTogether(
+            {{pdf, recordPdf(recordContent(record))}, {html, siteRecordHtml(record)}});
+    } catch (const FileWriteError& error) {
+        say("Nie można zapisać " + utf8FromPath(error.path()) + ": protokołu nie zapisano.");
         return;
     }
-    writeRecordPdf(recordContent(record), pdf);
     say("Protokół zapisany: " + utf8FromPath(pdf));
     QDesktopServices::openUrl(QUrl::fromLocalFile(textOf(pdf)));
 }

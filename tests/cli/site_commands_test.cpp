@@ -269,5 +269,45 @@ TEST(SiteReport, NeverWritesOverAnInput)
     }
 }
 
+// A record refused, or one of its files not written, leaves the folder as
+// it was: no page beside an old PDF, no details kept, an earlier record
+// put back.
+TEST(SiteReport, IsWrittenWholeOrNotAtAll)
+{
+    std::string tall = "nazwa;adres\n\"";
+    for (int word = 0; word < 3000; ++word)
+        tall += "Brama ";
+    tall += "\";3\n";
+    const fs::path plan = planFile("calosc.csv", tall);
+    const fs::path folder = plan.parent_path();
+    const fs::path kept = folder / "calosc-obiekt.ini";
+    const fs::path pdf = folder / "calosc.pdf";
+    const fs::path page = folder / "calosc.html";
+    for (const fs::path& made : {kept, pdf, page})
+        fs::remove_all(made);
+    const ProgramResult refused = cli({"site", "report", plan.string(), "--pdf", pdf.string(),
+                                       "--html", page.string(), "--site-name", "Nowa"});
+    EXPECT_EQ(refused.exitCode, 2) << refused.err;
+    EXPECT_NE(refused.err.find("nie mieści się na jednej stronie"), std::string::npos)
+        << refused.err;
+    for (const fs::path& made : {kept, pdf, page})
+        EXPECT_FALSE(fs::exists(made)) << made << " written for a record refused";
+
+    const fs::path fits = planFile("calosc2.csv", "nazwa;adres\nBrama;3\n");
+    const fs::path fitsPdf = folder / "calosc2.pdf";
+    fs::remove_all(fitsPdf);
+    ASSERT_EQ(cli({"site", "report", fits.string(), "--pdf", fitsPdf.string()}).exitCode, 0);
+    const std::string first = fileText(fitsPdf);
+    const std::string nowhere = (folder / "brak-folderu" / "calosc2.html").string();
+    const ProgramResult failed = cli({"site", "report", fits.string(), "--pdf", fitsPdf.string(),
+                                      "--html", nowhere, "--site-name", "Inna"});
+    EXPECT_EQ(failed.exitCode, 2) << failed.err;
+    EXPECT_NE(failed.err.find("nie można zapisać " + nowhere + "; nic nie zapisano"),
+              std::string::npos)
+        << failed.err;
+    EXPECT_EQ(fileText(fitsPdf), first) << "the PDF written before the page failed stayed";
+    EXPECT_FALSE(fs::exists(folder / "calosc2-obiekt.ini")) << "details kept for a record not made";
+}
+
 } // namespace
 } // namespace tarnellcd::test
