@@ -90,11 +90,13 @@ int runReport(const ReportCommand& command)
     const JournalFile file(journalPath(command.plan, command.journal));
     // Before anything is written: a record over the plan, a file kept
     // beside it or a file of the person's own would lose it.
-    for (const std::string& output : {command.html, command.pdf})
+    std::vector<std::filesystem::path> outputs;
+    for (const std::string& output : {command.pdf, command.html})
         if (!output.empty())
-            if (const auto refused = recordOutputRefusal(
-                    pathFromUtf8(output), pathFromUtf8(command.plan), file.path(), readFileBytes))
-                throw std::invalid_argument(*refused);
+            outputs.push_back(pathFromUtf8(output));
+    if (const auto refused =
+            recordOutputRefusal(outputs, pathFromUtf8(command.plan), file.path(), readFileBytes))
+        throw std::invalid_argument(*refused);
     const Journal journal = file.read();
     if (const std::string damaged = damagedLinesText(file.path(), journal); !damaged.empty())
         std::cerr << damaged << '\n';
@@ -113,10 +115,17 @@ int runReport(const ReportCommand& command)
         files.push_back({detailsPath, siteDetailsText(details)});
     try {
         writeFilesTogether(files);
-    } catch (const FileWriteError& error) {
+    } catch (const FilesNotWritten& error) {
         // As the page: a record that cannot be written is the output named wrong.
+        std::string left;
+        for (const std::filesystem::path& path : error.notPutBack())
+            left += (left.empty() ? "" : ", ") + utf8FromPath(path);
         throw std::invalid_argument(
-            fill(tr_("cannot write {1}; nothing written"), {utf8FromPath(error.path())}));
+            left.empty()
+                ? fill(tr_("cannot write {1}; nothing written"), {utf8FromPath(error.path())})
+                : fill(tr_("cannot write {1}; these could not be put back as they were: "
+                           "{2}"),
+                       {utf8FromPath(error.path()), left}));
     }
     for (const std::string& output : {command.html, command.pdf})
         if (!output.empty())

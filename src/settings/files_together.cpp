@@ -1,7 +1,5 @@
 #include "settings/files_together.h"
 
-#include "settings/profile_file.h"
-
 #include <optional>
 #include <system_error>
 
@@ -13,26 +11,31 @@ void writeFilesTogether(const std::vector<WholeFile>& files)
     std::vector<std::optional<std::string>> before;
     for (const WholeFile& file : files) {
         std::error_code error;
-        if (!std::filesystem::exists(file.path, error)) {
+        const bool there = std::filesystem::exists(file.path, error);
+        if (error)
+            throw FilesNotWritten(file.path, {});
+        if (!there) {
             before.emplace_back();
             continue;
         }
         auto bytes = readWholeFile(file.path);
         if (!bytes)
-            throw FileWriteError(file.path);
+            throw FilesNotWritten(file.path, {});
         before.push_back(std::move(bytes));
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (replaceFileAtomically(files[i].path, files[i].bytes))
             continue;
+        std::vector<std::filesystem::path> notPutBack;
         for (std::size_t back = i; back-- > 0;) {
             std::error_code error;
-            if (before[back])
-                replaceFileAtomically(files[back].path, *before[back]);
-            else
-                std::filesystem::remove(files[back].path, error);
+            const bool putBack = before[back]
+                                     ? replaceFileAtomically(files[back].path, *before[back])
+                                     : std::filesystem::remove(files[back].path, error) && !error;
+            if (!putBack)
+                notPutBack.push_back(files[back].path);
         }
-        throw FileWriteError(files[i].path);
+        throw FilesNotWritten(files[i].path, std::move(notPutBack));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "site/journal_system.h"
 #include "site/site_details.h"
 
+#include <cwctype>
 #include <system_error>
 #include <vector>
 
@@ -12,13 +13,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The same file by either name: through links and "..", where it exists.
+// A name as the system resolves it: absolute, through links and "..", the
+// part that does not exist yet as written; on Windows in one case.
+fs::path resolved(const fs::path& path)
+{
+    std::error_code error;
+    fs::path whole = fs::absolute(path, error);
+    if (error)
+        whole = path;
+    fs::path real = fs::weakly_canonical(whole, error);
+    if (error)
+        real = whole.lexically_normal();
+#ifdef _WIN32
+    std::wstring folded = real.native();
+    for (wchar_t& c : folded)
+        c = static_cast<wchar_t>(std::towlower(c));
+    return fs::path(folded);
+#else
+    return real;
+#endif
+}
+
+// The same file by either name, whether it exists yet or not.
 bool sameFile(const fs::path& a, const fs::path& b)
 {
     std::error_code error;
-    if (fs::equivalent(a, b, error))
-        return true;
-    return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
+    return fs::equivalent(a, b, error) || resolved(a) == resolved(b);
 }
 
 // "tarnellcd" as the PDF writer keeps the creator: UTF-16BE after its mark.
@@ -37,8 +57,9 @@ bool isOurRecord(std::string_view bytes)
                 std::string_view::npos);
 }
 
-std::optional<std::string> recordOutputRefusal(const fs::path& output, const fs::path& plan,
-                                               const fs::path& journal, const FileReader& read)
+std::optional<std::string> recordOutputRefusal(const std::vector<fs::path>& outputs,
+                                               const fs::path& plan, const fs::path& journal,
+                                               const FileReader& read)
 {
     const std::vector<std::pair<fs::path, const char*>> kept = {
         {plan, "to plan obiektu"},
@@ -46,20 +67,27 @@ std::optional<std::string> recordOutputRefusal(const fs::path& output, const fs:
         {lockPath(journal), "to blokada dziennika"},
         {detailsBeside(plan), "to dane obiektu do protokołu"},
     };
-    for (const auto& [file, what] : kept)
-        if (sameFile(output, file))
-            return utf8FromPath(output) + ": " + what +
-                   "; protokół nie zostanie zapisany w jego "
-                   "miejsce (nic nie zapisano)";
-    const FileBytes there = read(output);
-    if (there.kind == FileBytes::Kind::Missing)
-        return std::nullopt;
-    if (there.kind == FileBytes::Kind::Unreadable)
-        return utf8FromPath(output) + ": nie można odczytać (" + there.why +
-               "), więc nie wiadomo, czy to poprzedni protokół (nic nie zapisano)";
-    if (!isOurRecord(there.bytes))
-        return utf8FromPath(output) + ": ten plik już jest i nie jest protokołem tego programu; "
-                                      "podaj inną nazwę (nic nie zapisano)";
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const fs::path& output = outputs[i];
+        for (std::size_t j = 0; j < i; ++j)
+            if (sameFile(output, outputs[j]))
+                return utf8FromPath(output) + ": PDF i strona HTML nie mogą być jednym plikiem "
+                                              "(nic nie zapisano)";
+        for (const auto& [file, what] : kept)
+            if (sameFile(output, file))
+                return utf8FromPath(output) + ": " + what +
+                       "; protokół nie zostanie zapisany w jego miejsce (nic nie zapisano)";
+        const FileBytes there = read(output);
+        if (there.kind == FileBytes::Kind::Missing)
+            continue;
+        if (there.kind == FileBytes::Kind::Unreadable)
+            return utf8FromPath(output) + ": nie można odczytać (" + there.why +
+                   "), więc nie wiadomo, czy to poprzedni protokół (nic nie zapisano)";
+        if (!isOurRecord(there.bytes))
+            return utf8FromPath(output) +
+                   ": ten plik już jest i nie jest protokołem tego programu; podaj inną nazwę "
+                   "(nic nie zapisano)";
+    }
     return std::nullopt;
 }
 

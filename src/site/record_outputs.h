@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnellcd {
 
@@ -13,12 +14,14 @@ namespace tarnellcd {
 // "tarnellcd …" in the document's information) or its HTML page.
 bool isOurRecord(std::string_view bytes);
 
-// Why the record may not be written to `output`, in words for people;
-// nullopt where it may. Refused: the plan itself, a file the program keeps
-// beside it (its journal, the journal's lock, the site's details), and any
-// existing file that is not a record this program made, told by what it
-// holds, not by its name: writing there would lose the person's file.
-std::optional<std::string> recordOutputRefusal(const std::filesystem::path& output,
+// Why the record may not be written to `outputs`, in words for people;
+// nullopt where it may. Refused: two outputs naming one file, the plan
+// itself, a file the program keeps beside it (its journal, the journal's
+// lock, the site's details), and any existing file that is not a record
+// this program made, told by what it holds, not by its name: writing there
+// would lose the person's file. Names are compared as the system resolves
+// them (relative or absolute, through links; on Windows, in any case).
+std::optional<std::string> recordOutputRefusal(const std::vector<std::filesystem::path>& outputs,
                                                const std::filesystem::path& plan,
                                                const std::filesystem::path& journal,
                                                const FileReader& read);

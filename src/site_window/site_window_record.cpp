@@ -78,12 +78,17 @@ void SiteWindow::makeRecord()
     const JournalFile file(journalBeside(plan));
     const std::filesystem::path html = recordBeside(plan, ".html");
     const std::filesystem::path pdf = recordBeside(plan, ".pdf");
-    for (const std::filesystem::path& output : {html, pdf})
-        if (const auto refused = recordOutputRefusal(output, plan, file.path(), readFileBytes)) {
-            say(*refused);
-            return;
-        }
-    const Journal journal = file.read();
+    if (const auto refused = recordOutputRefusal({pdf, html}, plan, file.path(), readFileBytes)) {
+        say(*refused);
+        return;
+    }
+    Journal journal;
+    try {
+        journal = file.read();
+    } catch (const UserError& error) {
+        say(error.what()); // the journal cannot be read: no record
+        return;
+    }
     const SiteRecord record{utf8FromPath(plan.stem()), journalTime(), &m_state.plan(),
                             journal.entries, details.value_or(SiteDetails{})};
     // Both made before either is written: a record that cannot be laid out,
@@ -92,8 +97,17 @@ void SiteWindow::makeRecord()
     try {
         writeFilesTogether(
             {{pdf, recordPdf(recordContent(record))}, {html, siteRecordHtml(record)}});
-    } catch (const FileWriteError& error) {
-        say("Nie można zapisać " + utf8FromPath(error.path()) + ": protokołu nie zapisano.");
+    } catch (const FilesNotWritten& error) {
+        std::string left;
+        for (const std::filesystem::path& path : error.notPutBack())
+            left += (left.empty() ? "" : ", ") + utf8FromPath(path);
+        say("Nie można zapisać " + utf8FromPath(error.path()) +
+            (left.empty() ? ": protokołu nie zapisano."
+                          : ": nie dało się przywrócić poprzedniej postaci: " + left + "."));
+        return;
+    } catch (const UserError& error) {
+        // A row too tall for a page: nothing was written.
+        say(error.what());
         return;
     }
     say("Protokół zapisany: " + utf8FromPath(pdf));

@@ -238,27 +238,36 @@ TEST(SiteReport, NeverWritesOverAnInput)
                                              << "czas;port\n";
     std::ofstream(own, std::ios::binary) << "<!DOCTYPE html>\n<p>moje</p>\n";
     const struct {
-        const char* option;
-        fs::path output;
+        std::vector<std::string> outputs;
         const char* said;
     } cases[] = {
-        {"--html", plan, "to plan obiektu"},
-        {"--pdf", journal, "to dziennik obiektu"},
-        {"--pdf", folder / "." / "wejscia.csv", "to plan obiektu"},
-        {"--html", own, "nie jest protokołem tego programu"},
+        {{"--html", plan.string()}, "to plan obiektu"},
+        {{"--pdf", journal.string()}, "to dziennik obiektu"},
+        {{"--pdf", (folder / "." / "wejscia.csv").string()}, "to plan obiektu"},
+        // Files that do not exist yet, spelled otherwise than the program does.
+        {{"--html", (folder / "." / "wejscia-obiekt.ini").string()}, "to dane obiektu"},
+        {{"--pdf", (folder / "x" / ".." / "wejscia-dziennik.csv.blokada").string()},
+         "to blokada dziennika"},
+        {{"--pdf", (folder / "r.pdf").string(), "--html", (folder / "." / "r.pdf").string()},
+         "nie mogą być jednym plikiem"},
+        {{"--html", own.string()}, "nie jest protokołem tego programu"},
     };
     const std::string planBytes = fileText(plan);
     const std::string journalBytes = fileText(journal);
     const std::string ownBytes = fileText(own);
     for (const auto& c : cases) {
-        const ProgramResult made = cli(
-            {"site", "report", plan.string(), c.option, c.output.string(), "--site-name", "Nowa"});
-        EXPECT_EQ(made.exitCode, 2) << c.output << ": " << made.err;
-        EXPECT_NE(made.err.find(c.said), std::string::npos) << c.output << ": " << made.err;
-        EXPECT_EQ(fileText(plan), planBytes) << c.output;
-        EXPECT_EQ(fileText(journal), journalBytes) << c.output;
-        EXPECT_EQ(fileText(own), ownBytes) << c.output;
-        EXPECT_FALSE(fs::exists(kept)) << c.output << ": details kept for a record refused";
+        std::vector<std::string> args = {"site", "report", plan.string(), "--site-name", "Nowa"};
+        args.insert(args.end(), c.outputs.begin(), c.outputs.end());
+        const std::string named = c.outputs[1];
+        const ProgramResult made = cli(args);
+        EXPECT_EQ(made.exitCode, 2) << named << ": " << made.err;
+        EXPECT_NE(made.err.find(c.said), std::string::npos) << named << ": " << made.err;
+        EXPECT_EQ(fileText(plan), planBytes) << named;
+        EXPECT_EQ(fileText(journal), journalBytes) << named;
+        EXPECT_EQ(fileText(own), ownBytes) << named;
+        EXPECT_FALSE(fs::exists(kept)) << named << ": details written for a record refused";
+        EXPECT_FALSE(fs::exists(folder / "wejscia-dziennik.csv.blokada")) << named;
+        EXPECT_FALSE(fs::exists(folder / "r.pdf")) << named;
     }
     const fs::path pdf = folder / "wejscia-protokol.pdf";
     const fs::path page = folder / "wejscia-protokol.html";

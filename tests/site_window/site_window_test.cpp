@@ -743,6 +743,27 @@ class SiteWindowTest : public QObject {
         QVERIFY(viewer.opened.isEmpty());
     }
 
+    // A record that cannot be laid out (a row too tall for a page) is
+    // said on the status line, the window stays, and nothing is written.
+    void aRecordThatCannotBeLaidOutWritesNothing()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        std::string tall = "nazwa;adres\n\"";
+        for (int word = 0; word < 3000; ++word)
+            tall += "Brama ";
+        writeFile(dir / "plan.csv", tall + "\";3\n");
+        writeSiteDetails(dir / "plan-obiekt.ini", SiteDetails{"Osiedle", "", "", "", "", ""});
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        QTest::mouseClick(w.child<QPushButton>("Record"), Qt::LeftButton);
+        QVERIFY2(w.window.statusBar()->currentMessage().contains("nie mieści się"),
+                 qPrintable(w.window.statusBar()->currentMessage()));
+        QVERIFY(!fs::exists(dir / pathFromUtf8("plan-protokół.pdf")));
+        QVERIFY(!fs::exists(dir / pathFromUtf8("plan-protokół.html")));
+        QVERIFY(w.window.isVisible());
+    }
+
     // A details file that cannot be read is said and never written over:
     // no record, no dialog.
     void aDamagedDetailsFileIsSaidAndKept()
