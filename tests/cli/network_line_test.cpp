@@ -214,6 +214,10 @@ TEST_F(NetworkLine, DisplayLinesWith0xFFArriveAsTheyWereSent)
     ASSERT_EQ(expected.exitCode, 0) << expected.err;
     const std::string frame = expected.out.substr(0, expected.out.find('\n'));
     ASSERT_EQ(frame.substr(18, 12), "FF FF FF 20 ") << "the frame holds no 0xFF: " << frame;
+    // The console is done once the server has the bytes; the server hands
+    // them on to the line in its own time.
+    EXPECT_TRUE(waitUntil([&] { return !line.received().empty(); }, 5000))
+        << "no frame reached the line within 5 s of the console's end";
     EXPECT_EQ(line.received(), std::vector<std::string>{frame});
     const std::vector<LoggedFrame> log = line.log();
     ASSERT_FALSE(log.empty());
