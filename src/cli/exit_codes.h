@@ -12,6 +12,8 @@ inline constexpr int kExitSettingsFile = 5;
 // More than one controller answers, or (site) one at another row's address,
 // or two answers at the new address differ.
 inline constexpr int kExitSeveral = 6;
+// site verify: the plan or the journal is not what the record was made from.
+inline constexpr int kExitMismatch = 7;
 // Ctrl-C: before anything was sent, or (site) after the row under way was
 // finished and recorded.
 inline constexpr int kExitStopped = 130;

@@ -39,7 +39,8 @@ std::string footer()
         "settings file or a site's journal cannot be written, or another run holds the "
         "journal; 6 write --one, site commission: more than one controller answers (site "
         "commission: also one at another row's address, or two answers at the new "
-        "address differ); 130 stopped by Ctrl-C: write --one and site audit with nothing "
+        "address differ); 7 site verify: the plan or the journal is not what the record was "
+        "made from; 130 stopped by Ctrl-C: write --one and site audit with nothing "
         "written to a controller, site commission before anything was sent or once the "
         "row under way was finished and journalled.\nMessages for people go to stderr, "
         "results to stdout.\n");

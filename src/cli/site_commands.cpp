@@ -9,6 +9,7 @@
 #include "cli/site_commission.h"
 #include "cli/site_files.h"
 #include "cli/site_report_command.h"
+#include "cli/site_verify_command.h"
 #include "settings/path_text.h"
 #include "settings/profile_file.h"
 #include "site/row_state.h"
@@ -153,19 +154,47 @@ void addSiteCommands(CLI::App& app, int& exitCode)
 
     auto report = std::make_shared<ReportCommand>();
     CLI::App* reportCommand = site->add_subcommand(
-        "report", tr_("Write the handover record in Polish for the client to sign, as an A4 PDF "
-                      "(pages numbered, the table's head on each) or an HTML page, or both: the "
-                      "site's details, the port the journal names, the program's version, each "
-                      "controller with the settings and display lines the journal says were sent "
-                      "(a row changed in the plan since is marked), its last verdict and time, "
-                      "the last audit of the line and what it does not check, and signature "
-                      "blocks for the installer and the client. \"OK\" means the controller "
-                      "answered at its new address; nothing reads its settings back"));
+        "report",
+        tr_("Write the handover record in Polish for the client to sign, as an A4 PDF and an "
+            "HTML page for the screen (by default both beside the plan, "
+            "PLAN-protokół-NUMBER.pdf and .html). Page one: the site's details, the outcome "
+            "(controllers set up of how many, each row not set up named, the last audit's "
+            "verdict), the SHA-256 of the plan and of the journal it was made from; then each "
+            "controller with the settings and display lines the journal says were sent, every "
+            "attempt, and signature blocks for the installer and the client. The number "
+            "(the date and a count kept in PLAN-protokoly.ini) advances only when the plan or "
+            "the journal changed; a record file of another number is never written over. "
+            "Without a journal, a row set up, an audit after the last one, or either party, "
+            "every page says \"PROJEKT — nie do podpisu\" (exit 0, why said on stderr). "
+            "\"OK\" means the controller answered at its new address; nothing reads its "
+            "settings back"));
     addPlanOptions(*reportCommand, report->plan, report->journal);
-    reportCommand->add_option("--pdf", report->pdf, tr_("The PDF to write"));
-    reportCommand->add_option("--html", report->html, tr_("The HTML page to write"));
+    reportCommand->add_option("--pdf", report->pdf,
+                              tr_("The PDF to write (alone: no HTML page beside it)"));
+    reportCommand->add_option("--html", report->html,
+                              tr_("The HTML page to write (alone: no PDF beside it)"));
+    reportCommand->add_option("--copies", report->copies,
+                              tr_("2: one copy for each party in the PDF, each page saying "
+                                  "whose (default 1)"));
     addDetailsOptions(*reportCommand, *report);
     reportCommand->callback([report, &exitCode] { exitCode = runReport(*report); });
+
+    auto verify = std::make_shared<VerifyCommand>();
+    CLI::App* verifyCommand = site->add_subcommand(
+        "verify",
+        tr_("Say whether a record was made from the plan and the journal beside it: the "
+            "plan's SHA-256, and that of the journal's first bytes as long as it was then (a "
+            "journal only grows: entries added since are listed). Exit 0 \"zgodny\", 7 "
+            "\"niezgodny\" naming the file. It shows an edit made by accident or later; it "
+            "cannot show a forger who rewrites the paper and both files alike (no key signs "
+            "them)"));
+    addPlanOptions(*verifyCommand, verify->plan, verify->journal);
+    verifyCommand->add_option("--record", verify->record,
+                              tr_("The record's PDF or HTML page, which carries its code"));
+    verifyCommand->add_option("--code", verify->code,
+                              tr_("The code at the foot of the record's pages, as typed from "
+                                  "the paper"));
+    verifyCommand->callback([verify, &exitCode] { exitCode = runVerify(*verify); });
 }
 
 } // namespace tarnellcd::cli

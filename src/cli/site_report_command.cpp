@@ -4,20 +4,14 @@
 
 #include "cli/exit_codes.h"
 #include "cli/site_files.h"
-#include "record_pdf/record_pdf.h"
-#include "settings/files_together.h"
+#include "record_pdf/record_maker.h"
 #include "settings/path_text.h"
-#include "settings/profile_file.h"
-#include "site/file_bytes.h"
 #include "site/journal_file.h"
-#include "site/record_outputs.h"
 #include "site/site_details.h"
-#include "site/site_report.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 
@@ -74,65 +68,61 @@ void addDetailsOptions(CLI::App& command, ReportCommand& report)
 bool asksForPdf(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--pdf") == 0 || std::strncmp(argv[i], "--pdf=", 6) == 0)
+        if (std::strcmp(argv[i], "report") == 0)
             return true;
     return false;
 }
 
 int runReport(const ReportCommand& command)
 {
-    if (command.html.empty() && command.pdf.empty())
-        throw std::invalid_argument(tr_("site report: give --pdf OUT, --html OUT or both"));
+    if (command.copies != 1 && command.copies != 2)
+        throw std::invalid_argument(tr_("site report: --copies is 1 or 2"));
     int exitCode = kExitDone;
     const SitePlan plan = checkedPlan(command.plan, exitCode);
     if (!plan.clean())
         return exitCode;
-    const JournalFile file(journalPath(command.plan, command.journal));
-    // Before anything is written: a record over the plan, a file kept
-    // beside it or a file of the person's own would lose it.
-    std::vector<std::filesystem::path> outputs;
-    for (const std::string& output : {command.pdf, command.html})
-        if (!output.empty())
-            outputs.push_back(pathFromUtf8(output));
-    if (const auto refused =
-            recordOutputRefusal(outputs, pathFromUtf8(command.plan), file.path(), readFileBytes))
-        throw std::invalid_argument(*refused);
-    const Journal journal = file.read();
-    if (const std::string damaged = damagedLinesText(file.path(), journal); !damaged.empty())
-        std::cerr << damaged << '\n';
     const auto [details, detailsChanged] = givenDetails(command);
-    const SiteRecord record{utf8FromPath(pathFromUtf8(command.plan).stem()), journalTime(), &plan,
-                            journal.entries, details};
-    // Every file made before any is written: a record that cannot be laid
-    // out, or a file that cannot be written, leaves the folder as it was.
-    std::vector<WholeFile> files;
+    RecordRequest request{pathFromUtf8(command.plan),
+                          journalPath(command.plan, command.journal),
+                          details,
+                          detailsChanged,
+                          std::nullopt,
+                          std::nullopt,
+                          command.copies,
+                          journalTime()};
     if (!command.pdf.empty())
-        files.push_back({pathFromUtf8(command.pdf), recordPdf(recordContent(record))});
+        request.pdf = pathFromUtf8(command.pdf);
     if (!command.html.empty())
-        files.push_back({pathFromUtf8(command.html), siteRecordHtml(record)});
-    const std::filesystem::path detailsPath = detailsBeside(pathFromUtf8(command.plan));
-    if (detailsChanged)
-        files.push_back({detailsPath, siteDetailsText(details)});
+        request.html = pathFromUtf8(command.html);
+    MadeRecord made;
     try {
-        writeFilesTogether(files);
+        made = makeSiteRecord(request);
     } catch (const FilesNotWritten& error) {
         // As the page: a record that cannot be written is the output named wrong.
-        std::string left;
-        for (const std::filesystem::path& path : error.notPutBack())
-            left += (left.empty() ? "" : ", ") + utf8FromPath(path);
-        throw std::invalid_argument(
-            left.empty()
-                ? fill(tr_("cannot write {1}; nothing written"), {utf8FromPath(error.path())})
-                : fill(tr_("cannot write {1}; these could not be put back as they were: "
-                           "{2}"),
-                       {utf8FromPath(error.path()), left}));
+        throw std::invalid_argument(recordNotWrittenText(error));
     }
-    for (const std::string& output : {command.html, command.pdf})
-        if (!output.empty())
-            std::cout << output << std::endl;
+    Journal damaged;
+    damaged.damagedLines = made.damagedJournalLines;
+    if (const std::string text = damagedLinesText(request.journal, damaged); !text.empty())
+        std::cerr << text << '\n';
+    for (const std::filesystem::path& output : made.written)
+        std::cout << utf8FromPath(output) << std::endl;
+    std::cerr << fill(made.numberAdvanced ? tr_("record number {1}")
+                                          : tr_("record number {1} again: the plan and the "
+                                                "journal are as they were for it"),
+                      {made.number})
+              << '\n';
     if (detailsChanged)
-        std::cerr << fill(tr_("the site's details saved in {1}"), {utf8FromPath(detailsPath)})
+        std::cerr << fill(tr_("the site's details saved in {1}"),
+                          {utf8FromPath(detailsBeside(request.plan))})
                   << '\n';
+    if (!made.draftReasons.empty()) {
+        std::string why;
+        for (const std::string& reason : made.draftReasons)
+            why += (why.empty() ? "" : "; ") + reason;
+        std::cerr << fill(tr_("a draft, not to be signed (every page says so): {1}"), {why})
+                  << '\n';
+    }
     return kExitDone;
 }
 

@@ -27,7 +27,9 @@ std::size_t charLength(unsigned char lead)
     return 1;
 }
 
-// A value wider than its column alone, broken between characters.
+// A value wider than its column alone, broken between characters, each
+// piece but the last ending in a hyphen where the hyphen fits beside a
+// letter: a reader sees the word go on.
 std::vector<std::string> brokenValue(const std::string& value, double width, TextStyle style,
                                      const TextMeasure& measure)
 {
@@ -36,8 +38,11 @@ std::vector<std::string> brokenValue(const std::string& value, double width, Tex
     for (std::size_t at = 0; at < value.size();) {
         const std::size_t length = std::min(charLength(value[at]), value.size() - at);
         const std::string next = value.substr(at, length);
-        if (!piece.empty() && measure.width(piece + next, style) > width) {
-            pieces.push_back(piece);
+        const bool last = at + length == value.size();
+        const std::string wanted = piece + next + (last ? "" : "-");
+        if (!piece.empty() && measure.width(wanted, style) > width) {
+            const bool hyphen = measure.width(piece + "-", style) <= width;
+            pieces.push_back(hyphen ? piece + "-" : piece);
             piece.clear();
         }
         piece += next;
@@ -82,6 +87,7 @@ class Layout {
     }
 
     double lineHeight(TextStyle style) const { return m_measure.lineHeight(style); }
+    const TextMeasure& measure() const { return m_measure; }
     double contentWidth() const { return m_frame.right() - m_frame.margin; }
     double bodyBottom() const { return m_frame.height - m_frame.bottom; }
     double bodyHeight() const { return bodyBottom() - m_frame.top; }
@@ -104,10 +110,15 @@ class Layout {
         newPage();
         return false;
     }
+    // A text below the body would be lost at the page's foot: the record
+    // is refused rather than printed without it.
     void text(const std::string& text, TextStyle style, Tone tone, double x, double y)
     {
-        if (y + lineHeight(style) <= bodyBottom() + 0.01)
-            page().texts.push_back({text, style, tone, x, y});
+        if (y + lineHeight(style) > bodyBottom() + 0.01)
+            throw UserError(fill(tr_("the record cannot be laid out on A4 pages: \"{1}\" does "
+                                     "not fit; nothing written"),
+                                 {text}));
+        page().texts.push_back({text, style, tone, x, y});
     }
     void rule(double x1, double y1, double x2, double y2)
     {
@@ -148,7 +159,10 @@ class Layout {
     double m_y = 0;
 };
 
-TextStyle styleOfParagraph(const RecordLine& line) { return paragraphStyle(line.tone); }
+TextStyle styleOfParagraph(const RecordLine& line)
+{
+    return line.display ? TextStyle::Display : paragraphStyle(line.tone);
+}
 TextStyle styleOfCell(const RecordLine& line) { return cellStyle(line); }
 
 // A paragraph's lines, each on the page where it fits.
@@ -244,6 +258,31 @@ class Table {
     double m_headHeight = 0;
 };
 
+// Labels and their values side by side, line by line: a value longer than
+// a page goes on over the next.
+void facts(Layout& layout, const std::vector<RecordFact>& facts, double left, double width)
+{
+    for (const RecordFact& fact : facts) {
+        const WrappedCell label = layout.wrapped({wordsLine(fact.label + ":")}, kLabelWidth - 4,
+                                                 [](const RecordLine&) { return TextStyle::Bold; });
+        const WrappedCell value =
+            layout.wrapped({fact.value}, width - kLabelWidth, styleOfParagraph);
+        for (std::size_t i = 0; i < std::max(label.size(), value.size()); ++i) {
+            double height = 0;
+            for (const WrappedCell* cell : {&label, &value})
+                if (i < cell->size())
+                    height = std::max(height, layout.lineHeight((*cell)[i].style));
+            layout.ensure(height);
+            if (i < label.size())
+                layout.text(label[i].text, label[i].style, label[i].tone, left, layout.y());
+            if (i < value.size())
+                layout.text(value[i].text, value[i].style, value[i].tone, left + kLabelWidth,
+                            layout.y());
+            layout.advance(height);
+        }
+    }
+}
+
 void titleAndFacts(Layout& layout, const RecordContent& content, const TextMeasure& measure,
                    double left)
 {
@@ -257,17 +296,7 @@ void titleAndFacts(Layout& layout, const RecordContent& content, const TextMeasu
             layout.advance(height);
         }
     layout.advance(kGap);
-    for (const RecordFact& fact : content.facts) {
-        const WrappedCell label = layout.wrapped({wordsLine(fact.label + ":")}, kLabelWidth - 4,
-                                                 [](const RecordLine&) { return TextStyle::Bold; });
-        const WrappedCell value =
-            layout.wrapped({fact.value}, width - kLabelWidth, styleOfParagraph);
-        const double height = std::max(layout.height(label), layout.height(value));
-        layout.ensure(height);
-        layout.place(label, left, layout.y());
-        layout.place(value, left + kLabelWidth, layout.y());
-        layout.advance(height);
-    }
+    facts(layout, content.facts, left, width);
 }
 
 // The plan row a table row stands for: its first cell's text.
@@ -305,63 +334,138 @@ void table(Layout& layout, const RecordContent& content, double left)
     }
 }
 
+// A party's lines to fill, each a label over a rule.
+void signLines(Layout& layout, const std::vector<std::string>& lines, double x, double top,
+               double width)
+{
+    double y = top;
+    for (const std::string& line : lines) {
+        y += kSignLine;
+        if (line.empty())
+            continue; // a line kept blank beside the other party's own
+        // A label wider than its block takes the room above its rule too
+        // (the labels are the record's own, a line or two).
+        const std::vector<std::string> label =
+            wrapLine(wordsLine(line + ":"), width, TextStyle::Body, layout.measure());
+        const double lineHeight = layout.lineHeight(TextStyle::Body);
+        double textTop = y - lineHeight * double(label.size());
+        for (const std::string& text : label) {
+            layout.text(text, TextStyle::Body, Tone::Plain, x, textTop);
+            textTop += lineHeight;
+        }
+        layout.rule(x, y, x + width - kRuleInset, y);
+    }
+}
+
+// Each party's role, names and lines to fill. Side by side where both fit
+// on one page, the lines they share level with each other; one under the
+// other otherwise, the names going on over pages and the lines to fill
+// kept together under the role, so no party's "Podpis" is ever lost.
 void signatures(Layout& layout, const RecordContent& content, double left)
 {
+    const auto bold = [](const RecordLine&) { return TextStyle::Bold; };
+    const auto body = [](const RecordLine&) { return TextStyle::Body; };
     const std::size_t count = std::max<std::size_t>(content.signatures.size(), 1);
     const double width = (layout.contentWidth() - kColumnGap * double(count - 1)) / double(count);
+    std::size_t ownLines = 0;
+    for (const RecordSignature& signature : content.signatures)
+        ownLines = std::max(ownLines, signature.ownLines.size());
+    // Every party's lines: its own, blanks to the most any has, then those all share.
+    const auto linesOf = [&](const RecordSignature& signature) {
+        std::vector<std::string> lines = signature.ownLines;
+        lines.resize(ownLines);
+        lines.insert(lines.end(), content.signatureLines.begin(), content.signatureLines.end());
+        return lines;
+    };
     std::vector<WrappedCell> blocks;
     double height = 0;
     for (const RecordSignature& signature : content.signatures) {
-        WrappedCell block = layout.wrapped({wordsLine(signature.role)}, width,
-                                           [](const RecordLine&) { return TextStyle::Bold; });
+        WrappedCell block = layout.wrapped({wordsLine(signature.role)}, width, bold);
         std::vector<RecordLine> names;
         for (const std::string& name : signature.names)
             names.push_back(wordsLine(name));
-        for (WrappedLine& line :
-             layout.wrapped(names, width, [](const RecordLine&) { return TextStyle::Body; }))
+        for (WrappedLine& line : layout.wrapped(names, width, body))
             block.push_back(std::move(line));
         blocks.push_back(std::move(block));
         height = std::max(height, layout.height(blocks.back()));
     }
-    const double total = height + kSignLine * double(content.signatureLines.size());
+    const double lines = kSignLine * double(ownLines + content.signatureLines.size());
     layout.advance(2 * kGap);
-    layout.ensure(total);
-    const double top = layout.y();
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const double x = left + double(i) * (width + kColumnGap);
-        layout.place(blocks[i], x, top);
-        double y = top + height;
-        for (const std::string& line : content.signatureLines) {
-            y += kSignLine;
-            const double textTop = y - layout.lineHeight(TextStyle::Body);
-            layout.text(line + ":", TextStyle::Body, Tone::Plain, x, textTop);
-            layout.rule(x, y, x + width - kRuleInset, y);
+    if (height + lines <= layout.bodyHeight()) {
+        layout.ensure(height + lines);
+        const double top = layout.y();
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const double x = left + double(i) * (width + kColumnGap);
+            layout.place(blocks[i], x, top);
+            signLines(layout, linesOf(content.signatures[i]), x, top + height, width);
         }
+        layout.advance(height + lines);
+        return;
     }
-    layout.advance(total);
+    const double whole = layout.contentWidth();
+    for (const RecordSignature& signature : content.signatures) {
+        const WrappedCell role = layout.wrapped({wordsLine(signature.role)}, whole, bold);
+        const double roleHeight = layout.height(role);
+        layout.ensure(roleHeight);
+        layout.place(role, left, layout.y());
+        layout.advance(roleHeight);
+        std::vector<RecordLine> names;
+        for (const std::string& name : signature.names)
+            names.push_back(wordsLine(name));
+        for (const WrappedLine& line : layout.wrapped(names, whole, body)) {
+            layout.ensure(layout.lineHeight(line.style));
+            layout.text(line.text, line.style, line.tone, left, layout.y());
+            layout.advance(layout.lineHeight(line.style));
+        }
+        const std::vector<std::string> own = linesOf(signature);
+        const double fill = kSignLine * double(own.size());
+        if (!layout.ensure(fill)) {
+            // Over on a new page: the role again, so the lines say whose they are.
+            layout.ensure(roleHeight + fill);
+            layout.place(role, left, layout.y());
+            layout.advance(roleHeight);
+        }
+        signLines(layout, own, left, layout.y(), width);
+        layout.advance(fill + 2 * kGap);
+    }
 }
 
-// The header and "strona k z N" on each page, once N is known.
+// The header, the draft's mark and the copy's party above the body, and
+// the record's code and "strona k z N" below it, once N is known.
 void headersAndFooters(std::vector<LaidPage>& pages, const RecordContent& content,
-                       const TextMeasure& measure, const PageFrame& frame)
+                       const std::string& copy, const TextMeasure& measure,
+                       const PageFrame& frame)
 {
     const double width = frame.right() - frame.margin;
+    std::string marks = content.draftMark;
+    if (!copy.empty())
+        marks += (marks.empty() ? "" : " · ") + copy;
+    const double marksWidth = marks.empty() ? 0 : measure.width(marks, TextStyle::SmallBold) + 8;
     const std::vector<std::string> header =
-        wrapLine(wordsLine(content.title + ": " + content.site + ", " + content.date), width,
-                 TextStyle::Small, measure);
+        wrapLine(wordsLine(content.title + ": " + content.site + ", " + content.date),
+                 width - marksWidth, TextStyle::Small, measure);
     const double lineHeight = measure.lineHeight(TextStyle::Small);
     for (std::size_t k = 0; k < pages.size(); ++k) {
         LaidPage& page = pages[k];
-        double y = frame.top - 10 - lineHeight * 2;
+        const double top = frame.top - 10 - lineHeight * 2;
+        double y = top;
         for (std::size_t i = 0; i < std::min<std::size_t>(header.size(), 2); ++i, y += lineHeight)
             page.texts.push_back({header[i], TextStyle::Small, Tone::Note, frame.margin, y});
+        if (!marks.empty())
+            page.texts.push_back({marks, TextStyle::SmallBold,
+                                  content.draftMark.empty() ? Tone::Plain : Tone::Fault,
+                                  frame.right() - marksWidth + 8, top});
         page.rules.push_back(
             {frame.margin, frame.top - 6, frame.right() - kRuleInset, frame.top - 6});
+        const double footerY = frame.height - frame.bottom + 16;
+        // In the fixed face: no ligature joins two letters of a code to be typed.
+        if (!content.code.empty())
+            page.texts.push_back(
+                {"kod: " + content.code, TextStyle::Display, Tone::Note, frame.margin, footerY});
         const std::string footer =
             "strona " + std::to_string(k + 1) + " z " + std::to_string(pages.size());
         page.texts.push_back({footer, TextStyle::Small, Tone::Plain,
-                              (frame.width - measure.width(footer, TextStyle::Small)) / 2,
-                              frame.height - frame.bottom + 16});
+                              frame.right() - measure.width(footer, TextStyle::Small), footerY});
     }
 }
 
@@ -390,12 +494,20 @@ std::vector<std::string> wrapLine(const RecordLine& line, double width, TextStyl
 }
 
 std::vector<LaidPage> layoutRecord(const RecordContent& content, const TextMeasure& measure,
-                                   const PageFrame& frame)
+                                   const PageFrame& frame, const std::string& copy)
 {
     Layout layout(measure, frame);
     const double left = frame.margin;
     const double width = layout.contentWidth();
     titleAndFacts(layout, content, measure, left);
+    if (!content.smallPrint.empty()) {
+        layout.advance(4);
+        paragraphs(layout, content.smallPrint, left, width);
+    }
+    if (!content.outcome.empty()) {
+        heading(layout, content.outcomeHeading, left, layout.lineHeight(TextStyle::Body));
+        paragraphs(layout, content.outcome, left, width);
+    }
     table(layout, content, left);
     layout.advance(4);
     paragraphs(layout, content.okMeaning, left, width);
@@ -407,7 +519,7 @@ std::vector<LaidPage> layoutRecord(const RecordContent& content, const TextMeasu
     }
     signatures(layout, content, left);
     std::vector<LaidPage> pages = layout.take();
-    headersAndFooters(pages, content, measure, frame);
+    headersAndFooters(pages, content, copy, measure, frame);
     return pages;
 }
 

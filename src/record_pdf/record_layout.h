@@ -59,12 +59,16 @@ struct PageFrame {
 // a footer "strona k z N" on every page (N the pages laid out), the table's
 // head on each page it runs over, no table row across two pages (a row
 // too tall for a page under the head throws UserError naming its plan
-// row: cut, it would lose its foot), the headings kept
-// with what follows them, the signatures whole. Every text wraps inside its
-// column between values; a value wider than its column alone is broken
-// between characters. Nothing is placed past the right margin.
+// row: cut, it would lose its foot), the headings kept with what follows
+// them. Details, notes and signature blocks go on over pages, never cut:
+// what still would fall below a page's body throws UserError. Every text
+// wraps inside its column between values; a value wider than its column
+// alone is broken between characters with a hyphen. Nothing is placed
+// past the right margin.
+// `copy` names the party a copy is for, on each of its pages; empty: one
+// copy, unmarked.
 std::vector<LaidPage> layoutRecord(const RecordContent& content, const TextMeasure& measure,
-                                   const PageFrame& frame = {});
+                                   const PageFrame& frame = {}, const std::string& copy = {});
 
 // The lines `line` takes in `width`.
 std::vector<std::string> wrapLine(const RecordLine& line, double width, TextStyle style,

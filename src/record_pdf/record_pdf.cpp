@@ -139,10 +139,16 @@ std::string recordPdf(const RecordContent& content)
         writer.setPageOrientation(QPageLayout::Portrait);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(1200);
-        writer.setTitle(QString::fromStdString(content.title + ": " + content.site));
+        // The code in the document's information too: read back by verify.
+        writer.setTitle(QString::fromStdString(content.title + ": " + content.site +
+                                               (content.code.empty() ? "" : ", kod " + content.code)));
         writer.setCreator(QString::fromStdString("tarnellcd " + programVersion()));
         const PdfMeasure measure(writer);
-        const std::vector<LaidPage> pages = layoutRecord(content, measure);
+        std::vector<LaidPage> pages;
+        for (const std::string& copy :
+             content.copies.empty() ? std::vector<std::string>{""} : content.copies)
+            for (LaidPage& page : layoutRecord(content, measure, {}, copy))
+                pages.push_back(std::move(page));
         const double scale = writer.resolution() / 72.0;
         QPainter painter(&writer);
         for (std::size_t i = 0; i < pages.size(); ++i) {

@@ -1,34 +1,38 @@
 #include "site/record_content.h"
 
 #include "site/row_state.h"
+#include "site/site_audit.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
 
 namespace tarnellcd {
 namespace {
 
 constexpr std::string_view kTitle = "Protokół uruchomienia i przekazania";
 constexpr std::string_view kNotGiven = "nie podano";
+constexpr std::string_view kDraftMark = "PROJEKT — nie do podpisu";
 
 constexpr std::string_view kOkMeaning =
-    "Ustawienia i wyświetlacz to to, co dziennik zapisał jako wysłane. „OK” znaczy: po zapisie "
-    "sterownik odpowiedział pod nowym adresem co najmniej 6 bajtami, dwa razy tak samo. To nie "
-    "jest odczyt ustawień: sterownik nie odsyła tego, co ma zapisane.";
+    "W kolumnach „Wysłane ustawienia” i „Wysłane teksty wyświetlacza” jest to, co dziennik "
+    "uruchomienia zapisał jako wysłane do sterownika. „OK” znaczy: po zapisie sterownik "
+    "odpowiedział pod nowym adresem, dwa razy tak samo. Nie jest to odczyt ustawień: sterownik "
+    "nie odsyła tego, co ma zapisane.";
 constexpr std::string_view kAuditChecks =
-    "Sprawdzenie linii sprawdza, które adresy odpowiadają na połączonej linii: każdy adres planu "
-    "odpowiada sam, żadnego nie brak i nie odpowiada żaden spoza planu.";
+    "Sprawdzenie linii ustala, które adresy odpowiadają na podłączonej linii: czy odpowiada "
+    "każdy adres planu, każdy jednym sterownikiem, i czy nie odpowiada żaden adres spoza planu.";
 constexpr std::string_view kAuditDoesNotCheck =
-    "Nie sprawdza ustawień, które sterowniki mają zapisane (czasów, potwierdzenia, "
+    "Nie obejmuje ustawień zapisanych w sterownikach (czasów, potwierdzenia, tekstów "
     "wyświetlacza): sterownik ich nie odsyła.";
 
 const RecordColumn kColumns[] = {
-    {"Wiersz", 8},
-    {"Nazwa", 18},
-    {"Adres", 8},
-    {"Wysłane ustawienia", 21},
-    {"Wysłany wyświetlacz", 20},
-    {"Wynik", 13},
-    {"Czas", 12},
+    {"Wiersz planu", 7},
+    {"Nazwa", 17},
+    {"Adres", 6},
+    {"Wysłane ustawienia", 37},
+    {"Wysłane teksty wyświetlacza", 16},
+    {"Wynik", 17},
 };
 
 struct StateWords {
@@ -39,50 +43,199 @@ struct StateWords {
 
 constexpr StateWords kStateWords[] = {
     {RowState::ToDo, "nie uruchomiono", false},
-    {RowState::Started, "rozpoczęty i nieukończony", false},
+    {RowState::Started, "przerwany w trakcie", false},
     {RowState::Done, "", true},
     {RowState::Changed, "OK, ale zmieniony w planie po uruchomieniu", false},
     {RowState::Failed, "", false},
-    {RowState::Skipped, "", false},
+    {RowState::Skipped, "pominięty", false},
 };
 
-const JournalEntry* lastEntry(const std::vector<JournalEntry>& journal, int row)
+const StateWords& wordsOf(RowState state)
 {
-    const auto found = std::find_if(journal.rbegin(), journal.rend(),
-                                    [row](const JournalEntry& entry) { return entry.row == row; });
-    return found == journal.rend() ? nullptr : &*found;
+    for (const StateWords& words : kStateWords)
+        if (words.state == state)
+            return words;
+    return kStateWords[0];
 }
 
-// The settings as the journal holds them, "adres 3, bramka 7,5 s, ...":
-// each setting with its comma is one value.
-RecordLine settingsLine(const std::string& text)
+constexpr const char* kMonths[] = {"stycznia", "lutego",   "marca",    "kwietnia",
+                                   "maja",     "czerwca",  "lipca",    "sierpnia",
+                                   "września", "października", "listopada", "grudnia"};
+
+struct Moment {
+    int year = 0, month = 0, day = 0;
+    std::string clock; // "18:40"
+};
+
+// A journal's time, "2027-01-03 18:40:12"; nothing when it is not one.
+std::optional<Moment> momentOf(const std::string& time)
 {
-    RecordLine line;
+    Moment moment;
+    char dash1 = 0, dash2 = 0;
+    int hour = 0, minute = 0;
+    if (std::sscanf(time.c_str(), "%4d%c%2d%c%2d %2d:%2d", &moment.year, &dash1, &moment.month,
+                    &dash2, &moment.day, &hour, &minute) != 7 ||
+        dash1 != '-' || dash2 != '-' || moment.month < 1 || moment.month > 12)
+        return std::nullopt;
+    char clock[8];
+    std::snprintf(clock, sizeof clock, "%02d:%02d", hour % 100, minute % 100);
+    moment.clock = clock;
+    return moment;
+}
+
+// "3 stycznia 2027, 18:40"; a time that is not the journal's, as it stands.
+std::string spokenTime(const std::string& time)
+{
+    const std::optional<Moment> moment = momentOf(time);
+    if (!moment)
+        return time;
+    return std::to_string(moment->day) + " " + kMonths[moment->month - 1] + " " +
+           std::to_string(moment->year) + ", " + moment->clock;
+}
+
+// "3.01.2027 18:40", for a table's cell.
+std::string cellTime(const std::string& time)
+{
+    const std::optional<Moment> moment = momentOf(time);
+    if (!moment)
+        return time;
+    char date[16];
+    std::snprintf(date, sizeof date, "%d.%02d.%04d", moment->day % 100, moment->month % 100,
+                  moment->year % 10000);
+    return std::string(date) + " " + moment->clock;
+}
+
+// "18:40" when `time` falls on the day of `day`, "3.01.2027 18:40" otherwise.
+std::string clockOn(const std::string& time, const std::string& day)
+{
+    const std::optional<Moment> a = momentOf(time);
+    const std::optional<Moment> b = momentOf(day);
+    if (a && b && a->year == b->year && a->month == b->month && a->day == b->day)
+        return a->clock;
+    return cellTime(time);
+}
+
+bool startsWith(const std::string& text, std::string_view part) { return text.rfind(part, 0) == 0; }
+
+// The settings as the journal holds them, "adres 3, bramka 7,5 s, ...", in
+// two lines: the times, then the rest. The address is the row's own (its
+// column shows it); the delay is in the controller's units, said.
+RecordCell settingsCell(const std::string& text)
+{
+    RecordLine times;
+    RecordLine rest;
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t comma = text.find(", ", at);
-        const std::size_t end = comma == std::string::npos ? text.size() : comma + 1;
-        line.values.push_back(text.substr(at, end - at));
+        std::string part = text.substr(at, comma == std::string::npos ? std::string::npos
+                                                                      : comma - at);
         at = comma == std::string::npos ? text.size() : comma + 2;
+        if (startsWith(part, "adres "))
+            continue;
+        if (startsWith(part, "opóźnienie ") && !part.ends_with(" j."))
+            part += " j.";
+        const bool time = startsWith(part, "bramka ") || startsWith(part, "alarm ") ||
+                          startsWith(part, "zamek ");
+        (time ? times : rest).values.push_back(part);
     }
-    return line;
+    RecordCell cell;
+    for (RecordLine* line : {&times, &rest}) {
+        for (std::size_t i = 0; i + 1 < line->values.size(); ++i)
+            line->values[i] += ",";
+        if (!line->values.empty())
+            cell.push_back(*line);
+    }
+    if (cell.size() == 2 && !cell[0].values.empty())
+        cell[0].values.back() += ",";
+    return cell;
+}
+
+// A row's entries, those of its address, in the journal's order.
+std::vector<const JournalEntry*> entriesOf(const PlanRow& row,
+                                           const std::vector<JournalEntry>& journal)
+{
+    std::vector<const JournalEntry*> entries;
+    const int address = addressByte(row.settings);
+    for (const JournalEntry& entry : journal)
+        if (entry.row != 0 && entry.address == address)
+            entries.push_back(&entry);
+    return entries;
+}
+
+// Each attempt of a row: an ending entry, or a start the run never ended.
+std::vector<const JournalEntry*> attemptsOf(const PlanRow& row,
+                                            const std::vector<JournalEntry>& journal)
+{
+    const std::vector<const JournalEntry*> entries = entriesOf(row, journal);
+    std::vector<const JournalEntry*> attempts;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i]->verdict != kJournalStarted || i + 1 == entries.size())
+            attempts.push_back(entries[i]);
+    return attempts;
+}
+
+std::string verdictWords(const JournalEntry& entry)
+{
+    if (entry.verdict == kJournalStarted)
+        return std::string(wordsOf(RowState::Started).text);
+    return entry.verdict;
+}
+
+// Beyond the last attempt: every one before it ("2 próby: 18:31 brak
+// odpowiedzi pod nowym adresem; 18:35 OK"), and a row set up again after
+// an OK said to be so, with both times.
+std::vector<RecordLine> historyLines(const std::vector<const JournalEntry*>& attempts)
+{
+    if (attempts.size() < 2)
+        return {};
+    const std::string& day = attempts.back()->time;
+    std::string said = std::to_string(attempts.size()) + (attempts.size() < 5 ? " próby:" : " prób:");
+    for (std::size_t i = 0; i < attempts.size(); ++i)
+        said += std::string(i ? ";" : "") + " " + clockOn(attempts[i]->time, day) + " " +
+                verdictWords(*attempts[i]);
+    std::vector<RecordLine> lines = {wordsLine(said, Tone::Note)};
+    std::vector<std::string> oks;
+    for (const JournalEntry* attempt : attempts)
+        if (attempt->verdict == kJournalDone)
+            oks.push_back(clockOn(attempt->time, day));
+    if (oks.size() >= 2 && attempts.back()->verdict == kJournalDone) {
+        std::string times;
+        for (const std::string& time : oks)
+            times += (times.empty() ? "" : ", ") + time;
+        lines.push_back(wordsLine("uruchomiony ponownie po OK (wymiana sterownika albo "
+                                  "powtórzenie): OK " + times,
+                                  Tone::Note));
+    }
+    return lines;
 }
 
 // What the journal says went out to the controller, never the plan's
 // values in its place. A run cut off, or an entry of an older journal, may
 // have sent the plan's values then, which no entry tells: said, never
 // guessed.
-std::vector<RecordCell> sentCells(const RecordLine& unknown, const RowStatus& status)
+std::vector<RecordCell> sentCells(const RowStatus& status)
 {
+    if (!status.last)
+        return {{wordsLine("—", Tone::Note)}, {wordsLine("—", Tone::Note)}};
+    // A display begun and cut off: only its lines are in doubt.
+    const bool displayCut = status.last->displayCut && status.last->sentKnown;
+    const RecordLine unknown =
+        status.moreMayHaveGone && !displayCut
+            ? wordsLine("później mogło pójść więcej: dziennik nie mówi co (przerwany zapis albo "
+                        "starszy dziennik)",
+                        Tone::Fault)
+            : RecordLine{};
     const bool untold = !unknown.values.empty();
+    const RecordLine nothing = wordsLine("nie wysłano", Tone::Fault);
     RecordCell settings;
     if (status.sent) {
-        settings.push_back(settingsLine(status.sent->settings));
-        settings.push_back(wordsLine("wysłano " + status.sent->time, Tone::Note));
+        settings = settingsCell(status.sent->settings);
+        if (status.sent != status.last)
+            settings.push_back(wordsLine("wysłano " + cellTime(status.sent->time), Tone::Note));
         if (untold)
             settings.push_back(unknown);
     } else {
-        settings.push_back(untold ? unknown : wordsLine("nic nie wysłano", Tone::Fault));
+        settings.push_back(untold ? unknown : nothing);
     }
     RecordCell display;
     if (status.displaySent) {
@@ -91,36 +244,31 @@ std::vector<RecordCell> sentCells(const RecordLine& unknown, const RowStatus& st
         if (untold)
             display.push_back(unknown);
     } else {
-        display.push_back(untold ? unknown : wordsLine("nie wysłano", Tone::Fault));
+        display.push_back(untold ? unknown : nothing);
     }
+    if (displayCut)
+        display.push_back(wordsLine("zapis tekstów przerwany: wyświetlacz może pokazywać tylko "
+                                    "ich część",
+                                    Tone::Fault));
     return {settings, display};
 }
 
 std::vector<RecordCell> controllerRow(const PlanRow& row, const std::vector<JournalEntry>& journal)
 {
     const RowStatus status = rowStatus(row, journal);
-    const RecordLine unknown = status.moreMayHaveGone
-                                   ? wordsLine("później mogło pójść więcej: dziennik nie mówi co "
-                                               "(przerwany zapis albo starszy dziennik)",
-                                               Tone::Fault)
-                                   : RecordLine{};
     std::vector<RecordCell> cells = {{wordsLine(std::to_string(row.row))},
                                      {wordsLine(rowName(row))},
                                      {wordsLine(std::to_string(addressByte(row.settings)))}};
-    for (RecordCell& cell : sentCells(unknown, status))
+    for (RecordCell& cell : sentCells(status))
         cells.push_back(std::move(cell));
-    RecordCell verdict;
-    RecordCell time;
-    for (const StateWords& words : kStateWords) {
-        if (words.state != status.state)
-            continue;
-        verdict.push_back(wordsLine(*words.text ? words.text : status.last->verdict,
-                                    words.good ? Tone::Good : Tone::Fault));
-        if (status.last)
-            time.push_back(wordsLine(status.last->time));
-    }
+    const StateWords& words = wordsOf(status.state);
+    RecordCell verdict = {wordsLine(*words.text ? words.text : status.last->verdict,
+                                    words.good ? Tone::Good : Tone::Fault)};
+    if (status.last)
+        verdict.push_back(wordsLine(cellTime(status.last->time), Tone::Note));
+    for (RecordLine& line : historyLines(attemptsOf(row, journal)))
+        verdict.push_back(std::move(line));
     cells.push_back(verdict);
-    cells.push_back(time);
     return cells;
 }
 
@@ -143,21 +291,134 @@ std::string portsUsed(const SiteRecord& record)
     return text;
 }
 
-std::vector<RecordLine> auditLines(const std::vector<JournalEntry>& journal)
+// Where the journal stands: its last audit, and whether it came after the
+// last row set up.
+struct JournalFacts {
+    const JournalEntry* audit = nullptr;
+    bool auditAfterLastOk = false;
+    bool anyOk = false;
+};
+
+JournalFacts journalFacts(const SiteRecord& record)
 {
-    std::vector<RecordLine> lines;
-    if (const JournalEntry* audit = lastEntry(journal, 0)) {
-        const bool matches = audit->verdict.rfind("zgodna", 0) == 0;
-        lines.push_back(
-            wordsLine(audit->time + ", port " + audit->port + ": linia " + audit->verdict,
-                      matches ? Tone::Good : Tone::Fault));
-    } else {
-        lines.push_back(wordsLine("Linii nie sprawdzono (tarnellcd-cli site audit albo "
-                                  "„Sprawdź linię” w oknie obiektu).",
-                                  Tone::Fault));
+    JournalFacts facts;
+    std::set<int> addresses;
+    for (const PlanRow& row : record.plan->rows)
+        addresses.insert(addressByte(row.settings));
+    for (const JournalEntry& entry : record.journal) {
+        if (entry.row == 0) {
+            facts.audit = &entry;
+            facts.auditAfterLastOk = true;
+        } else if (entry.verdict == kJournalDone && addresses.count(entry.address)) {
+            facts.anyOk = true;
+            facts.auditAfterLastOk = false;
+        }
     }
-    lines.push_back(wordsLine(std::string(kAuditChecks), Tone::Note));
-    lines.push_back(wordsLine(std::string(kAuditDoesNotCheck), Tone::Note));
+    return facts;
+}
+
+std::string rowNamed(const PlanRow& row)
+{
+    return "wiersz planu " + std::to_string(row.row) + ", " + rowName(row);
+}
+
+// "Sprawdzenie linii 3 stycznia 2027, 18:40: niezgodna z planem — nie
+// odpowiada adres 184 (wiersz planu 61, Furtka wschodnia)".
+RecordLine auditVerdict(const SiteRecord& record, const JournalFacts& facts)
+{
+    if (!facts.audit)
+        return wordsLine("Linii nie sprawdzono.", Tone::Fault);
+    const SiteAudit audit = auditFromEntry(*record.plan, *facts.audit);
+    const bool matches = startsWith(facts.audit->verdict, "zgodna");
+    std::string text = "Sprawdzenie linii " + spokenTime(facts.audit->time) + ": " +
+                       (matches ? "zgodna z planem" : "niezgodna z planem");
+    std::string differences;
+    for (const AuditLine& line : audit.lines) {
+        const std::string where = line.row ? " (" + rowNamed(*line.row) + ")" : "";
+        const std::string address = std::to_string(line.address);
+        std::string said;
+        switch (line.state) {
+        case AuditLine::State::Missing:
+            said = "nie odpowiada adres " + address + where;
+            break;
+        case AuditLine::State::Garbled:
+            said = "zniekształcona odpowiedź pod adresem " + address + where +
+                   ": dwa sterowniki pod jednym adresem?";
+            break;
+        case AuditLine::State::Unplanned:
+            said = "odpowiada adres " + address + " spoza planu";
+            break;
+        case AuditLine::State::Answers:
+            break;
+        }
+        if (!said.empty())
+            differences += (differences.empty() ? " — " : "; ") + said;
+    }
+    if (!matches && differences.empty()) // an entry whose summary names nothing readable
+        differences = " — " + facts.audit->verdict;
+    return wordsLine(text + differences + ".", matches ? Tone::Good : Tone::Fault);
+}
+
+std::string rowList(const std::vector<const PlanRow*>& rows)
+{
+    std::string text;
+    for (const PlanRow* row : rows)
+        text += (text.empty() ? "" : "; ") + rowNamed(*row);
+    return text;
+}
+
+// Page one's account: what was set up of how many, each row that was not
+// (named), the audit's verdict, and why it is a draft.
+std::vector<RecordLine> outcomeLines(const SiteRecord& record, const JournalFacts& facts,
+                                     const std::vector<std::string>& reasons)
+{
+    std::vector<const PlanRow*> failed, notDone, changed;
+    std::size_t done = 0;
+    for (const PlanRow& row : record.plan->rows) {
+        switch (rowStatus(row, record.journal).state) {
+        case RowState::Done:
+            ++done;
+            break;
+        case RowState::Changed:
+            changed.push_back(&row);
+            break;
+        case RowState::Failed:
+        case RowState::Started:
+            failed.push_back(&row);
+            break;
+        case RowState::ToDo:
+        case RowState::Skipped:
+            notDone.push_back(&row);
+            break;
+        }
+    }
+    const std::size_t total = record.plan->rows.size();
+    const bool whole = done == total;
+    std::vector<RecordLine> lines = {
+        wordsLine("Uruchomiono " + std::to_string(done) + " z " + std::to_string(total) +
+                      (total == 1 ? " sterownika." : " sterowników."),
+                  whole ? Tone::Good : Tone::Fault)};
+    const std::pair<const char*, const std::vector<const PlanRow*>*> groups[] = {
+        {"Nieudane", &failed},
+        {"Nie uruchomiono", &notDone},
+        {"Zmienione w planie po uruchomieniu (do uruchomienia ponownie)", &changed},
+    };
+    for (const auto& [label, rows] : groups)
+        if (!rows->empty())
+            lines.push_back(wordsLine(std::string(label) + ": " + std::to_string(rows->size()) +
+                                          " (" + rowList(*rows) + ").",
+                                      Tone::Fault));
+    lines.push_back(auditVerdict(record, facts));
+    if (!reasons.empty()) {
+        std::string why;
+        for (const std::string& reason : reasons)
+            why += (why.empty() ? "" : "; ") + reason;
+        lines.push_back(wordsLine(std::string(kDraftMark) + ": " + why + ".", Tone::Fault));
+    } else if (!whole || !facts.audit || !startsWith(facts.audit->verdict, "zgodna")) {
+        lines.push_back(wordsLine("Odbiorca może odebrać obiekt z zastrzeżeniami, wpisując je "
+                                  "przy swoim podpisie.",
+                                  Tone::Note));
+    }
     return lines;
 }
 
@@ -175,7 +436,61 @@ std::vector<std::string> present(std::initializer_list<std::string> names)
     return kept;
 }
 
+// The port, the program and the files the record was made from, in small
+// print: what a dispute may need, not what the client reads first.
+std::vector<RecordLine> smallPrintLines(const SiteRecord& record)
+{
+    const std::string ports = portsUsed(record);
+    std::vector<RecordLine> lines = {wordsLine(
+        "Program tarnellcd " + programVersion() + "; port: " +
+            (ports.empty() ? "dziennik nie wymienia portu" : ports) + ".",
+        Tone::Note)};
+    if (record.proof) {
+        const RecordProof& proof = *record.proof;
+        // The hashes in the fixed face, each a line of its own, read as printed.
+        lines.push_back(wordsLine("Plan: plik " + proof.planFile + ".", Tone::Note));
+        lines.push_back({{"SHA-256 " + proof.planSha256}, Tone::Note, true});
+        lines.push_back(wordsLine("Dziennik: plik " + proof.journalFile + ", " +
+                                      std::to_string(proof.journalLength) + " B.",
+                                  Tone::Note));
+        lines.push_back({{"SHA-256 " + proof.journalSha256}, Tone::Note, true});
+    }
+    return lines;
+}
+
 } // namespace
+
+std::string recordFileName(const std::string& planFile, const std::string& number,
+                           std::string_view extension)
+{
+    const std::size_t dot = planFile.rfind('.');
+    return planFile.substr(0, dot == 0 ? std::string::npos : dot) + "-protokół-" + number +
+           std::string(extension);
+}
+
+std::string recordCode(const RecordProof& proof)
+{
+    return proof.number + ":" + std::to_string(proof.journalLength) + ":" +
+           proof.planSha256.substr(0, 16) + ":" + proof.journalSha256.substr(0, 16);
+}
+
+std::vector<std::string> draftReasons(const SiteRecord& record)
+{
+    const JournalFacts facts = journalFacts(record);
+    std::vector<std::string> reasons;
+    if (record.journal.empty())
+        reasons.push_back("nie ma dziennika uruchomienia");
+    else if (!facts.anyOk)
+        reasons.push_back("żaden sterownik nie został uruchomiony");
+    if (facts.anyOk && !facts.auditAfterLastOk)
+        reasons.push_back(facts.audit ? "linii nie sprawdzono po ostatnim uruchomieniu"
+                                      : "linii nie sprawdzono");
+    if (record.details.installer.empty() && record.details.person.empty())
+        reasons.push_back("nie podano instalatora");
+    if (record.details.client.empty())
+        reasons.push_back("nie podano odbiorcy");
+    return reasons;
+}
 
 std::string programVersion() { return TARNELLCD_VERSION; }
 
@@ -192,31 +507,43 @@ RecordLine wordsLine(const std::string& text, Tone tone)
     return line;
 }
 
-RecordContent recordContent(const SiteRecord& record)
+RecordContent recordContent(const SiteRecord& record, int copies)
 {
     const SiteDetails& details = record.details;
+    const JournalFacts journal = journalFacts(record);
+    const std::vector<std::string> reasons = draftReasons(record);
     RecordContent content;
-    content.title = kTitle;
+    content.title = std::string(kTitle);
+    if (record.proof) {
+        content.number = record.proof->number;
+        content.code = recordCode(*record.proof);
+        content.title += " nr " + content.number;
+    }
     content.site = details.name.empty() ? record.planName : details.name;
-    content.date = record.date;
-    const std::string ports = portsUsed(record);
+    content.date = spokenTime(record.date);
+    if (!reasons.empty())
+        content.draftMark = kDraftMark;
     content.facts = {
         {"Adres obiektu", factLine(details.address)},
         {"Firma instalatora", factLine(details.installer)},
         {"Osoba uruchamiająca", factLine(details.person)},
         {"Odbiorca", factLine(details.client)},
-        {"Port",
-         ports.empty() ? wordsLine("dziennik nie wymienia portu", Tone::Note) : wordsLine(ports)},
-        {"Program", wordsLine("tarnellcd " + programVersion())},
-        {"Plan", wordsLine(record.planName)},
-        {"Sporządzono", wordsLine(record.date)},
+        {"Sporządzono", wordsLine(spokenTime(record.date))},
     };
+    if (copies == 2)
+        content.facts.push_back(
+            {"Egzemplarze", wordsLine("Sporządzono w dwóch jednobrzmiących egzemplarzach, po "
+                                      "jednym dla każdej ze stron.")});
+    content.smallPrint = smallPrintLines(record);
+    content.outcomeHeading = "Wynik";
+    content.outcome = outcomeLines(record, journal, reasons);
     content.columns.assign(std::begin(kColumns), std::end(kColumns));
     for (const PlanRow& row : record.plan->rows)
         content.rows.push_back(controllerRow(row, record.journal));
     content.okMeaning = {wordsLine(std::string(kOkMeaning), Tone::Note)};
     content.auditHeading = "Sprawdzenie linii";
-    content.audit = auditLines(record.journal);
+    content.audit = {wordsLine(std::string(kAuditChecks), Tone::Note),
+                     wordsLine(std::string(kAuditDoesNotCheck), Tone::Note)};
     content.notesHeading = "Uwagi";
     std::size_t at = 0;
     while (at < details.notes.size()) {
@@ -225,10 +552,14 @@ RecordContent recordContent(const SiteRecord& record)
         at = end + 1;
     }
     content.signatures = {
-        {"Przekazał (instalator)", present({details.installer, details.person})},
-        {"Odebrał (odbiorca)", present({details.client})},
+        {"Przekazał (instalator)", present({details.installer, details.person}), {}},
+        {"Odebrał (odbiorca)",
+         present({details.client}),
+         {"Odbieram bez zastrzeżeń / z zastrzeżeniami", "Zastrzeżenia"}},
     };
-    content.signatureLines = {"Miejscowość", "Data", "Podpis"};
+    content.signatureLines = {"Imię, nazwisko i funkcja", "Miejscowość", "Data", "Podpis"};
+    if (copies == 2)
+        content.copies = {"egzemplarz instalatora", "egzemplarz odbiorcy"};
     return content;
 }
 

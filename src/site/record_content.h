@@ -4,10 +4,33 @@
 #include "site/site_details.h"
 #include "site/site_plan.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tarnellcd {
+
+// What ties a record to the files it was made from: its number, and the
+// plan's and the journal's bytes as they were.
+struct RecordProof {
+    std::string number;      // "2027-01-03-1": the date and the plan's record sequence
+    std::string planFile;    // "plan.csv"
+    std::string journalFile; // "plan-dziennik.csv"
+    std::string planSha256;  // hex, lowercase
+    std::string journalSha256;
+    std::uintmax_t journalLength = 0; // bytes; the journal only grows
+};
+
+// What a record's footer carries, short enough to type from the paper:
+// "2027-01-03-1:18342:0123456789abcdef:fedcba9876543210" (the number, the
+// journal's length and 16 hex digits of each hash: plan's, journal's).
+std::string recordCode(const RecordProof& proof);
+
+// A record's file beside its plan: "plan.csv", "2027-01-03-1", ".pdf" give
+// "plan-protokół-2027-01-03-1.pdf".
+std::string recordFileName(const std::string& planFile, const std::string& number,
+                           std::string_view extension);
 
 // What the record to hand over is made from.
 struct SiteRecord {
@@ -16,6 +39,7 @@ struct SiteRecord {
     const SitePlan* plan = nullptr;
     std::vector<JournalEntry> journal;
     SiteDetails details;
+    std::optional<RecordProof> proof; // none: a page made without its files (a test's)
 };
 
 // How a text is shown: its colour's meaning.
@@ -41,20 +65,28 @@ struct RecordFact {
 };
 
 struct RecordSignature {
-    std::string role;               // "Przekazał (instalator)"
-    std::vector<std::string> names; // who signs, where the details say
+    std::string role;                  // "Przekazał (instalator)"
+    std::vector<std::string> names;    // who signs, where the details say
+    std::vector<std::string> ownLines; // lines only this party fills, before the shared ones
 };
 
 // The record's content, in Polish, as both the HTML page and the PDF show
-// it: a title with the site's name, the site's details, the port and the
-// program's version, a table of the controllers, what "OK" means, the
-// line's audit with what it checks and what it does not, the notes and two
-// signature blocks, each with its place, date and signature lines.
+// it: a title with the site's name, the site's details, in small print the
+// port, the program and the files with their hashes, the outcome (counts,
+// the rows not set up, the audit's verdict, why it is a draft), a table of
+// the controllers, what "OK" means, what the line's audit checks and what
+// it does not, the notes and two signature blocks, each with its lines.
 struct RecordContent {
-    std::string title; // "Protokół uruchomienia i przekazania"
+    std::string title; // "Protokół uruchomienia i przekazania nr …"
     std::string site;
     std::string date;
+    std::string number;    // empty: none
+    std::string code;      // on every page's foot; empty: none
+    std::string draftMark; // "PROJEKT — nie do podpisu" on every page; empty: to sign
     std::vector<RecordFact> facts;
+    std::vector<RecordLine> smallPrint;
+    std::string outcomeHeading;
+    std::vector<RecordLine> outcome;
     std::vector<RecordColumn> columns;
     std::vector<std::vector<RecordCell>> rows; // one cell per column
     std::vector<RecordLine> okMeaning;
@@ -64,12 +96,18 @@ struct RecordContent {
     std::vector<RecordLine> notes; // empty: no notes given
     std::vector<RecordSignature> signatures;
     std::vector<std::string> signatureLines; // "Miejscowość", "Data", "Podpis"
+    std::vector<std::string> copies;         // each copy's party; empty: one copy
 };
+
+// Why the record is a draft not to be signed, each reason in a few words;
+// empty: it may be signed.
+std::vector<std::string> draftReasons(const SiteRecord& record);
 
 // The program's version the record names (the build's project version).
 std::string programVersion();
 
-RecordContent recordContent(const SiteRecord& record);
+// `copies` 2: one copy for each party, each saying so.
+RecordContent recordContent(const SiteRecord& record, int copies = 1);
 
 // Words split at spaces, each a value of its own.
 RecordLine wordsLine(const std::string& text, Tone tone = Tone::Plain);

@@ -2,6 +2,7 @@
 
 #include "settings/path_text.h"
 #include "site/journal_system.h"
+#include "site/record_identity.h"
 #include "site/site_details.h"
 
 #include <cwctype>
@@ -59,14 +60,16 @@ bool isOurRecord(std::string_view bytes)
 
 std::optional<std::string> recordOutputRefusal(const std::vector<fs::path>& outputs,
                                                const fs::path& plan, const fs::path& journal,
-                                               const FileReader& read)
+                                               const std::string& code, const FileReader& read)
 {
     const std::vector<std::pair<fs::path, const char*>> kept = {
         {plan, "to plan obiektu"},
         {journal, "to dziennik obiektu"},
         {lockPath(journal), "to blokada dziennika"},
         {detailsBeside(plan), "to dane obiektu do protokołu"},
+        {recordSequenceBeside(plan), "to numeracja protokołów obiektu"},
     };
+    const std::optional<RecordCode> made = parseRecordCode(code);
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const fs::path& output = outputs[i];
         for (std::size_t j = 0; j < i; ++j)
@@ -87,6 +90,15 @@ std::optional<std::string> recordOutputRefusal(const std::vector<fs::path>& outp
             return utf8FromPath(output) +
                    ": ten plik już jest i nie jest protokołem tego programu; podaj inną nazwę "
                    "(nic nie zapisano)";
+        // A signed paper's file is replaced only by the same record made again.
+        const std::optional<std::string> codeThere = recordCodeIn(there.bytes);
+        const std::optional<RecordCode> was = codeThere ? parseRecordCode(*codeThere) : std::nullopt;
+        if (made && (!was || was->number != made->number))
+            return utf8FromPath(output) + ": to " +
+                   (was ? "protokół nr " + was->number : std::string("wcześniejszy protokół")) +
+                   ", a ten ma nr " + made->number +
+                   "; protokół nie zastępuje innego, który mógł zostać podpisany: podaj inną "
+                   "nazwę (nic nie zapisano)";
     }
     return std::nullopt;
 }

@@ -19,11 +19,13 @@ bool isOurRecord(std::string_view bytes);
 // itself, a file the program keeps beside it (its journal, the journal's
 // lock, the site's details), and any existing file that is not a record
 // this program made, told by what it holds, not by its name: writing there
-// would lose the person's file. Names are compared as the system resolves
-// them (relative or absolute, through links; on Windows, in any case).
+// would lose the person's file; with a record's `code`, also a record of
+// another number (or of none), which may have been signed. Names are
+// compared as the system resolves them (relative or absolute, through
+// links; on Windows, in any case).
 std::optional<std::string> recordOutputRefusal(const std::vector<std::filesystem::path>& outputs,
                                                const std::filesystem::path& plan,
                                                const std::filesystem::path& journal,
-                                               const FileReader& read);
+                                               const std::string& code, const FileReader& read);
 
 } // namespace tarnellcd

@@ -20,6 +20,12 @@ struct SiteDetails {
     std::string client;    // who takes the site over
     std::string notes;
     bool operator==(const SiteDetails&) const = default;
+    // Every field a record names is given (the notes may stay empty).
+    bool complete() const
+    {
+        return !name.empty() && !address.empty() && !installer.empty() && !person.empty() &&
+               !client.empty();
+    }
 };
 
 // A details file that exists but cannot be read or is damaged; the message

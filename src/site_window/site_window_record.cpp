@@ -1,13 +1,9 @@
 // The site window's record, the site's details it asks for, and the guide.
-#include "record_pdf/record_pdf.h"
-#include "settings/files_together.h"
+#include "protocol/errors.h"
+#include "record_pdf/record_maker.h"
 #include "settings/path_text.h"
-#include "settings/profile_file.h"
-#include "site/file_bytes.h"
 #include "site/journal_file.h"
-#include "site/record_outputs.h"
 #include "site/site_details.h"
-#include "site/site_report.h"
 #include "site_window/guide_place.h"
 #include "site_window/qt_text.h"
 #include "site_window/site_details_dialog.h"
@@ -18,17 +14,6 @@
 #include <QUrl>
 
 namespace tarnellcd {
-namespace {
-
-// The record beside the plan: plan.csv gives plan-protokół.pdf and .html.
-std::filesystem::path recordBeside(const std::filesystem::path& plan, const char* extension)
-{
-    std::filesystem::path record = plan.stem();
-    record += pathFromUtf8(std::string("-protokół") + extension);
-    return plan.parent_path() / record;
-}
-
-} // namespace
 
 bool SiteWindow::editDetails()
 {
@@ -57,7 +42,7 @@ bool SiteWindow::editDetails()
 void SiteWindow::makeRecord()
 {
     const std::filesystem::path plan = m_state.planPath();
-    // The details are asked for once, before the first record.
+    // The details asked for before a record where any is missing.
     std::optional<SiteDetails> details;
     try {
         details = readSiteDetails(detailsBeside(plan));
@@ -65,7 +50,7 @@ void SiteWindow::makeRecord()
         say(error.what());
         return;
     }
-    if (!details) {
+    if (!details || !details->complete()) {
         if (!editDetails())
             return;
         // The dialog took its time: the plan and the line are looked at again.
@@ -75,42 +60,33 @@ void SiteWindow::makeRecord()
         }
         details = readSiteDetails(detailsBeside(plan));
     }
-    const JournalFile file(journalBeside(plan));
-    const std::filesystem::path html = recordBeside(plan, ".html");
-    const std::filesystem::path pdf = recordBeside(plan, ".pdf");
-    if (const auto refused = recordOutputRefusal({pdf, html}, plan, file.path(), readFileBytes)) {
-        say(*refused);
-        return;
-    }
-    Journal journal;
+    RecordRequest request;
+    request.plan = plan;
+    request.journal = journalBeside(plan);
+    request.details = details.value_or(SiteDetails{});
+    request.copies = 2; // one for each party
+    request.now = journalTime();
+    MadeRecord made;
     try {
-        journal = file.read();
-    } catch (const UserError& error) {
-        say(error.what()); // the journal cannot be read: no record
-        return;
-    }
-    const SiteRecord record{utf8FromPath(plan.stem()), journalTime(), &m_state.plan(),
-                            journal.entries, details.value_or(SiteDetails{})};
-    // Both made before either is written: a record that cannot be laid out,
-    // or a file that cannot be written (a PDF a viewer holds open), leaves
-    // the folder as it was.
-    try {
-        writeFilesTogether(
-            {{pdf, recordPdf(recordContent(record))}, {html, siteRecordHtml(record)}});
+        made = makeSiteRecord(request);
     } catch (const FilesNotWritten& error) {
-        std::string left;
-        for (const std::filesystem::path& path : error.notPutBack())
-            left += (left.empty() ? "" : ", ") + utf8FromPath(path);
-        say("Nie można zapisać " + utf8FromPath(error.path()) +
-            (left.empty() ? ": protokołu nie zapisano."
-                          : ": nie dało się przywrócić poprzedniej postaci: " + left + "."));
+        say(recordNotWrittenText(error)); // a PDF a viewer holds open: nothing written
         return;
     } catch (const UserError& error) {
-        // A row too tall for a page: nothing was written.
+        // Refused, or cannot be laid out, or the journal cannot be read:
+        // nothing was written.
         say(error.what());
         return;
     }
-    say("Protokół zapisany: " + utf8FromPath(pdf));
+    const std::filesystem::path& pdf = made.written.front();
+    std::string said = "Protokół nr " + made.number + " zapisany: " + utf8FromPath(pdf);
+    if (!made.draftReasons.empty()) {
+        std::string why;
+        for (const std::string& reason : made.draftReasons)
+            why += (why.empty() ? "" : "; ") + reason;
+        said += ". PROJEKT, nie do podpisu: " + why + ".";
+    }
+    say(said);
     QDesktopServices::openUrl(QUrl::fromLocalFile(textOf(pdf)));
 }
 

@@ -190,11 +190,6 @@ TEST(SiteReport, RefusesADetailsFileItCannotReadAndKeepsIt)
             EXPECT_EQ(fileText(kept), c.bytes) << c.name;
         }
     }
-    const ProgramResult nothing =
-        cli({"site", "report", planFile("bez.csv", "adres\n3\n").string()});
-    EXPECT_EQ(nothing.exitCode, 2);
-    EXPECT_NE(nothing.err.find("podaj --pdf OUT, --html OUT albo oba"), std::string::npos)
-        << nothing.err;
 }
 
 // A record that cannot be made changes nothing: with its journal not to

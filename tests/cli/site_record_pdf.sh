@@ -6,8 +6,11 @@
 # count is the N of every footer and page k says "strona k z N"; every row
 # is there once, each of its texts on one page; the table's head on every
 # page with rows, and nothing but the footer below the body; values whole
-# ("bramka 7,5 s", "1->0"); the fonts the program carries embedded, and no
-# other; and no ink past the right margin of any page drawn at 72 dpi.
+# ("bramka 7,5 s", "1->0") and each row's settings in two lines; the
+# record's code in every footer; the fonts the program carries embedded,
+# and no other; and no ink past the right margin of any page drawn at 72
+# dpi. A site whose details and notes are 1,500 words each: every word
+# there, in order, and both parties' lines to sign.
 # Usage: site_record_pdf.sh TARNELLCD_CLI   (exit 77: no poppler-utils or ImageMagick)
 set -euo pipefail
 cli=$1
@@ -60,7 +63,8 @@ check() {
     # Below the body (20 mm above the foot) only the footer is written.
     below=$(pdftotext -bbox -f "$k" -l "$k" "$pdf" - |
       sed -n 's/.*yMax="\([0-9.]*\)">\(.*\)<\/word>/\1 \2/p' | awk '$1 > 785.3 {printf "%s ", $2}')
-    [ "$below" = "strona $k z $pages " ] || fail "$rows rows: page $k has below its body: \"$below\""
+    [[ "$below" =~ ^kod:\ [0-9-]+:[0-9]+:[0-9a-f]{16}:[0-9a-f]{16}\ strona\ $k\ z\ $pages\ $ ]] ||
+      fail "$rows rows: page $k has below its body: \"$below\" (only the code and the page)"
     if grep -q 'POCZ' "$dir/page-$k.txt"; then
       grep -q 'Wysłane' "$dir/page-$k.txt" && grep -q 'Wynik' "$dir/page-$k.txt" ||
         fail "$rows rows: page $k holds rows without the table's head"
@@ -76,12 +80,14 @@ check() {
       fail "$rows rows: row $r split: its name begins on page $first, ends on $last, its display on $display"
   done
   pdftotext -layout "$pdf" "$dir/all.txt"
-  for value in 'bramka 7,5 s' 'potwierdzenie 1->0'; do
+  # Two lines a row's settings: the times, then the rest, each read whole.
+  for value in 'bramka 7,5 s, alarm 8,0 s, zamek 1,0 s,' 'opóźnienie 210 j., potwierdzenie 1->0'; do
     [ "$(grep -c -- "$value" "$dir/all.txt")" -eq "$rows" ] ||
       fail "$rows rows: \"$value\" read whole $(grep -c -- "$value" "$dir/all.txt") times, not $rows"
   done
   for shown in 'Podpis:' 'Odebrał (odbiorca)' 'Przekazał (instalator)' 'Wspólnota' 'zgodna z planem' \
-    'Nie sprawdza ustawień' '/dev/ttyUSB0' 'tarnellcd 1'; do
+    'Nie obejmuje ustawień' '/dev/ttyUSB0' 'tarnellcd 1' "Uruchomiono $((10#$rows)) z $((10#$rows)) sterowników" \
+    'Odbieram bez zastrzeżeń'; do
     grep -qF -- "$shown" "$dir/all.txt" || fail "$rows rows: the record lacks \"$shown\""
   done
   # A4 at 72 dpi is 595 px wide; the right margin (15 mm) begins at 552.8.
@@ -98,3 +104,28 @@ make_site "$work/three" 3
 make_site "$work/sixty" 60
 check "$work/three" 3
 check "$work/sixty" 60
+
+# words N PREFIX: N numbered words, "PREFIX1 PREFIX2 ...", some long
+# enough to be broken within.
+words() { seq 1 "$1" | awk -v p="$2" '{printf "%s%s%s ", p, $1, ($1 % 97 == 0 ? "Bardzodługiesłowobezprzerwyażpokoniecwiersza" : "")}'; }
+long=$work/long
+make_site "$long" 2
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 "$cli" site report "$long/plan.csv" \
+  --pdf "$long/record.pdf" --site-name "Osiedle" --installer "$(words 1500 inst)" \
+  --client "$(words 1500 odb)" --notes "$(words 1500 uw)" >/dev/null 2>"$long/err" ||
+  fail "long details: site report exited $?: $(cat "$long/err")"
+# The text as read, line-end hyphens joined, without the header, the footer and the draft's mark.
+pdftotext "$long/record.pdf" - | grep -v -e '^Protokół uruchomienia i przekazania nr .*: Osiedle' \
+  -e '^kod: ' -e '^strona [0-9]* z [0-9]*$' -e '^PROJEKT' -e '^Osiedle, [0-9]' |
+  awk '{ if (held != "") { $0 = held $0; held = "" } if ($0 ~ /[[:alnum:]]-$/) { held = substr($0, 1, length($0) - 1) } else print }' |
+  tr -s ' \n\f' '\n\n\n' >"$long/read"
+for prefix in inst odb uw; do
+  expected=$(words 1500 "$prefix" | tr ' ' '\n' | grep .)
+  # Each party's name shows twice (its detail and its signature block), the notes once.
+  got=$(grep -E "^$prefix[0-9]+" "$long/read" | awk -v n=1500 '{ if (seen[$0]++ == 0) print }')
+  [ "$got" = "$expected" ] ||
+    fail "long details: the words of \"$prefix\" are not all there in order: $(diff <(echo "$expected") <(echo "$got") | head -5)"
+done
+[ "$(grep -c '^Podpis:$' "$long/read")" -eq 2 ] || fail "long details: not both parties' \"Podpis:\" lines: $(grep -c '^Podpis:$' "$long/read")"
+grep -q '^Odbieram$' "$long/read" || fail "long details: the client's \"Odbieram bez zastrzeżeń\" line is missing"
+echo "site_record_pdf: 1,500-word details and notes whole, in order, both signature blocks there"

@@ -35,7 +35,8 @@ struct WrapCase {
 class WrapLine : public testing::TestWithParam<WrapCase> {};
 
 // Lines break between values only; a value alone too wide for its column
-// is broken between characters, never past the width.
+// is broken between characters with a hyphen where one fits, never past
+// the width.
 TEST_P(WrapLine, BreaksBetweenValues)
 {
     const WrapCase& c = GetParam();
@@ -52,8 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
                  20,
                  {"zamek 1,0 s,", "potwierdzenie 1->0"}},
         WrapCase{"seconds_kept_whole", {"bramka", "7,5 s"}, 8, {"bramka", "7,5 s"}},
-        WrapCase{"too_wide_alone", {"ab", "WWWWWWWWWW"}, 4, {"ab", "WWWW", "WWWW", "WW"}},
-        WrapCase{"letters_not_cut", {"łąka"}, 3, {"ł", "ąk", "a"}},
+        WrapCase{"too_wide_alone", {"ab", "WWWWWWWWWW"}, 4, {"ab", "WWW-", "WWW-", "WWWW"}},
+        WrapCase{"letters_not_cut", {"łąka"}, 3, {"ł-", "ą-", "ka"}},
+        WrapCase{"no_room_for_a_hyphen", {"WWW"}, 1, {"W", "W", "W"}},
         WrapCase{"empty_line_kept", {}, 10, {""}}),
     [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
 
@@ -69,7 +71,7 @@ TEST(RecordLayout, PaginatesRowsWhole)
             name += " " + std::string(30, 'x');
         content.rows.push_back({{wordsLine(std::to_string(r))}, {wordsLine(name + " koniec")}});
     }
-    content.signatures = {{"Przekazał", {"Firma"}}, {"Odebrał", {}}};
+    content.signatures = {{"Przekazał", {"Firma"}, {}}, {"Odebrał", {}, {"Odbieram"}}};
     content.signatureLines = {"Data", "Podpis"};
     const PageFrame frame;
     const std::vector<LaidPage> pages = layoutRecord(content, ByteMeasure(), frame);

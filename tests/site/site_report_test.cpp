@@ -34,7 +34,7 @@ TEST(SiteRecord, EscapesEverythingThePlanAndTheJournalHold)
     JournalEntry entry = sentEntry(plan.rows.at(0));
     entry.time = "<i>";
     entry.verdict = "<img src=x>";
-    const std::string html = siteRecordHtml({"<Obiekt & Co>", "dziś", &plan, {entry}, {}});
+    const std::string html = siteRecordHtml({"<Obiekt & Co>", "dziś", &plan, {entry}, {}, {}});
     for (const char* markup : {"<script>", "<b>", "<i>", "<img", "<Obiekt"})
         EXPECT_EQ(html.find(markup), std::string::npos) << markup << " reached the page";
     EXPECT_NE(html.find("&lt;script&gt;x&lt;/script&gt; &amp; &#39;y&#39;"), std::string::npos);
@@ -51,19 +51,19 @@ TEST(SiteRecord, ShowsWhatTheJournalSaysWasSent)
     const SitePlan now =
         readPlan("nazwa;adres;bramka;linia1\nBrama;3;9;Dzień dobry\nFurtka;17;2;\n");
     const std::string html =
-        siteRecordHtml({"plan", "dziś", &now, {sentEntry(sent.rows.at(0))}, {}});
+        siteRecordHtml({"plan", "dziś", &now, {sentEntry(sent.rows.at(0))}, {}, {}});
     EXPECT_NE(html.find("bramka 7,5 s"), std::string::npos) << html;
     EXPECT_NE(html.find("Witamy"), std::string::npos);
     EXPECT_EQ(html.find("bramka 9,0 s"), std::string::npos) << "the plan's new value, never sent";
     EXPECT_EQ(html.find("Dzień dobry"), std::string::npos);
     EXPECT_NE(html.find("zmieniony w planie po uruchomieniu"), std::string::npos);
-    EXPECT_NE(html.find("nic nie wysłano"), std::string::npos) << "row 3 was never written";
-    EXPECT_NE(html.find("nie jest odczyt ustawień"), std::string::npos) << "what OK means";
+    EXPECT_NE(html.find("nie uruchomiono"), std::string::npos) << "row 3 was never written";
+    EXPECT_NE(html.find("Nie jest to odczyt ustawień"), std::string::npos) << "what OK means";
     // No reply at the new address: the settings went, the display did not.
     JournalEntry noReply = sentEntry(now.rows.at(0));
     noReply.verdict = "brak odpowiedzi pod nowym adresem";
     noReply.displaySent = false;
-    const std::string unanswered = siteRecordHtml({"plan", "dziś", &now, {noReply}, {}});
+    const std::string unanswered = siteRecordHtml({"plan", "dziś", &now, {noReply}, {}, {}});
     EXPECT_NE(unanswered.find("bramka 9,0 s"), std::string::npos) << unanswered;
     EXPECT_EQ(unanswered.find("Dzień dobry"), std::string::npos) << "a display never sent";
     // A run cut off, or an older journal's entry that does not say what
@@ -75,9 +75,9 @@ TEST(SiteRecord, ShowsWhatTheJournalSaysWasSent)
     older.verdict = "port nie przyjął danych albo linia zajęta";
     older.displaySent = false;
     older.sentKnown = false;
-    const std::string untold = siteRecordHtml({"plan", "dziś", &now, {older, started}, {}});
+    const std::string untold = siteRecordHtml({"plan", "dziś", &now, {older, started}, {}, {}});
     EXPECT_EQ(count(untold, "później mogło pójść więcej"), 4U) << untold;
-    EXPECT_EQ(untold.find("nic nie wysłano"), std::string::npos) << untold;
+    EXPECT_EQ(untold.find("nie wysłano"), std::string::npos) << untold;
 }
 
 } // namespace

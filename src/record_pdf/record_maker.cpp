@@ -1,0 +1,104 @@
+#include "record_pdf/record_maker.h"
+
+#include "language/translate.h"
+#include "protocol/errors.h"
+#include "record_pdf/record_pdf.h"
+#include "settings/path_text.h"
+#include "site/file_bytes.h"
+#include "site/journal_file.h"
+#include "site/plan_text.h"
+#include "site/record_content.h"
+#include "site/record_identity.h"
+#include "site/record_outputs.h"
+#include "site/sha256.h"
+#include "site/site_plan.h"
+#include "site/site_report.h"
+
+namespace tarnellcd {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file read whole; missing is empty where `missingIsEmpty`, else none.
+std::optional<std::string> bytesOf(const fs::path& path, bool missingIsEmpty)
+{
+    const FileBytes file = readFileBytes(path);
+    if (file.kind == FileBytes::Kind::Unreadable)
+        throw UserError(fill(tr_("cannot read {1}: {2}; nothing written"),
+                             {utf8FromPath(path), file.why}));
+    if (file.kind == FileBytes::Kind::Missing)
+        return missingIsEmpty ? std::optional<std::string>("") : std::nullopt;
+    return file.bytes;
+}
+
+} // namespace
+
+MadeRecord makeSiteRecord(const RecordRequest& request)
+{
+    const std::string planBytes = *bytesOf(request.plan, true);
+    const SitePlan plan = readPlan(planBytes);
+    if (!plan.clean())
+        throw UserError(fill(tr_("{1}: faults in the plan; no record made"),
+                             {utf8FromPath(request.plan)}));
+    const std::string journalBytes = *bytesOf(request.journal, true);
+    const Journal journal = readJournal(journalBytes);
+    const fs::path sequencePath = recordSequenceBeside(request.plan);
+    std::optional<RecordSequence> last;
+    if (const auto text = bytesOf(sequencePath, false))
+        last = readRecordSequence(*text, sequencePath);
+    const RecordSequence sequence =
+        nextRecord(last, sha256Hex(planBytes), sha256Hex(journalBytes), request.now);
+
+    const std::string planFile = utf8FromPath(request.plan.filename());
+    const RecordProof proof{sequence.number,         planFile,
+                            utf8FromPath(request.journal.filename()), sequence.planSha256,
+                            sequence.journalSha256,   journalBytes.size()};
+    std::optional<fs::path> pdf = request.pdf;
+    std::optional<fs::path> html = request.html;
+    if (!pdf && !html) {
+        const fs::path folder = request.plan.parent_path();
+        pdf = folder / pathFromUtf8(recordFileName(planFile, sequence.number, ".pdf"));
+        html = folder / pathFromUtf8(recordFileName(planFile, sequence.number, ".html"));
+    }
+    std::vector<fs::path> outputs;
+    for (const auto& output : {pdf, html})
+        if (output)
+            outputs.push_back(*output);
+    if (const auto refused = recordOutputRefusal(outputs, request.plan, request.journal,
+                                                 recordCode(proof), readFileBytes))
+        throw UserError(*refused);
+
+    const SiteRecord record{utf8FromPath(request.plan.stem()), request.now, &plan,
+                            journal.entries, request.details, proof};
+    MadeRecord made;
+    made.number = sequence.number;
+    made.numberAdvanced = !last || !(*last == sequence);
+    made.draftReasons = draftReasons(record);
+    made.damagedJournalLines = journal.damagedLines;
+    // Every file made before any is written; the PDF first, the sequence last.
+    std::vector<WholeFile> files;
+    if (pdf)
+        files.push_back({*pdf, recordPdf(recordContent(record, request.copies))});
+    if (html)
+        files.push_back({*html, siteRecordHtml(record, request.copies)});
+    made.written = outputs;
+    if (request.detailsChanged)
+        files.push_back({detailsBeside(request.plan), siteDetailsText(request.details)});
+    if (made.numberAdvanced)
+        files.push_back({sequencePath, recordSequenceText(sequence)});
+    writeFilesTogether(files);
+    return made;
+}
+
+std::string recordNotWrittenText(const FilesNotWritten& error)
+{
+    std::string left;
+    for (const fs::path& path : error.notPutBack())
+        left += (left.empty() ? "" : ", ") + utf8FromPath(path);
+    return left.empty()
+               ? fill(tr_("cannot write {1}; nothing written"), {utf8FromPath(error.path())})
+               : fill(tr_("cannot write {1}; these could not be put back as they were: {2}"),
+                      {utf8FromPath(error.path()), left});
+}
+
+} // namespace tarnellcd
