@@ -296,7 +296,7 @@ std::string portsUsed(const SiteRecord& record)
 struct JournalFacts {
     const JournalEntry* audit = nullptr;
     bool auditAfterLastOk = false;
-    bool anyOk = false;
+    bool anyOk = false; // a row set up as the plan says now
 };
 
 JournalFacts journalFacts(const SiteRecord& record)
@@ -310,10 +310,14 @@ JournalFacts journalFacts(const SiteRecord& record)
             facts.audit = &entry;
             facts.auditAfterLastOk = true;
         } else if (entry.verdict == kJournalDone && addresses.count(entry.address)) {
-            facts.anyOk = true;
             facts.auditAfterLastOk = false;
         }
     }
+    // Set up as the plan says now: an OK to a plan changed since is to do again.
+    facts.anyOk = std::any_of(record.plan->rows.begin(), record.plan->rows.end(),
+                              [&record](const PlanRow& row) {
+                                  return rowStatus(row, record.journal).state == RowState::Done;
+                              });
     return facts;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,105 @@ TEST(SiteReport, IsWrittenWholeOrNotAtAll)
         << failed.err;
     EXPECT_EQ(fileText(fitsPdf), first) << "the PDF written before the page failed stayed";
     EXPECT_FALSE(fs::exists(folder / "calosc2-obiekt.ini")) << "details kept for a record not made";
+}
+
+// Every file of a folder and its bytes: what a refusal must leave as it was.
+std::map<std::string, std::string> folderState(const fs::path& folder)
+{
+    std::map<std::string, std::string> state;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        state[entry.path().filename().string()] = fileText(entry.path());
+    return state;
+}
+
+// The record's number stays for the same files and advances once the
+// journal grows; each number has its own files beside the plan, and a
+// record of one number never goes over another's. verify holds for the
+// journal grown, naming what was added, and fails (exit 7) for an entry
+// edited in the middle or a plan changed.
+TEST(SiteReport, IsNumberedAndVerifiedAgainstItsFiles)
+{
+    const fs::path plan = planFile("numery/plan.csv", "");
+    fs::remove_all(plan.parent_path());
+    fs::create_directories(plan.parent_path());
+    std::ofstream(plan, std::ios::binary) << "nazwa;adres;bramka\nBrama;3;7,5\nFurtka;17;7,5\n";
+    const std::string settings =
+        ", bramka 7,5 s, alarm 8,0 s, opóźnienie 210, zamek 1,0 s, potwierdzenie 0->1;;;;;OK;";
+    const fs::path journal = plan.parent_path() / "plan-dziennik.csv";
+    const std::string entries =
+        "czas;port;wiersz;nazwa;adres przed;adres;ustawienia;linia1;linia2;linia3;linia4;wynik;"
+        "odpowiedź;wysłano\n"
+        "2027-01-03 18:31:00;COM3;2;Brama;1;3;adres 3" +
+        settings + "03 04;ustawienia i wyświetlacz\n2027-01-03 18:35:00;COM3;3;Furtka;1;17;adres 17" +
+        settings + "11 04;ustawienia i wyświetlacz\n";
+    std::ofstream(journal, std::ios::binary) << entries;
+    const std::vector<std::string> details = {"--installer", "Instal", "--client", "Wspólnota"};
+    const auto report = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = {"site", "report", plan.string()};
+        args.insert(args.end(), details.begin(), details.end());
+        args.insert(args.end(), more.begin(), more.end());
+        return cli(args);
+    };
+    const ProgramResult first = report({});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    // Both files named on stdout, the PDF first.
+    const std::string pdf1 = first.out.substr(0, first.out.find('\n'));
+    EXPECT_NE(pdf1.find("plan-protokół-"), std::string::npos) << first.out;
+    EXPECT_EQ(pdf1.substr(pdf1.size() - 6), "-1.pdf");
+    EXPECT_NE(first.err.find("PROJEKT"), std::string::npos) << "no audit after the last OK";
+    const ProgramResult again = report({});
+    EXPECT_EQ(again.out, first.out) << "the same files, the same number";
+
+    const std::string audit =
+        "2027-01-03 18:40:00;COM3;0;audyt linii;;0;odpowiadają: 3 17;;;;;zgodna z planem;;nie\n";
+    std::ofstream(journal, std::ios::binary | std::ios::app) << audit;
+    const std::string pdf1Bytes = fileText(pdf1);
+    const ProgramResult second = report({});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    const std::string pdf2 = second.out.substr(0, second.out.find('\n'));
+    EXPECT_EQ(pdf2.substr(pdf2.size() - 6), "-2.pdf") << second.out;
+    EXPECT_EQ(second.err.find("PROJEKT"), std::string::npos) << second.err;
+    EXPECT_EQ(fileText(pdf1), pdf1Bytes) << "the first record's file untouched";
+
+    // Number 2 over number 1's file: refused, the folder as it was.
+    const auto before = folderState(plan.parent_path());
+    const ProgramResult over = report({"--pdf", pdf1});
+    EXPECT_EQ(over.exitCode, 2) << over.err;
+    EXPECT_NE(over.err.find("a ten ma nr"), std::string::npos) << over.err;
+    EXPECT_EQ(folderState(plan.parent_path()), before);
+
+    const auto verify = [&](const std::vector<std::string>& how) {
+        std::vector<std::string> args = {"site", "verify", plan.string()};
+        args.insert(args.end(), how.begin(), how.end());
+        return cli(args);
+    };
+    const ProgramResult grown = verify({"--record", pdf1});
+    EXPECT_EQ(grown.exitCode, 0) << grown.err;
+    EXPECT_NE(grown.out.find("zgodny; dopisano potem 1 wpis:\n  2027-01-03 18:40:00, sprawdzenie "
+                             "linii: zgodna z planem"),
+              std::string::npos)
+        << grown.out;
+    const ProgramResult whole = verify({"--record", pdf2.substr(0, pdf2.size() - 4) + ".html"});
+    EXPECT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_NE(whole.out.find(": zgodny\n"), std::string::npos) << whole.out;
+    // The code as at the foot of the page, typed.
+    const std::string page = fileText(pdf2.substr(0, pdf2.size() - 4) + ".html");
+    const std::size_t at = page.find("tarnellcd-record\" content=\"") + 27;
+    const std::string code = page.substr(at, page.find('"', at) - at);
+    EXPECT_EQ(verify({"--code", code}).exitCode, 0);
+    EXPECT_EQ(verify({"--code", "2027-01-03-1:1:zz"}).exitCode, 2);
+
+    std::string edited = entries + audit;
+    edited.replace(edited.find("18:31"), 5, "18:32");
+    std::ofstream(journal, std::ios::binary) << edited;
+    const ProgramResult changed = verify({"--code", code});
+    EXPECT_EQ(changed.exitCode, 7);
+    EXPECT_NE(changed.out.find("niezgodny: dziennik"), std::string::npos) << changed.out;
+    std::ofstream(journal, std::ios::binary) << entries + audit;
+    std::ofstream(plan, std::ios::binary) << "nazwa;adres;bramka\nBrama;3;7,5\nFurtka;17;9\n";
+    const ProgramResult otherPlan = verify({"--code", code});
+    EXPECT_EQ(otherPlan.exitCode, 7);
+    EXPECT_NE(otherPlan.out.find("niezgodny: plan"), std::string::npos) << otherPlan.out;
 }
 
 } // namespace

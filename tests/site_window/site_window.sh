@@ -62,7 +62,8 @@ Szlaban;246;25;25;255;25;1->0;;;;'
 mkdir -p "$work/window" "$work/console" "$work/bin" "$work/obiekt Łąka"
 printf '%s\n' "$plan_text" >"$work/obiekt Łąka/plan.csv"
 printf '%s\n' "$plan_text" >"$work/console/plan.csv"
-printf '[obiekt]\nobiekt=Osiedle Łąka\nodbiorca=Wspólnota\n' >"$work/obiekt Łąka/plan-obiekt.ini"
+printf '[obiekt]\nobiekt=Osiedle Łąka\nadres=ul. Polna 1\nfirma=Instal\nosoba=Jan Nowak\nodbiorca=Wspólnota\n' \
+  >"$work/obiekt Łąka/plan-obiekt.ini"
 
 start_sim() { # LOG OUT [ARGS]: a fresh controller at the factory address 1
   local log=$1 out=$2
@@ -346,8 +347,8 @@ diff <(entries "$work/console/plan-dziennik.csv") <(entries "$journal") >"$work/
   fail "the sounds made were not three for done: $(cat "$work/chimes" 2>/dev/null)"
 grep -q "audyt linii;.*;zgodna z planem;" "$journal" ||
   fail "the audit did not find the line as planned: $(grep "audyt" "$journal")"
-record="$work/obiekt Łąka/plan-protokół.html"
-[ -s "$record" ] || fail "no record beside the plan"
+record=$(ls "$work/obiekt Łąka"/plan-protokół-*-1.html 2>/dev/null | head -n 1)
+[ -s "$record" ] || fail "no record beside the plan: $(ls "$work/obiekt Łąka")"
 [ -s "${record%.html}.pdf" ] || fail "no PDF of the record beside the plan"
 grep -q "plan-protok.*[.]pdf" "$work/opened" || fail "the viewer was given $(cat "$work/opened"), not the record's PDF"
 grep -q "Brama wjazdowa" "$record" || fail "the record lacks the first row"

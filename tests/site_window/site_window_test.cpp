@@ -125,7 +125,13 @@ struct DetailsAnswerer {
             if (!dialog || dialog->objectName() != "SiteDetails")
                 return;
             ++shown;
+            seen.clear();
+            for (const char* field : {"obiekt", "adres", "firma", "osoba", "odbiorca"})
+                seen += dialog->findChild<QLineEdit*>(field)->text() + "|";
             dialog->findChild<QLineEdit*>("obiekt")->setText("Osiedle Łąka");
+            dialog->findChild<QLineEdit*>("adres")->setText("ul. Polna 1");
+            dialog->findChild<QLineEdit*>("firma")->setText("Instal");
+            dialog->findChild<QLineEdit*>("osoba")->setText("Jan Nowak");
             dialog->findChild<QLineEdit*>("odbiorca")->setText("Wspólnota <Łąka>");
             dialog->findChild<QPlainTextEdit*>("uwagi")->setPlainText("Piloty: 4\nKlucze: 2");
             const auto* buttons = dialog->findChild<QDialogButtonBox*>();
@@ -137,11 +143,26 @@ struct DetailsAnswerer {
     }
     int shown = 0;
     QString said; // its buttons
+    QString seen; // the fields it showed, the last time
 
   private:
     bool m_take;
     QTimer m_timer;
 };
+
+// Details with every field a record names.
+const SiteDetails kDetails{"Osiedle", "ul. Polna 1", "Instal", "Jan Nowak", "Wspólnota", ""};
+
+// The record files in `dir`, by name.
+std::vector<fs::path> recordsIn(const fs::path& dir)
+{
+    std::vector<fs::path> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        if (utf8FromPath(entry.path().filename()).rfind("plan-protokół-", 0) == 0)
+            found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
 
 // Answers each question box as it shows, with the key or button given,
 // and keeps what each asked and what its default was.
@@ -679,11 +700,12 @@ class SiteWindowTest : public QObject {
         QCOMPARE(w.child<QTableView>("Rows")->model()->rowCount(), 3);
     }
 
-    // Protokół asks for the site's details when none are kept (cancelled:
-    // nothing written), keeps them beside the plan, writes the record as PDF
-    // and HTML beside it and hands the PDF to the viewer; the next record
-    // asks nothing.
-    void theFirstRecordAsksForTheDetailsAndHandsOverThePdf()
+    // Protokół asks for the site's details when none are kept, or some are
+    // missing (cancelled: nothing written), keeps them beside the plan,
+    // writes the record, numbered, as PDF and HTML beside it and hands the
+    // PDF to the viewer; the next record of the same files asks nothing
+    // and keeps its number.
+    void aRecordAsksForTheMissingDetailsAndHandsOverThePdf()
     {
         QTemporaryDir folder;
         const fs::path dir = pathFromUtf8(folder.path().toStdString()) / "Obiekt Łąka";
@@ -692,33 +714,42 @@ class SiteWindowTest : public QObject {
         Window w(dir);
         QVERIFY(w.window.openPlan(dir / "plan.csv"));
         Viewer viewer;
-        const fs::path pdf = dir / pathFromUtf8("plan-protokół.pdf");
         {
             DetailsAnswerer cancel(false);
             QTest::mouseClick(w.child<QPushButton>("Record"), Qt::LeftButton);
             QCOMPARE(cancel.shown, 1);
         }
         QVERIFY(!fs::exists(dir / "plan-obiekt.ini"));
-        QVERIFY(!fs::exists(pdf));
+        QCOMPARE(recordsIn(dir).size(), std::size_t(0));
         QVERIFY(viewer.opened.isEmpty());
+        // Begun in the console with two fields: the rest are asked for.
+        writeSiteDetails(dir / "plan-obiekt.ini",
+                         SiteDetails{"Osiedle", "", "", "", "Wspólnota", ""});
         DetailsAnswerer take(true);
         QTest::mouseClick(w.child<QPushButton>("Record"), Qt::LeftButton);
         QCOMPARE(take.shown, 1);
+        QCOMPARE(take.seen, QString("Osiedle||||Wspólnota|"));
         QCOMPARE(take.said, QString("Zapisz / Anuluj"));
         const auto kept = readSiteDetails(dir / "plan-obiekt.ini");
         QVERIFY(kept);
         QCOMPARE(QString::fromStdString(kept->name), QString("Osiedle Łąka"));
         QCOMPARE(QString::fromStdString(kept->notes), QString("Piloty: 4\nKlucze: 2"));
+        const std::vector<fs::path> records = recordsIn(dir);
+        QCOMPARE(records.size(), std::size_t(2));
+        const fs::path html = records[0];
+        const fs::path pdf = records[1];
         QCOMPARE(readWholeFile(pdf).value_or("").substr(0, 5), std::string("%PDF-"));
-        const std::string html =
-            readWholeFile(dir / pathFromUtf8("plan-protokół.html")).value_or("");
-        QVERIFY2(html.find("Osiedle Łąka") != std::string::npos, html.c_str());
-        QVERIFY2(html.find("Wspólnota &lt;Łąka&gt;") != std::string::npos, html.c_str());
+        const std::string page = readWholeFile(html).value_or("");
+        QVERIFY2(page.find("Osiedle Łąka") != std::string::npos, page.c_str());
+        QVERIFY2(page.find("Wspólnota &lt;Łąka&gt;") != std::string::npos, page.c_str());
         QCOMPARE(viewer.opened.size(), 1);
         QCOMPARE(viewer.opened.front().toLocalFile(), QString::fromStdString(utf8FromPath(pdf)));
+        QVERIFY2(w.window.statusBar()->currentMessage().startsWith("Protokół nr "),
+                 qPrintable(w.window.statusBar()->currentMessage()));
         QTest::mouseClick(w.child<QPushButton>("Record"), Qt::LeftButton);
         QCOMPARE(take.shown, 1);
         QCOMPARE(viewer.opened.size(), 2);
+        QCOMPARE(recordsIn(dir), records);
     }
 
     // A file of the person's own where the record would go is never
@@ -728,18 +759,22 @@ class SiteWindowTest : public QObject {
         QTemporaryDir folder;
         const fs::path dir = pathFromUtf8(folder.path().toStdString());
         writeFile(dir / "plan.csv", kPlan);
-        writeSiteDetails(dir / "plan-obiekt.ini", SiteDetails{"Osiedle", "", "", "", "", ""});
-        const fs::path pdf = dir / pathFromUtf8("plan-protokół.pdf");
+        writeSiteDetails(dir / "plan-obiekt.ini", kDetails);
+        const std::string day = journalTime().substr(0, 10);
+        const fs::path pdf = dir / pathFromUtf8("plan-protokół-" + day + "-1.pdf");
         writeFile(pdf, "%PDF-1.4 podpisany skan\n");
         Window w(dir);
         QVERIFY(w.window.openPlan(dir / "plan.csv"));
         Viewer viewer;
         QTest::mouseClick(w.child<QPushButton>("Record"), Qt::LeftButton);
+        if (journalTime().substr(0, 10) != day)
+            QSKIP("midnight passed during the test: the record's number has another date");
         QVERIFY2(
             w.window.statusBar()->currentMessage().contains("nie jest protokołem tego programu"),
             qPrintable(w.window.statusBar()->currentMessage()));
         QCOMPARE(readWholeFile(pdf).value_or(""), std::string("%PDF-1.4 podpisany skan\n"));
-        QVERIFY(!fs::exists(dir / pathFromUtf8("plan-protokół.html")));
+        QCOMPARE(recordsIn(dir), std::vector<fs::path>{pdf});
+        QVERIFY(!fs::exists(dir / "plan-protokoly.ini"));
         QVERIFY(viewer.opened.isEmpty());
     }
 
@@ -753,14 +788,14 @@ class SiteWindowTest : public QObject {
         for (int word = 0; word < 3000; ++word)
             tall += "Brama ";
         writeFile(dir / "plan.csv", tall + "\";3\n");
-        writeSiteDetails(dir / "plan-obiekt.ini", SiteDetails{"Osiedle", "", "", "", "", ""});
+        writeSiteDetails(dir / "plan-obiekt.ini", kDetails);
         Window w(dir);
         QVERIFY(w.window.openPlan(dir / "plan.csv"));
         QTest::mouseClick(w.child<QPushButton>("Record"), Qt::LeftButton);
         QVERIFY2(w.window.statusBar()->currentMessage().contains("nie mieści się"),
                  qPrintable(w.window.statusBar()->currentMessage()));
-        QVERIFY(!fs::exists(dir / pathFromUtf8("plan-protokół.pdf")));
-        QVERIFY(!fs::exists(dir / pathFromUtf8("plan-protokół.html")));
+        QCOMPARE(recordsIn(dir).size(), std::size_t(0));
+        QVERIFY(!fs::exists(dir / "plan-protokoly.ini"));
         QVERIFY(w.window.isVisible());
     }
 
@@ -782,7 +817,7 @@ class SiteWindowTest : public QObject {
         QVERIFY2(said.contains("plan-obiekt.ini, wiersz 3"), qPrintable(said));
         QCOMPARE(answerer.shown, 0);
         QCOMPARE(readWholeFile(dir / "plan-obiekt.ini").value_or(""), damaged);
-        QVERIFY(!fs::exists(dir / pathFromUtf8("plan-protokół.pdf")));
+        QCOMPARE(recordsIn(dir).size(), std::size_t(0));
         QVERIFY(viewer.opened.isEmpty());
     }
 
