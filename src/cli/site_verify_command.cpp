@@ -29,10 +29,10 @@ std::string codeOf(const VerifyCommand& command)
         return command.code;
     const FileBytes record = readFileBytes(pathFromUtf8(command.record));
     if (record.kind != FileBytes::Kind::Read)
-        throw UserError(fill(tr_("cannot read {1}: {2}"),
-                             {command.record, record.kind == FileBytes::Kind::Missing
-                                                  ? tr_("no such file")
-                                                  : record.why}));
+        throw UserError(
+            fill(tr_("cannot read {1}: {2}"),
+                 {command.record,
+                  record.kind == FileBytes::Kind::Missing ? tr_("no such file") : record.why}));
     const std::optional<std::string> code = recordCodeIn(record.bytes);
     if (!code)
         throw UserError(fill(tr_("{1} carries no record code: not a record of this program, "

@@ -433,8 +433,7 @@ void signatures(Layout& layout, const RecordContent& content, double left)
 // The header, the draft's mark and the copy's party above the body, and
 // the record's code and "strona k z N" below it, once N is known.
 void headersAndFooters(std::vector<LaidPage>& pages, const RecordContent& content,
-                       const std::string& copy, const TextMeasure& measure,
-                       const PageFrame& frame)
+                       const std::string& copy, const TextMeasure& measure, const PageFrame& frame)
 {
     const double width = frame.right() - frame.margin;
     std::string marks = content.draftMark;

@@ -24,8 +24,8 @@ std::optional<std::string> bytesOf(const fs::path& path, bool missingIsEmpty)
 {
     const FileBytes file = readFileBytes(path);
     if (file.kind == FileBytes::Kind::Unreadable)
-        throw UserError(fill(tr_("cannot read {1}: {2}; nothing written"),
-                             {utf8FromPath(path), file.why}));
+        throw UserError(
+            fill(tr_("cannot read {1}: {2}; nothing written"), {utf8FromPath(path), file.why}));
     if (file.kind == FileBytes::Kind::Missing)
         return missingIsEmpty ? std::optional<std::string>("") : std::nullopt;
     return file.bytes;
@@ -38,8 +38,8 @@ MadeRecord makeSiteRecord(const RecordRequest& request)
     const std::string planBytes = *bytesOf(request.plan, true);
     const SitePlan plan = readPlan(planBytes);
     if (!plan.clean())
-        throw UserError(fill(tr_("{1}: faults in the plan; no record made"),
-                             {utf8FromPath(request.plan)}));
+        throw UserError(
+            fill(tr_("{1}: faults in the plan; no record made"), {utf8FromPath(request.plan)}));
     const std::string journalBytes = *bytesOf(request.journal, true);
     const Journal journal = readJournal(journalBytes);
     const fs::path sequencePath = recordSequenceBeside(request.plan);
@@ -50,9 +50,12 @@ MadeRecord makeSiteRecord(const RecordRequest& request)
         nextRecord(last, sha256Hex(planBytes), sha256Hex(journalBytes), request.now);
 
     const std::string planFile = utf8FromPath(request.plan.filename());
-    const RecordProof proof{sequence.number,         planFile,
-                            utf8FromPath(request.journal.filename()), sequence.planSha256,
-                            sequence.journalSha256,   journalBytes.size()};
+    const RecordProof proof{sequence.number,
+                            planFile,
+                            utf8FromPath(request.journal.filename()),
+                            sequence.planSha256,
+                            sequence.journalSha256,
+                            journalBytes.size()};
     std::optional<fs::path> pdf = request.pdf;
     std::optional<fs::path> html = request.html;
     if (!pdf && !html) {
@@ -68,8 +71,12 @@ MadeRecord makeSiteRecord(const RecordRequest& request)
                                                  recordCode(proof), readFileBytes))
         throw UserError(*refused);
 
-    const SiteRecord record{utf8FromPath(request.plan.stem()), request.now, &plan,
-                            journal.entries, request.details, proof};
+    const SiteRecord record{utf8FromPath(request.plan.stem()),
+                            request.now,
+                            &plan,
+                            journal.entries,
+                            request.details,
+                            proof};
     MadeRecord made;
     made.number = sequence.number;
     made.numberAdvanced = !last || !(*last == sequence);

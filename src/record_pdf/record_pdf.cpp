@@ -140,8 +140,9 @@ std::string recordPdf(const RecordContent& content)
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(1200);
         // The code in the document's information too: read back by verify.
-        writer.setTitle(QString::fromStdString(content.title + ": " + content.site +
-                                               (content.code.empty() ? "" : ", kod " + content.code)));
+        writer.setTitle(
+            QString::fromStdString(content.title + ": " + content.site +
+                                   (content.code.empty() ? "" : ", kod " + content.code)));
         writer.setCreator(QString::fromStdString("tarnellcd " + programVersion()));
         const PdfMeasure measure(writer);
         std::vector<LaidPage> pages;

@@ -58,8 +58,8 @@ const StateWords& wordsOf(RowState state)
     return kStateWords[0];
 }
 
-constexpr const char* kMonths[] = {"stycznia", "lutego",   "marca",    "kwietnia",
-                                   "maja",     "czerwca",  "lipca",    "sierpnia",
+constexpr const char* kMonths[] = {"stycznia", "lutego",       "marca",     "kwietnia",
+                                   "maja",     "czerwca",      "lipca",     "sierpnia",
                                    "września", "października", "listopada", "grudnia"};
 
 struct Moment {
@@ -127,15 +127,15 @@ RecordCell settingsCell(const std::string& text)
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t comma = text.find(", ", at);
-        std::string part = text.substr(at, comma == std::string::npos ? std::string::npos
-                                                                      : comma - at);
+        std::string part =
+            text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
         at = comma == std::string::npos ? text.size() : comma + 2;
         if (startsWith(part, "adres "))
             continue;
         if (startsWith(part, "opóźnienie ") && !part.ends_with(" j."))
             part += " j.";
-        const bool time = startsWith(part, "bramka ") || startsWith(part, "alarm ") ||
-                          startsWith(part, "zamek ");
+        const bool time =
+            startsWith(part, "bramka ") || startsWith(part, "alarm ") || startsWith(part, "zamek ");
         (time ? times : rest).values.push_back(part);
     }
     RecordCell cell;
@@ -189,7 +189,8 @@ std::vector<RecordLine> historyLines(const std::vector<const JournalEntry*>& att
     if (attempts.size() < 2)
         return {};
     const std::string& day = attempts.back()->time;
-    std::string said = std::to_string(attempts.size()) + (attempts.size() < 5 ? " próby:" : " prób:");
+    std::string said =
+        std::to_string(attempts.size()) + (attempts.size() < 5 ? " próby:" : " prób:");
     for (std::size_t i = 0; i < attempts.size(); ++i)
         said += std::string(i ? ";" : "") + " " + clockOn(attempts[i]->time, day) + " " +
                 verdictWords(*attempts[i]);
@@ -203,7 +204,8 @@ std::vector<RecordLine> historyLines(const std::vector<const JournalEntry*>& att
         for (const std::string& time : oks)
             times += (times.empty() ? "" : ", ") + time;
         lines.push_back(wordsLine("uruchomiony ponownie po OK (wymiana sterownika albo "
-                                  "powtórzenie): OK " + times,
+                                  "powtórzenie): OK " +
+                                      times,
                                   Tone::Note));
     }
     return lines;
@@ -398,10 +400,10 @@ std::vector<RecordLine> outcomeLines(const SiteRecord& record, const JournalFact
     }
     const std::size_t total = record.plan->rows.size();
     const bool whole = done == total;
-    std::vector<RecordLine> lines = {
-        wordsLine("Uruchomiono " + std::to_string(done) + " z " + std::to_string(total) +
-                      (total == 1 ? " sterownika." : " sterowników."),
-                  whole ? Tone::Good : Tone::Fault)};
+    std::vector<RecordLine> lines = {wordsLine("Uruchomiono " + std::to_string(done) + " z " +
+                                                   std::to_string(total) +
+                                                   (total == 1 ? " sterownika." : " sterowników."),
+                                               whole ? Tone::Good : Tone::Fault)};
     const std::pair<const char*, const std::vector<const PlanRow*>*> groups[] = {
         {"Nieudane", &failed},
         {"Nie uruchomiono", &notDone},
@@ -445,10 +447,10 @@ std::vector<std::string> present(std::initializer_list<std::string> names)
 std::vector<RecordLine> smallPrintLines(const SiteRecord& record)
 {
     const std::string ports = portsUsed(record);
-    std::vector<RecordLine> lines = {wordsLine(
-        "Program tarnellcd " + programVersion() + "; port: " +
-            (ports.empty() ? "dziennik nie wymienia portu" : ports) + ".",
-        Tone::Note)};
+    std::vector<RecordLine> lines = {
+        wordsLine("Program tarnellcd " + programVersion() +
+                      "; port: " + (ports.empty() ? "dziennik nie wymienia portu" : ports) + ".",
+                  Tone::Note)};
     if (record.proof) {
         const RecordProof& proof = *record.proof;
         // The hashes in the fixed face, each a line of its own, read as printed.

@@ -51,8 +51,8 @@ std::optional<std::string> recordCodeIn(std::string_view bytes);
 // What the files beside a record say of it.
 struct RecordCheck {
     bool planMatches = false;
-    bool journalMatches = false; // its first L bytes are those the record was made from
-    bool journalShort = false;   // the journal holds fewer than L bytes now
+    bool journalMatches = false;     // its first L bytes are those the record was made from
+    bool journalShort = false;       // the journal holds fewer than L bytes now
     std::vector<JournalEntry> added; // entries after those L bytes
 };
 RecordCheck checkRecord(const RecordCode& code, std::string_view plan, std::string_view journal);

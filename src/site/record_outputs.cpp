@@ -92,7 +92,8 @@ std::optional<std::string> recordOutputRefusal(const std::vector<fs::path>& outp
                    "(nic nie zapisano)";
         // A signed paper's file is replaced only by the same record made again.
         const std::optional<std::string> codeThere = recordCodeIn(there.bytes);
-        const std::optional<RecordCode> was = codeThere ? parseRecordCode(*codeThere) : std::nullopt;
+        const std::optional<RecordCode> was =
+            codeThere ? parseRecordCode(*codeThere) : std::nullopt;
         if (made && (!was || was->number != made->number))
             return utf8FromPath(output) + ": to " +
                    (was ? "protokół nr " + was->number : std::string("wcześniejszy protokół")) +

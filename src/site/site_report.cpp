@@ -34,6 +34,7 @@ div.note, div.small { break-inside: avoid; }
 .draft { color: #a00; font-weight: bold; border: 1px solid #a00; padding: 2pt 4pt; }
 .paper { border: 1px solid #777; padding: 3pt 6pt; background: #f6f6f6; }
 .closing { break-inside: avoid; }
+h2 { break-after: avoid; }
 table.signatures { width: 100%; margin-top: 14pt; border-collapse: collapse; table-layout: fixed; }
 table.signatures td { width: 50%; vertical-align: bottom; padding: 0 12pt 0 0; }
 table.signatures td.line { border-bottom: 1px solid #000; height: 22pt; }
@@ -201,8 +202,7 @@ std::string siteRecordHtml(const SiteRecord& record, int copies)
         html += "<p class=\"draft\">" + htmlEscaped(content.draftMark) + "</p>\n";
     std::string pdf = "PDF";
     if (record.proof)
-        pdf = "PDF (" + recordFileName(record.proof->planFile, record.proof->number, ".pdf") +
-              ")";
+        pdf = "PDF (" + recordFileName(record.proof->planFile, record.proof->number, ".pdf") + ")";
     html += "<p class=\"paper small\">Do podpisu drukuje się protokół w " + htmlEscaped(pdf) +
             "; ta strona służy do przeglądania na ekranie.</p>\n";
     html += "<h1>" + htmlEscaped(content.title) + "</h1>\n<h2>" + htmlEscaped(content.site) +
@@ -214,10 +214,12 @@ std::string siteRecordHtml(const SiteRecord& record, int copies)
     html += "<h2>" + htmlEscaped(content.outcomeHeading) + "</h2>\n" + linesHtml(content.outcome);
     html += "\n<h2>Sterowniki</h2>\n" + tableHtml(content);
     html += linesHtml(content.okMeaning) + "\n";
-    html += "<h2>" + htmlEscaped(content.auditHeading) + "</h2>\n" + linesHtml(content.audit);
+    // The signatures printed on one page with what they confirm.
+    html += "<div class=\"closing\">\n<h2>" + htmlEscaped(content.auditHeading) + "</h2>\n" +
+            linesHtml(content.audit);
     if (!content.notes.empty())
         html += "\n<h2>" + htmlEscaped(content.notesHeading) + "</h2>\n" + linesHtml(content.notes);
-    html += "\n<div class=\"closing\">" + signaturesHtml(content) + "</div>\n";
+    html += "\n" + signaturesHtml(content) + "</div>\n";
     return html + "</body>\n</html>\n";
 }
 

@@ -341,7 +341,8 @@ TEST(SiteReport, IsNumberedAndVerifiedAgainstItsFiles)
         "czas;port;wiersz;nazwa;adres przed;adres;ustawienia;linia1;linia2;linia3;linia4;wynik;"
         "odpowiedź;wysłano\n"
         "2027-01-03 18:31:00;COM3;2;Brama;1;3;adres 3" +
-        settings + "03 04;ustawienia i wyświetlacz\n2027-01-03 18:35:00;COM3;3;Furtka;1;17;adres 17" +
+        settings +
+        "03 04;ustawienia i wyświetlacz\n2027-01-03 18:35:00;COM3;3;Furtka;1;17;adres 17" +
         settings + "11 04;ustawienia i wyświetlacz\n";
     std::ofstream(journal, std::ios::binary) << entries;
     const std::vector<std::string> details = {"--installer", "Instal", "--client", "Wspólnota"};

@@ -48,7 +48,7 @@ browse --screenshot="$work/record.png" "file://$work/record.html" >/dev/null ||
 convert "$work/record.png" -resize 200% -colorspace Gray "$work/ocr.png"
 tesseract "$work/ocr.png" "$work/ocr" -l eng >/dev/null 2>&1 || fail "tesseract failed"
 read=$(tr '\n' ' ' <"$work/ocr.txt")
-for shown in '<b>wjazdowa' '</b>' 'Furtka' 'Szlaban' 'nie odpowiada 17'; do
+for shown in '<b>wjazdowa' '</b>' 'Furtka' 'Szlaban' 'nie odpowiada adres 17'; do
   grep -qF -- "$shown" <<<"$read" || fail "the page Chromium drew does not read \"$shown\": $read"
 done
 
@@ -83,5 +83,30 @@ else
   done
   grep -q 'Wynik' "$work/printed-2.txt" || fail "printed page 2 lacks the table's head"
   grep -q 'Podpis' "$work/printed-$pages.txt" || fail "the printed record's last page lacks the signatures"
+  # The example record printed: both parties' blocks on one page, with
+  # what they confirm above them, and in sans-serif faces only.
+  example=$work/example
+  mkdir -p "$example"
+  cp "$(dirname "$0")/../../data/examples/protokol/"* "$example/"
+  "$cli" site report "$example/plan-obiektu.csv" --html "$example/record.html" >/dev/null 2>&1 ||
+    fail "site report of the example exited $?"
+  browse --no-pdf-header-footer --print-to-pdf="$example/printed.pdf" "file://$example/record.html" >/dev/null ||
+    fail "Chromium printed no PDF of the example within 60 s"
+  pages=$(pdfinfo "$example/printed.pdf" | sed -n 's/^Pages: *//p')
+  signed=""
+  for k in $(seq 1 "$pages"); do
+    pdftotext -layout -f "$k" -l "$k" "$example/printed.pdf" "$example/page-$k.txt"
+    grep -q 'Podpis' "$example/page-$k.txt" && signed=$k
+  done
+  [ -n "$signed" ] || fail "the printed example has no \"Podpis\""
+  for shown in 'Przekazał (instalator)' 'Odebrał (odbiorca)' 'Odbieram bez zastrzeżeń'; do
+    grep -qF "$shown" "$example/page-$signed.txt" || fail "printed page $signed has \"Podpis\" but not \"$shown\""
+  done
+  [ "$(grep -o 'Podpis:' "$example/page-$signed.txt" | wc -l)" -eq 2 ] ||
+    fail "printed page $signed lacks one party's \"Podpis:\""
+  grep -q 'Uwagi\|Sprawdzenie linii' "$example/page-$signed.txt" ||
+    fail "the signature blocks stand alone on printed page $signed, without what they confirm"
+  serif=$(pdffonts "$example/printed.pdf" | tail -n +3 | awk '{print $1}' | grep -Ei 'serif|times|roman|georgia' | grep -vi 'sans' || true)
+  [ -z "$serif" ] || fail "the printed example uses serif faces: $serif"
 fi
 echo "site_record_chromium: the record shows every row, the markup as text, within A4's width; printed, its pages are numbered"

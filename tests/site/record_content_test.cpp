@@ -85,7 +85,10 @@ TEST(RecordOutcome, CountsNamesAndMarksADraft)
           "Zmienione w planie po uruchomieniu (do uruchomienia ponownie): 1 (wiersz planu 3, "
           "Furtka wschodnia)."},
          {"żaden sterownik nie został uruchomiony"}},
-        {"no_journal", {}, kBoth, {"Uruchomiono 0 z 2", "Linii nie sprawdzono."},
+        {"no_journal",
+         {},
+         kBoth,
+         {"Uruchomiono 0 z 2", "Linii nie sprawdzono."},
          {"nie ma dziennika uruchomienia"}},
         {"never_audited_no_client",
          {entry(2, "18:31", "OK"), entry(3, "18:35", "OK")},
@@ -106,8 +109,7 @@ TEST(RecordOutcome, CountsNamesAndMarksADraft)
             EXPECT_NE(outcome.find(said), std::string::npos) << c.name << ": " << outcome;
         EXPECT_EQ(draftReasons(record), c.reasons) << c.name;
         EXPECT_EQ(content.draftMark.empty(), c.reasons.empty()) << c.name;
-        EXPECT_EQ(outcome.find("PROJEKT — nie do podpisu:") == std::string::npos,
-                  c.reasons.empty())
+        EXPECT_EQ(outcome.find("PROJEKT — nie do podpisu:") == std::string::npos, c.reasons.empty())
             << c.name << ": " << outcome;
     }
 }

@@ -65,9 +65,9 @@ TEST(RecordCode, IsReadBackFromWhatItIsTypedAs)
     for (const char c : "Protok, kod " + typed)
         title += std::string(1, '\0') + c;
     EXPECT_EQ(recordCodeIn(title + ")"), typed);
-    EXPECT_EQ(recordCodeIn("<!DOCTYPE html>\n<meta name=\"tarnellcd-record\" content=\"" + typed +
-                           "\">"),
-              typed);
+    EXPECT_EQ(
+        recordCodeIn("<!DOCTYPE html>\n<meta name=\"tarnellcd-record\" content=\"" + typed + "\">"),
+        typed);
     EXPECT_FALSE(recordCodeIn("%PDF-1.4\n/Title (x)"));
 }
 
@@ -83,8 +83,7 @@ TEST(RecordCheck, HoldsForTheJournalGrownAndNamesWhatDiffers)
     const std::string added =
         "2027-01-03 18:40:00;COM3;0;audyt linii;;0;odpowiadają: 3;;;;;zgodna z planem;;nie\n";
     const std::string made = "2027-01-03-1:" + std::to_string(journal.size()) + ":" +
-                             sha256Hex(plan).substr(0, 16) + ":" +
-                             sha256Hex(journal).substr(0, 16);
+                             sha256Hex(plan).substr(0, 16) + ":" + sha256Hex(journal).substr(0, 16);
     const RecordCode code = *parseRecordCode(made);
     const auto said = [&](const std::string& p, const std::string& j) {
         return recordCheckText(checkRecord(code, p, j), "plan.csv", "plan-dziennik.csv");
@@ -93,8 +92,7 @@ TEST(RecordCheck, HoldsForTheJournalGrownAndNamesWhatDiffers)
     EXPECT_EQ(said(plan, journal + added),
               "zgodny; dopisano potem 1 wpis:\n  2027-01-03 18:40:00, sprawdzenie linii: zgodna "
               "z planem");
-    EXPECT_EQ(said(plan, journal + added + added).substr(0, 31),
-              "zgodny; dopisano potem 2 wpisy:");
+    EXPECT_EQ(said(plan, journal + added + added).substr(0, 31), "zgodny; dopisano potem 2 wpisy:");
     std::string edited = journal;
     edited.replace(edited.find(";OK;"), 4, ";XX;");
     EXPECT_EQ(said(plan, edited + added).substr(0, 31), "niezgodny: dziennik plan-dzienn");

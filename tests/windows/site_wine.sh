@@ -8,7 +8,10 @@
 # the journal beside the plan records both rows done. Its record, written
 # as a PDF by tarnellcd-cli.exe (Wine has none of the machine's fonts
 # there), reads line for line as the Linux CLI's from the same files and
-# has as many pages (the time it was made aside).
+# has as many pages (the time it was made aside). A record made again while
+# a viewer holds its PDF open is refused with the folder as it was; site
+# verify holds for the journal as it was and grown by an entry, and fails
+# (exit 7) for an entry edited in the middle.
 # Usage: site_wine.sh ZIP LINUX_BUILD_DIR   (its tarnellcd-sim, tarnellcd-cli)
 set -euo pipefail
 trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
@@ -93,7 +96,7 @@ if command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null; then
   read_pdf() {
     local made
     pdftotext -layout "$1" "$1.txt"
-    made=$(sed -n 's/.*Sporządzono: *\([0-9-]* [0-9:]*\).*/\1/p' "$1.txt" | head -n 1)
+    made=$(sed -n 's/.*Sporządzono: *\([0-9]* [a-zśźż]* [0-9]*, [0-9:]*\).*/\1/p' "$1.txt" | head -n 1)
     [ -n "$made" ] || fail "$1 does not say when it was made"
     sed "s/$made/CZAS/g" "$1.txt"
   }
@@ -106,4 +109,40 @@ if command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null; then
 else
   pdf_note="; its PDF not compared with Linux's: no poppler-utils here (scripts/bootstrap --test installs it)"
 fi
-echo "site under Wine: two rows from a Windows-1250 plan commissioned, frames and journal as on Linux$pdf_note"
+cli_exe() { timeout 120 "$WINE64" 'C:\Tarnel-obiekt\tarnellcd\tarnellcd-cli.exe' "$@"; }
+# The record again, numbered beside the plan, then once more while a viewer
+# holds its PDF: refused, every file of the folder as it was.
+cli_exe site report 'C:\Tarnel-obiekt\obiekt.csv' >"$work/numbered.out" 2>"$work/numbered.err" ||
+  fail "site report: exit $?: $(tr -d '\r' <"$work/numbered.err")"
+numbered=$(tr -d '\r' <"$work/numbered.out" | head -n 1)
+pdf=$folder/${numbered##*\\}
+[ -s "$pdf" ] || fail "site report named $numbered, which is not there"
+hold=$root/build-windows-x86_64/tests/hold_file.exe
+[ -x "$hold" ] || fail "no $hold: build-windows-x86_64 is not built"
+state() { (cd "$folder" && find . -path ./tarnellcd -prune -o -type f -print0 | sort -z | xargs -0 sha256sum); }
+before=$(state)
+coproc HOLD { "$WINE64" "$hold" "C:\\Tarnel-obiekt\\${numbered##*\\}" 2>&1; }
+read -r -t 60 held <&"${HOLD[0]}" || true
+[ "${held%$'\r'}" = held ] || fail "the viewer's stand-in did not hold the PDF within 60 s: $held"
+cli_exe site report 'C:\Tarnel-obiekt\obiekt.csv' --notes 'Nowe uwagi' >"$work/held.out" 2>"$work/held.err" &&
+  fail "the record was written over a PDF held open: $(tr -d '\r' <"$work/held.out")"
+echo >&"${HOLD[1]}"
+wait "$HOLD_PID" 2>/dev/null || true
+grep -q "cannot write .*; nothing written" <(tr -d '\r' <"$work/held.err") ||
+  fail "a PDF held open was not said: $(tr -d '\r' <"$work/held.err")"
+[ "$(state)" = "$before" ] || fail "a record refused changed the folder: $(diff <(echo "$before") <(state))"
+
+# verify: the journal as it was, grown by an entry, and edited in the middle.
+verify() { cli_exe site verify 'C:\Tarnel-obiekt\obiekt.csv' --record "C:\\Tarnel-obiekt\\${numbered##*\\}"; }
+verify >"$work/verify.out" 2>&1 || fail "site verify of the untouched journal: exit $?: $(tr -d '\r' <"$work/verify.out")"
+grep -q ': zgodny' "$work/verify.out" || fail "site verify said: $(tr -d '\r' <"$work/verify.out")"
+printf '%s\n' '2027-01-03 18:40:00;COM8;0;audyt linii;;0;odpowiadają: 3 17;;;;;zgodna z planem;;nie' >>"$journal"
+verify >"$work/verify.out" 2>&1 || fail "site verify of the journal grown: exit $?: $(tr -d '\r' <"$work/verify.out")"
+grep -q 'zgodny; dopisano potem 1 wpis' "$work/verify.out" || fail "site verify said: $(tr -d '\r' <"$work/verify.out")"
+sed -i '2s/^2/3/' "$journal"
+status=0
+verify >"$work/verify.out" 2>&1 || status=$?
+[ "$status" -eq 7 ] && grep -q 'niezgodny: dziennik' "$work/verify.out" ||
+  fail "site verify of a journal edited in the middle: exit $status: $(tr -d '\r' <"$work/verify.out")"
+echo "site under Wine: two rows from a Windows-1250 plan commissioned, frames and journal as on Linux$pdf_note;"
+echo "  a record over a PDF held open refused with the folder unchanged; site verify holds, names an entry added, fails (7) on one edited"
