@@ -41,11 +41,14 @@ make_site() {
   echo "2026-12-14 11:00:00;/dev/ttyUSB0;0;audyt linii;;0;;;;;;zgodna z planem;;nie" >>"$dir/plan-dziennik.csv"
 }
 
-# check DIR ROWS: the record of the site in DIR, by its invariants.
+# check DIR ROWS [OPTIONS]: the record of the site in DIR, by its
+# invariants; without an installer among OPTIONS, a draft on every page.
 check() {
-  local dir=$1 rows=$2 pdf=$1/record.pdf pages k r first last display page_of
+  local dir=$1 rows=$2 pdf=$1/record.pdf pages k r first last display page_of draft=yes
+  shift 2
+  [[ " $* " != *" --installer "* ]] || draft=""
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 "$cli" site report "$dir/plan.csv" \
-    --pdf "$pdf" --site-name "Osiedle Zielone $rows" --client "Wspólnota" >/dev/null 2>"$dir/err" ||
+    --pdf "$pdf" --site-name "Osiedle Zielone $rows" --client "Wspólnota" "$@" >/dev/null 2>"$dir/err" ||
     fail "$rows rows: site report exited $? within 60 s: $(cat "$dir/err")"
   pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
   [ -n "$pages" ] || fail "$rows rows: pdfinfo read no page count from $pdf"
@@ -60,6 +63,11 @@ check() {
     pdftotext -layout -f "$k" -l "$k" "$pdf" "$dir/page-$k.txt"
     grep -q "strona $k z $pages\$" "$dir/page-$k.txt" || fail "$rows rows: page $k lacks \"strona $k z $pages\""
     grep -q "Osiedle Zielone $rows" "$dir/page-$k.txt" || fail "$rows rows: page $k's header lacks the site"
+    if [ -n "$draft" ]; then
+      grep -q 'PROJEKT — nie do podpisu' "$dir/page-$k.txt" || fail "$rows rows: a draft's page $k lacks its mark"
+    else
+      ! grep -q 'PROJEKT' "$dir/page-$k.txt" || fail "$rows rows: page $k of a record to sign is marked a draft"
+    fi
     # Below the body (20 mm above the foot) only the footer is written.
     below=$(pdftotext -bbox -f "$k" -l "$k" "$pdf" - |
       sed -n 's/.*yMax="\([0-9.]*\)">\(.*\)<\/word>/\1 \2/p' | awk '$1 > 785.3 {printf "%s ", $2}')
@@ -103,7 +111,25 @@ check() {
 make_site "$work/three" 3
 make_site "$work/sixty" 60
 check "$work/three" 3
-check "$work/sixty" 60
+check "$work/sixty" 60 --installer "Instal"
+
+# Two copies: each as many pages as one, numbered of its own, each page
+# saying whose it is, and the record saying there are two.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 "$cli" site report "$work/sixty/plan.csv" \
+  --pdf "$work/sixty/two.pdf" --copies 2 >/dev/null 2>"$work/sixty/err" ||
+  fail "--copies 2: exit $?: $(cat "$work/sixty/err")"
+one=$(pdfinfo "$work/sixty/record.pdf" | sed -n 's/^Pages: *//p')
+[ "$(pdfinfo "$work/sixty/two.pdf" | sed -n 's/^Pages: *//p')" -eq $((2 * one)) ] ||
+  fail "--copies 2 gave $(pdfinfo "$work/sixty/two.pdf" | sed -n 's/^Pages: *//p') pages, not twice $one"
+for k in $(seq 1 $((2 * one))); do
+  pdftotext -layout -f "$k" -l "$k" "$work/sixty/two.pdf" "$work/sixty/two-$k.txt"
+  if [ "$k" -le "$one" ]; then whose=instalatora n=$k; else whose=odbiorcy n=$((k - one)); fi
+  grep -q "egzemplarz $whose" "$work/sixty/two-$k.txt" && grep -q "strona $n z $one\$" "$work/sixty/two-$k.txt" ||
+    fail "--copies 2: page $k is not \"strona $n z $one\" of the copy for the $whose"
+done
+pdftotext "$work/sixty/two.pdf" - | tr '\n' ' ' | grep -q 'w dwóch jednobrzmiących egzemplarzach' ||
+  fail "--copies 2: the record does not say it is made in two copies"
+echo "site_record_pdf: two copies of $one pages each, each page marked for its party; the draft's mark on each page of a draft, on none of a record to sign"
 
 # words N PREFIX: N numbered words, "PREFIX1 PREFIX2 ...", some long
 # enough to be broken within.

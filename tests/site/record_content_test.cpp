@@ -136,6 +136,17 @@ TEST(RecordRow, ShowsEveryAttemptAndTheSettingsInTwoLines)
               std::string::npos)
         << verdict;
     EXPECT_EQ(cellText(content.rows.at(1).at(5)), "nie uruchomiono | ");
+    // A display cut off among its frames: said of the display alone.
+    JournalEntry cut = entry(3, "18:40", "port nie przyjął danych");
+    cut.displayCut = true;
+    const SiteRecord cutRecord{"plan", "2027-01-03 19:30:00", &kPlan, {cut}, kBoth, {}};
+    const std::vector<RecordCell> cutRow = recordContent(cutRecord).rows.at(1);
+    EXPECT_NE(cellText(cutRow.at(4))
+                  .find("zapis tekstów przerwany: wyświetlacz może pokazywać "
+                        "tylko ich część"),
+              std::string::npos)
+        << cellText(cutRow.at(4));
+    EXPECT_EQ(cellText(cutRow.at(3)).find("później"), std::string::npos) << cellText(cutRow.at(3));
 }
 
 } // namespace
