@@ -53,10 +53,15 @@ int runVerify(const VerifyCommand& command)
                              {text}));
     const std::filesystem::path plan = pathFromUtf8(command.plan);
     const std::filesystem::path journal = journalPath(command.plan, command.journal);
-    const RecordCheck check = checkRecord(*code, bytesOrEmpty(plan), bytesOrEmpty(journal));
+    std::optional<RecordSequence> sequence;
+    const std::filesystem::path sequencePath = recordSequenceBeside(plan);
+    if (const FileBytes kept = readFileBytes(sequencePath); kept.kind != FileBytes::Kind::Missing)
+        sequence = readRecordSequence(bytesOrEmpty(sequencePath), sequencePath);
+    const RecordCheck check =
+        checkRecord(*code, bytesOrEmpty(plan), bytesOrEmpty(journal), sequence);
     std::cout << "protokół nr " << code->number << ": "
               << recordCheckText(check, utf8FromPath(plan), utf8FromPath(journal)) << std::endl;
-    return check.planMatches && check.journalMatches ? kExitDone : kExitMismatch;
+    return holds(check) ? kExitDone : kExitMismatch;
 }
 
 } // namespace tarnellcd::cli

@@ -28,10 +28,10 @@ std::size_t charLength(unsigned char lead)
 }
 
 // A value wider than its column alone, broken between characters, each
-// piece but the last ending in a hyphen where the hyphen fits beside a
-// letter: a reader sees the word go on.
+// piece but the last ending in a hyphen (where `hyphens`, and the hyphen
+// fits beside a letter): a reader sees the word go on.
 std::vector<std::string> brokenValue(const std::string& value, double width, TextStyle style,
-                                     const TextMeasure& measure)
+                                     const TextMeasure& measure, bool hyphens)
 {
     std::vector<std::string> pieces;
     std::string piece;
@@ -39,9 +39,9 @@ std::vector<std::string> brokenValue(const std::string& value, double width, Tex
         const std::size_t length = std::min(charLength(value[at]), value.size() - at);
         const std::string next = value.substr(at, length);
         const bool last = at + length == value.size();
-        const std::string wanted = piece + next + (last ? "" : "-");
+        const std::string wanted = piece + next + (last || !hyphens ? "" : "-");
         if (!piece.empty() && measure.width(wanted, style) > width) {
-            const bool hyphen = measure.width(piece + "-", style) <= width;
+            const bool hyphen = hyphens && measure.width(piece + "-", style) <= width;
             pieces.push_back(hyphen ? piece + "-" : piece);
             piece.clear();
         }
@@ -440,9 +440,27 @@ void headersAndFooters(std::vector<LaidPage>& pages, const RecordContent& conten
     if (!copy.empty())
         marks += (marks.empty() ? "" : " · ") + copy;
     const double marksWidth = marks.empty() ? 0 : measure.width(marks, TextStyle::SmallBold) + 8;
-    const std::vector<std::string> header =
-        wrapLine(wordsLine(content.title + ": " + content.site + ", " + content.date),
-                 width - marksWidth, TextStyle::Small, measure);
+    // Two lines at most above the rule: a site's name too long for them is
+    // shortened here, with an ellipsis, and stands whole on page one; the
+    // number and the date always show.
+    const auto headerOf = [&](const RecordLine& site) {
+        RecordLine line = wordsLine(content.title + ":");
+        line.values.insert(line.values.end(), site.values.begin(), site.values.end());
+        if (!line.values.empty())
+            line.values.back() += ",";
+        const RecordLine date = wordsLine(content.date);
+        line.values.insert(line.values.end(), date.values.begin(), date.values.end());
+        return wrapLine(line, width - marksWidth, TextStyle::Small, measure);
+    };
+    RecordLine site = wordsLine(content.site);
+    std::vector<std::string> header = headerOf(site);
+    for (bool cut = false; header.size() > 2 && !site.values.empty(); cut = true) {
+        if (cut)
+            site.values.pop_back(); // the ellipsis put on before
+        site.values.pop_back();
+        site.values.push_back("…");
+        header = headerOf(site);
+    }
     const double lineHeight = measure.lineHeight(TextStyle::Small);
     for (std::size_t k = 0; k < pages.size(); ++k) {
         LaidPage& page = pages[k];
@@ -483,7 +501,9 @@ std::vector<std::string> wrapLine(const RecordLine& line, double width, TextStyl
         }
         if (!current.empty())
             lines.push_back(current);
-        std::vector<std::string> pieces = brokenValue(value, width, style, measure);
+        // A display's text or a hash is shown as it is: a hyphen would be
+        // a character it does not hold.
+        std::vector<std::string> pieces = brokenValue(value, width, style, measure, !line.display);
         current = pieces.back();
         pieces.pop_back();
         lines.insert(lines.end(), pieces.begin(), pieces.end());

@@ -14,6 +14,8 @@
 #include "site/site_plan.h"
 #include "site/site_report.h"
 
+#include <algorithm>
+
 namespace tarnellcd {
 namespace {
 
@@ -31,6 +33,19 @@ std::optional<std::string> bytesOf(const fs::path& path, bool missingIsEmpty)
     return file.bytes;
 }
 
+// The highest count a record file beside the plan carries in its name: a
+// sequence begun again never gives a number one of them has.
+int highestCountBeside(const fs::path& plan, const std::string& planFile)
+{
+    int highest = 0;
+    std::error_code error;
+    const fs::path folder = plan.parent_path().empty() ? fs::path(".") : plan.parent_path();
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (const auto count = recordCountInName(utf8FromPath(it->path().filename()), planFile))
+            highest = std::max(highest, *count);
+    return highest;
+}
+
 } // namespace
 
 MadeRecord makeSiteRecord(const RecordRequest& request)
@@ -46,10 +61,13 @@ MadeRecord makeSiteRecord(const RecordRequest& request)
     std::optional<RecordSequence> last;
     if (const auto text = bytesOf(sequencePath, false))
         last = readRecordSequence(*text, sequencePath);
-    const RecordSequence sequence =
-        nextRecord(last, sha256Hex(planBytes), sha256Hex(journalBytes), request.now);
-
     const std::string planFile = utf8FromPath(request.plan.filename());
+    const RecordSequence sequence =
+        nextRecord(last,
+                   {sha256Hex(planBytes), sha256Hex(journalBytes), journalBytes.size(),
+                    sha256Hex(siteDetailsText(request.details))},
+                   highestCountBeside(request.plan, planFile), request.now);
+
     const RecordProof proof{sequence.number,
                             planFile,
                             utf8FromPath(request.journal.filename()),

@@ -1,5 +1,6 @@
 #include "site/record_content.h"
 
+#include "site/polish_words.h"
 #include "site/row_state.h"
 #include "site/site_audit.h"
 
@@ -28,11 +29,11 @@ constexpr std::string_view kAuditDoesNotCheck =
 
 const RecordColumn kColumns[] = {
     {"Wiersz planu", 7},
-    {"Nazwa", 17},
+    {"Nazwa", 15},
     {"Adres", 6},
     {"Wysłane ustawienia", 37},
-    {"Wysłane teksty wyświetlacza", 16},
-    {"Wynik", 17},
+    {"Wysłane teksty wyświetlacza", 19}, // 20 characters of the fixed face
+    {"Wynik", 16},
 };
 
 struct StateWords {
@@ -168,8 +169,11 @@ std::vector<const JournalEntry*> attemptsOf(const PlanRow& row,
 {
     const std::vector<const JournalEntry*> entries = entriesOf(row, journal);
     std::vector<const JournalEntry*> attempts;
+    // A start is followed by its ending; one followed by another start, or
+    // by nothing, was cut off: an attempt of its own.
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i]->verdict != kJournalStarted || i + 1 == entries.size())
+        if (entries[i]->verdict != kJournalStarted || i + 1 == entries.size() ||
+            entries[i + 1]->verdict == kJournalStarted)
             attempts.push_back(entries[i]);
     return attempts;
 }
@@ -189,8 +193,8 @@ std::vector<RecordLine> historyLines(const std::vector<const JournalEntry*>& att
     if (attempts.size() < 2)
         return {};
     const std::string& day = attempts.back()->time;
-    std::string said =
-        std::to_string(attempts.size()) + (attempts.size() < 5 ? " próby:" : " prób:");
+    std::string said = std::to_string(attempts.size()) + " " +
+                       polishPlural(attempts.size(), "próba", "próby", "prób") + ":";
     for (std::size_t i = 0; i < attempts.size(); ++i)
         said += std::string(i ? ";" : "") + " " + clockOn(attempts[i]->time, day) + " " +
                 verdictWords(*attempts[i]);
@@ -485,7 +489,7 @@ std::vector<std::string> draftReasons(const SiteRecord& record)
     const JournalFacts facts = journalFacts(record);
     std::vector<std::string> reasons;
     if (record.journal.empty())
-        reasons.push_back("nie ma dziennika uruchomienia");
+        reasons.push_back("dziennik uruchomienia nie ma wpisów");
     else if (!facts.anyOk)
         reasons.push_back("żaden sterownik nie został uruchomiony");
     if (facts.anyOk && !facts.auditAfterLastOk)

@@ -2,10 +2,12 @@
 
 #include "protocol/errors.h"
 #include "settings/path_text.h"
+#include "site/polish_words.h"
 #include "site/sha256.h"
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 
 namespace tarnellcd {
 namespace {
@@ -13,11 +15,23 @@ namespace {
 constexpr std::string_view kSection = "[Protokoly]";
 constexpr std::string_view kHtmlCode = "<meta name=\"tarnellcd-record\" content=\"";
 
-bool isHex16(std::string_view text)
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isHex(std::string_view text, std::size_t size)
 {
-    return text.size() == 16 && std::all_of(text.begin(), text.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    return text.size() == size && std::all_of(text.begin(), text.end(), [](char c) {
+               return isDigit(c) || (c >= 'a' && c <= 'f');
            });
+}
+
+// A whole decimal number, nothing before or after it.
+template <typename Number> std::optional<Number> wholeNumber(std::string_view text)
+{
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
 }
 
 // "2027-01-03-1": a date, a dash, a count.
@@ -25,18 +39,10 @@ bool isNumber(std::string_view text)
 {
     if (text.size() < 12 || text[4] != '-' || text[7] != '-' || text[10] != '-')
         return false;
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
-}
-
-std::string plural(std::size_t count, const char* one, const char* few, const char* many)
-{
-    const std::size_t tens = count % 100;
-    if (count == 1)
-        return one;
-    if (count % 10 >= 2 && count % 10 <= 4 && (tens < 12 || tens > 14))
-        return few;
-    return many;
+    for (std::size_t i = 0; i < 10; ++i)
+        if (i != 4 && i != 7 && !isDigit(text[i]))
+            return false;
+    return wholeNumber<int>(text.substr(11)).value_or(0) > 0;
 }
 
 } // namespace
@@ -52,8 +58,9 @@ RecordSequence readRecordSequence(std::string_view text, const std::filesystem::
 {
     RecordSequence sequence;
     bool section = false;
+    bool sound = true;
     std::size_t at = 0;
-    while (at < text.size()) {
+    while (at < text.size() && sound) {
         const std::size_t end = std::min(text.find('\n', at), text.size());
         std::string_view line = text.substr(at, end - at);
         at = end + 1;
@@ -61,71 +68,118 @@ RecordSequence readRecordSequence(std::string_view text, const std::filesystem::
             line.remove_suffix(1);
         if (line.empty())
             continue;
-        if (line == kSection) {
+        if (line == kSection && !section) {
             section = true;
             continue;
         }
         const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos)
-            continue;
+        sound = section && equals != std::string_view::npos;
+        if (!sound)
+            break;
         const std::string_view key = line.substr(0, equals);
-        const std::string value(line.substr(equals + 1));
+        const std::string_view value = line.substr(equals + 1);
         if (key == "Licznik")
-            std::from_chars(value.data(), value.data() + value.size(), sequence.count);
+            sequence.count = wholeNumber<int>(value).value_or(0);
         else if (key == "Numer")
             sequence.number = value;
         else if (key == "Plan")
             sequence.planSha256 = value;
         else if (key == "Dziennik")
             sequence.journalSha256 = value;
+        else if (key == "Dane")
+            sequence.detailsSha256 = value;
+        else if (key == "Wydany" && parseRecordCode(value))
+            sequence.issued.emplace_back(value);
+        else
+            sound = false;
     }
-    if (!section || sequence.count < 1 || !isNumber(sequence.number) ||
-        sequence.planSha256.size() != 64 || sequence.journalSha256.size() != 64)
+    if (!sound || !section || sequence.count < 1 || sequence.count == INT_MAX ||
+        !isNumber(sequence.number) || !isHex(sequence.planSha256, 64) ||
+        !isHex(sequence.journalSha256, 64) || !isHex(sequence.detailsSha256, 64))
         throw UserError(utf8FromPath(path) +
                         ": to nie jest numeracja protokołów tego programu; nie zgaduję numeru "
-                        "(przenieś plik, a następny protokół zacznie numerację od 1)");
+                        "(przenieś plik, a następny protokół dostanie numer po najwyższym z "
+                        "protokołów obok planu)");
     return sequence;
 }
 
 std::string recordSequenceText(const RecordSequence& sequence)
 {
-    return std::string(kSection) + "\nLicznik=" + std::to_string(sequence.count) +
-           "\nNumer=" + sequence.number + "\nPlan=" + sequence.planSha256 +
-           "\nDziennik=" + sequence.journalSha256 + "\n";
+    std::string text = std::string(kSection) + "\nLicznik=" + std::to_string(sequence.count) +
+                       "\nNumer=" + sequence.number + "\nPlan=" + sequence.planSha256 +
+                       "\nDziennik=" + sequence.journalSha256 + "\nDane=" + sequence.detailsSha256 +
+                       "\n";
+    for (const std::string& code : sequence.issued)
+        text += "Wydany=" + code + "\n";
+    return text;
 }
 
-RecordSequence nextRecord(const std::optional<RecordSequence>& last, const std::string& planSha256,
-                          const std::string& journalSha256, const std::string& now)
+RecordSequence nextRecord(const std::optional<RecordSequence>& last, const RecordSources& sources,
+                          int taken, const std::string& now)
 {
-    if (last && last->planSha256 == planSha256 && last->journalSha256 == journalSha256)
+    if (last && last->planSha256 == sources.planSha256 &&
+        last->journalSha256 == sources.journalSha256 &&
+        last->detailsSha256 == sources.detailsSha256)
         return *last;
     RecordSequence next;
-    next.count = last ? last->count + 1 : 1;
+    if (last)
+        next.issued = last->issued;
+    next.count = std::max(last ? last->count : 0, taken) + 1;
     next.number = now.substr(0, 10) + "-" + std::to_string(next.count);
-    next.planSha256 = planSha256;
-    next.journalSha256 = journalSha256;
+    next.planSha256 = sources.planSha256;
+    next.journalSha256 = sources.journalSha256;
+    next.detailsSha256 = sources.detailsSha256;
+    next.issued.push_back(
+        recordCodeText({next.number, sources.journalLength, sources.planSha256.substr(0, 16),
+                        sources.journalSha256.substr(0, 16)}));
     return next;
+}
+
+std::optional<int> recordCountInName(const std::string& fileName, const std::string& planFile)
+{
+    const std::size_t dot = planFile.rfind('.');
+    const std::string stem = planFile.substr(0, dot == 0 ? std::string::npos : dot) + "-protokół-";
+    if (fileName.rfind(stem, 0) != 0)
+        return std::nullopt;
+    const std::size_t extension = fileName.rfind('.');
+    if (extension == std::string::npos || extension < stem.size())
+        return std::nullopt;
+    const std::string number = fileName.substr(stem.size(), extension - stem.size());
+    if (!isNumber(number))
+        return std::nullopt;
+    return wholeNumber<int>(std::string_view(number).substr(11));
 }
 
 std::optional<RecordCode> parseRecordCode(std::string_view text)
 {
+    // As a person may type it from the paper: the label, spaces, capitals.
+    std::string typed;
+    for (const char c : text)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            typed += (c >= 'A' && c <= 'F') ? char(c - 'A' + 'a') : c;
+    if (typed.rfind("kod:", 0) == 0)
+        typed.erase(0, 4);
     std::vector<std::string_view> parts;
-    std::size_t at = 0;
+    std::string_view rest = typed;
     while (true) {
-        const std::size_t colon = text.find(':', at);
-        parts.push_back(text.substr(at, colon == std::string_view::npos ? text.npos : colon - at));
+        const std::size_t colon = rest.find(':');
+        parts.push_back(rest.substr(0, colon));
         if (colon == std::string_view::npos)
             break;
-        at = colon + 1;
+        rest.remove_prefix(colon + 1);
     }
-    if (parts.size() != 4 || !isNumber(parts[0]) || !isHex16(parts[2]) || !isHex16(parts[3]))
+    if (parts.size() != 4 || !isNumber(parts[0]) || !isHex(parts[2], 16) || !isHex(parts[3], 16))
         return std::nullopt;
-    RecordCode code{std::string(parts[0]), 0, std::string(parts[2]), std::string(parts[3])};
-    const auto [end, error] =
-        std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), code.journalLength);
-    if (error != std::errc() || end != parts[1].data() + parts[1].size() || parts[1].empty())
+    const std::optional<std::uintmax_t> length = wholeNumber<std::uintmax_t>(parts[1]);
+    if (!length)
         return std::nullopt;
-    return code;
+    return RecordCode{std::string(parts[0]), *length, std::string(parts[2]), std::string(parts[3])};
+}
+
+std::string recordCodeText(const RecordCode& code)
+{
+    return code.number + ":" + std::to_string(code.journalLength) + ":" + code.plan + ":" +
+           code.journal;
 }
 
 std::optional<std::string> recordCodeIn(std::string_view bytes)
@@ -148,27 +202,59 @@ std::optional<std::string> recordCodeIn(std::string_view bytes)
         const std::size_t begin = at + kHtmlCode.size();
         code = std::string(bytes.substr(begin, bytes.find('"', begin) - begin));
     }
-    if (!parseRecordCode(code))
+    const std::optional<RecordCode> parsed = parseRecordCode(code);
+    if (!parsed)
         return std::nullopt;
-    return code;
+    return recordCodeText(*parsed);
 }
 
-RecordCheck checkRecord(const RecordCode& code, std::string_view plan, std::string_view journal)
+RecordCheck checkRecord(const RecordCode& code, std::string_view plan, std::string_view journal,
+                        const std::optional<RecordSequence>& sequence)
 {
     RecordCheck check;
     check.planMatches = sha256Hex(plan).substr(0, 16) == code.plan;
+    if (sequence) {
+        const std::string text = recordCodeText(code);
+        const std::string number = code.number + ":";
+        check.number = RecordCheck::Number::Unknown;
+        for (const std::string& issued : sequence->issued)
+            if (issued == text)
+                check.number = RecordCheck::Number::Issued;
+            else if (issued.rfind(number, 0) == 0 && check.number != RecordCheck::Number::Issued)
+                check.number = RecordCheck::Number::OtherFiles;
+    }
     check.journalShort = journal.size() < code.journalLength;
     if (check.journalShort)
         return check;
     const std::string_view then = journal.substr(0, code.journalLength);
-    check.journalMatches = sha256Hex(then).substr(0, 16) == code.journal;
+    // What follows begins a line of its own: a line the record read whole
+    // cannot have been made into another by what was added.
+    const bool atLineStart = then.empty() || then.back() == '\n' || journal.size() == then.size() ||
+                             journal[then.size()] == '\n' ||
+                             journal.substr(then.size(), 2) == "\r\n";
+    if (!atLineStart || sha256Hex(then).substr(0, 16) != code.journal)
+        return check;
+    const Journal before = readJournal(then);
+    const Journal now = readJournal(journal);
+    check.journalMatches =
+        now.entries.size() >= before.entries.size() &&
+        std::equal(before.entries.begin(), before.entries.end(), now.entries.begin(),
+                   [](const JournalEntry& a, const JournalEntry& b) {
+                       return journalLine(a) == journalLine(b);
+                   });
     if (check.journalMatches) {
-        const std::vector<JournalEntry> before = readJournal(then).entries;
-        std::vector<JournalEntry> now = readJournal(journal).entries;
-        if (now.size() > before.size())
-            check.added.assign(now.begin() + std::ptrdiff_t(before.size()), now.end());
+        check.added.assign(now.entries.begin() + std::ptrdiff_t(before.entries.size()),
+                           now.entries.end());
+        check.damagedAdded =
+            now.damagedLines.size() - std::min(now.damagedLines.size(), before.damagedLines.size());
     }
     return check;
+}
+
+bool holds(const RecordCheck& check)
+{
+    return check.planMatches && check.journalMatches &&
+           check.number != RecordCheck::Number::OtherFiles;
 }
 
 std::string recordCheckText(const RecordCheck& check, const std::string& planName,
@@ -182,18 +268,34 @@ std::string recordCheckText(const RecordCheck& check, const std::string& planNam
                  (check.journalShort ? " jest krótszy niż wtedy"
                                      : " nie zaczyna się od tych wpisów, z których sporządzono "
                                        "protokół (zmieniony albo inny)");
+    if (check.number == RecordCheck::Number::OtherFiles)
+        wrong += std::string(wrong.empty() ? "" : "; ") +
+                 "numeracja obok planu nadała ten numer innym plikom (numer przepisany z błędem "
+                 "albo inny protokół)";
     if (!wrong.empty())
         return "niezgodny: " + wrong;
-    if (check.added.empty())
-        return "zgodny";
-    std::string added;
-    for (const JournalEntry& entry : check.added)
-        added += "\n  " + entry.time + ", " +
-                 (entry.row == 0 ? std::string("sprawdzenie linii")
-                                 : "wiersz planu " + std::to_string(entry.row)) +
-                 ": " + entry.verdict;
-    return "zgodny; dopisano potem " + std::to_string(check.added.size()) + " " +
-           plural(check.added.size(), "wpis", "wpisy", "wpisów") + ":" + added;
+    std::string said = "zgodny";
+    if (!check.added.empty() || check.damagedAdded) {
+        std::string what;
+        if (!check.added.empty())
+            what = std::to_string(check.added.size()) + " " +
+                   polishPlural(check.added.size(), "wpis", "wpisy", "wpisów");
+        if (check.damagedAdded)
+            what += (what.empty() ? "" : " i ") + std::to_string(check.damagedAdded) + " " +
+                    polishPlural(check.damagedAdded, "uszkodzony wiersz", "uszkodzone wiersze",
+                                 "uszkodzonych wierszy");
+        said += "; dopisano potem " + what + ":";
+        for (const JournalEntry& entry : check.added)
+            said += "\n  " + entry.time + ", " +
+                    (entry.row == 0 ? std::string("sprawdzenie linii")
+                                    : "wiersz planu " + std::to_string(entry.row)) +
+                    ": " + entry.verdict;
+    }
+    if (check.number == RecordCheck::Number::NoSequence)
+        said += "\n(numeru nie sprawdzono: obok planu nie ma numeracji protokołów)";
+    else if (check.number == RecordCheck::Number::Unknown)
+        said += "\n(numeru nie sprawdzono: numeracja obok planu go nie zna, sprawdzono pliki)";
+    return said;
 }
 
 } // namespace tarnellcd

@@ -14,13 +14,16 @@ namespace tarnellcd {
 // The plan's record sequence beside it: plan.csv keeps plan-protokoly.ini.
 std::filesystem::path recordSequenceBeside(const std::filesystem::path& plan);
 
-// The last record made of a plan: its number, the sequence's count, and
-// the hashes of the plan and the journal it was made from.
+// The last record made of a plan: its number, the sequence's count, the
+// hashes of the plan, the journal and the site's details it was made from;
+// and the code of every record the sequence has numbered.
 struct RecordSequence {
     int count = 0;
     std::string number; // "2027-01-03-1"
     std::string planSha256;
     std::string journalSha256;
+    std::string detailsSha256;
+    std::vector<std::string> issued; // codes, oldest first
     bool operator==(const RecordSequence&) const = default;
 };
 
@@ -29,11 +32,25 @@ struct RecordSequence {
 RecordSequence readRecordSequence(std::string_view text, const std::filesystem::path& path);
 std::string recordSequenceText(const RecordSequence& sequence);
 
-// The record for these bytes: the last one's number again when neither
-// the plan nor the journal changed; otherwise the next count, numbered by
-// the day of `now` ("2027-01-03 18:40:00").
-RecordSequence nextRecord(const std::optional<RecordSequence>& last, const std::string& planSha256,
-                          const std::string& journalSha256, const std::string& now);
+// What a record is made from, hashed.
+struct RecordSources {
+    std::string planSha256;
+    std::string journalSha256;
+    std::uintmax_t journalLength = 0;
+    std::string detailsSha256; // of the details as the record shows them
+};
+
+// The record for these sources: the last one's number again when none of
+// them changed (two papers that differ never share a number); otherwise
+// the count after both the last and `taken` (the highest count a record
+// file beside the plan already carries), numbered by the day of `now`
+// ("2027-01-03 18:40:00"), its code added to those issued.
+RecordSequence nextRecord(const std::optional<RecordSequence>& last, const RecordSources& sources,
+                          int taken, const std::string& now);
+
+// The count a record file's name carries, "plan-protokół-2027-01-03-7.pdf"
+// of "plan.csv" gives 7; none for another file.
+std::optional<int> recordCountInName(const std::string& fileName, const std::string& planFile);
 
 // A record's code as the paper shows it: "NR:L:PLAN16:JOURNAL16".
 struct RecordCode {
@@ -42,7 +59,9 @@ struct RecordCode {
     std::string plan;    // 16 hex digits
     std::string journal; // 16 hex digits
 };
+// As typed from the paper too: "kod:" before it, spaces, capitals.
 std::optional<RecordCode> parseRecordCode(std::string_view text);
+std::string recordCodeText(const RecordCode& code);
 
 // The code a record file this program made carries: in the PDF's title, in
 // the HTML page's head. None: a record made before records had one.
@@ -51,14 +70,23 @@ std::optional<std::string> recordCodeIn(std::string_view bytes);
 // What the files beside a record say of it.
 struct RecordCheck {
     bool planMatches = false;
-    bool journalMatches = false;     // its first L bytes are those the record was made from
+    // Its first L bytes are those the record was made from, and what
+    // follows them only adds lines: the entries the record shows unchanged.
+    bool journalMatches = false;
     bool journalShort = false;       // the journal holds fewer than L bytes now
     std::vector<JournalEntry> added; // entries after those L bytes
+    std::size_t damagedAdded = 0;    // lines added since that hold no entry
+    // The number against the codes the sequence beside the plan issued.
+    enum class Number { NoSequence, Unknown, Issued, OtherFiles };
+    Number number = Number::NoSequence;
 };
-RecordCheck checkRecord(const RecordCode& code, std::string_view plan, std::string_view journal);
+RecordCheck checkRecord(const RecordCode& code, std::string_view plan, std::string_view journal,
+                        const std::optional<RecordSequence>& sequence);
+// The files are those the record was made from, and its number theirs.
+bool holds(const RecordCheck& check);
 
 // "zgodny", "zgodny; dopisano potem 2 wpisy: …", or "niezgodny: …" naming
-// the plan or the journal.
+// the plan, the journal or the number; whether the number was checked.
 std::string recordCheckText(const RecordCheck& check, const std::string& planName,
                             const std::string& journalName);
 

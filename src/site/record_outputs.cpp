@@ -90,13 +90,16 @@ std::optional<std::string> recordOutputRefusal(const std::vector<fs::path>& outp
             return utf8FromPath(output) +
                    ": ten plik już jest i nie jest protokołem tego programu; podaj inną nazwę "
                    "(nic nie zapisano)";
-        // A signed paper's file is replaced only by the same record made again.
+        // A signed paper's file is replaced only by the same record made
+        // again: its number, made of the same files.
         const std::optional<std::string> codeThere = recordCodeIn(there.bytes);
         const std::optional<RecordCode> was =
             codeThere ? parseRecordCode(*codeThere) : std::nullopt;
-        if (made && (!was || was->number != made->number))
+        if (made && codeThere != recordCodeText(*made))
             return utf8FromPath(output) + ": to " +
-                   (was ? "protokół nr " + was->number : std::string("wcześniejszy protokół")) +
+                   (was ? "protokół nr " + was->number +
+                              (was->number == made->number ? " z innych plików" : "")
+                        : std::string("wcześniejszy protokół")) +
                    ", a ten ma nr " + made->number +
                    "; protokół nie zastępuje innego, który mógł zostać podpisany: podaj inną "
                    "nazwę (nic nie zapisano)";

@@ -133,13 +133,15 @@ TEST(SiteReport, KeepsTheSitesDetailsBesideThePlan)
 {
     const fs::path plan = planFile("dane.csv", "nazwa;adres\nBrama;3\n");
     const fs::path kept = plan.parent_path() / "dane-obiekt.ini";
-    const std::string page = (plan.parent_path() / "dane.html").string();
+    // Each record beside the plan, numbered anew as the details change: the
+    // page is the second file it names.
     const auto report = [&](std::vector<std::string> options) {
-        std::vector<std::string> args = {"site", "report", plan.string(), "--html", page};
+        std::vector<std::string> args = {"site", "report", plan.string()};
         args.insert(args.end(), options.begin(), options.end());
         const ProgramResult made = cli(args);
         EXPECT_EQ(made.exitCode, 0) << made.err;
-        return fileText(page);
+        const std::size_t second = made.out.find('\n') + 1;
+        return fileText(made.out.substr(second, made.out.find('\n', second) - second));
     };
     std::string html = report({"--site-name", "Osiedle Łąka", "--client", "Wspólnota"});
     EXPECT_NE(html.find("Osiedle Łąka"), std::string::npos) << html;
@@ -304,14 +306,24 @@ TEST(SiteReport, IsWrittenWholeOrNotAtAll)
     ASSERT_EQ(cli({"site", "report", fits.string(), "--pdf", fitsPdf.string()}).exitCode, 0);
     const std::string first = fileText(fitsPdf);
     const std::string nowhere = (folder / "brak-folderu" / "calosc2.html").string();
-    const ProgramResult failed = cli({"site", "report", fits.string(), "--pdf", fitsPdf.string(),
-                                      "--html", nowhere, "--site-name", "Inna"});
+    // The same record again: its PDF replaced, then put back when the page fails.
+    const ProgramResult failed =
+        cli({"site", "report", fits.string(), "--pdf", fitsPdf.string(), "--html", nowhere});
     EXPECT_EQ(failed.exitCode, 2) << failed.err;
     EXPECT_NE(failed.err.find("nie można zapisać " + nowhere + "; nic nie zapisano"),
               std::string::npos)
         << failed.err;
     EXPECT_EQ(fileText(fitsPdf), first) << "the PDF written before the page failed stayed";
+    // Another record (other details): its new PDF taken away again, the
+    // details and the sequence as they were.
+    const fs::path fresh = folder / "calosc2-nowy.pdf";
+    const std::string sequence = fileText(folder / "calosc2-protokoly.ini");
+    const ProgramResult another = cli({"site", "report", fits.string(), "--pdf", fresh.string(),
+                                       "--html", nowhere, "--site-name", "Inna"});
+    EXPECT_EQ(another.exitCode, 2) << another.err;
+    EXPECT_FALSE(fs::exists(fresh));
     EXPECT_FALSE(fs::exists(folder / "calosc2-obiekt.ini")) << "details kept for a record not made";
+    EXPECT_EQ(fileText(folder / "calosc2-protokoly.ini"), sequence);
 }
 
 // Every file of a folder and its bytes: what a refusal must leave as it was.
@@ -380,6 +392,21 @@ TEST(SiteReport, IsNumberedAndVerifiedAgainstItsFiles)
     EXPECT_NE(over.err.find("a ten ma nr"), std::string::npos) << over.err;
     EXPECT_EQ(folderState(plan.parent_path()), before);
 
+    // Other details: another paper, so another number, the signed one kept.
+    const std::string pdf2Bytes = fileText(pdf2);
+    const ProgramResult otherNotes = report({"--notes", "Przekazano 4 piloty."});
+    ASSERT_EQ(otherNotes.exitCode, 0) << otherNotes.err;
+    EXPECT_NE(otherNotes.out.find("-3.pdf"), std::string::npos) << otherNotes.out;
+    EXPECT_EQ(fileText(pdf2), pdf2Bytes);
+    // Another plan's record, of the same number, named over this one's.
+    const fs::path other = plan.parent_path() / "inny.csv";
+    std::ofstream(other, std::ios::binary) << "nazwa;adres\nSzlaban;9\n";
+    const auto otherBefore = folderState(plan.parent_path());
+    const ProgramResult otherPlan1 =
+        cli({"site", "report", other.string(), "--pdf", pdf1, "--client", "X"});
+    EXPECT_EQ(otherPlan1.exitCode, 2) << otherPlan1.out;
+    EXPECT_EQ(folderState(plan.parent_path()), otherBefore);
+
     const auto verify = [&](const std::vector<std::string>& how) {
         std::vector<std::string> args = {"site", "verify", plan.string()};
         args.insert(args.end(), how.begin(), how.end());
@@ -412,6 +439,12 @@ TEST(SiteReport, IsNumberedAndVerifiedAgainstItsFiles)
     const ProgramResult otherPlan = verify({"--code", code});
     EXPECT_EQ(otherPlan.exitCode, 7);
     EXPECT_NE(otherPlan.out.find("niezgodny: plan"), std::string::npos) << otherPlan.out;
+    // The sequence moved away: the next number comes after the files'.
+    fs::remove(plan.parent_path() / "plan-protokoly.ini");
+    const ProgramResult begunAgain = report({});
+    ASSERT_EQ(begunAgain.exitCode, 0) << begunAgain.err;
+    EXPECT_NE(begunAgain.out.find("-4.pdf"), std::string::npos) << begunAgain.out;
+    EXPECT_EQ(fileText(pdf1), pdf1Bytes);
 }
 
 } // namespace

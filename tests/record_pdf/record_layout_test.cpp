@@ -59,6 +59,42 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"empty_line_kept", {}, 10, {""}}),
     [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
 
+// A display's text is broken where it must be, never with a hyphen it
+// does not hold.
+TEST(WrapLine, BreaksADisplayLineWithoutAHyphen)
+{
+    EXPECT_EQ(wrapLine({{"ABCDEFGH"}, Tone::Plain, true}, 4, TextStyle::Display, ByteMeasure()),
+              (std::vector<std::string>{"ABCD", "EFGH"}));
+}
+
+// A site's name too long for the header's two lines is shortened there
+// with an ellipsis; the date always shows, on every page.
+TEST(RecordLayout, KeepsTheHeaderToTwoLinesWithItsDate)
+{
+    RecordContent content = twoColumns();
+    content.site.clear();
+    for (int word = 0; word < 300; ++word)
+        content.site += "Budynek ";
+    content.date = "3 stycznia 2027, 18:40";
+    for (int r = 0; r < 80; ++r)
+        content.rows.push_back({{wordsLine(std::to_string(r))}, {wordsLine("Brama")}});
+    const PageFrame frame;
+    const std::vector<LaidPage> pages = layoutRecord(content, ByteMeasure(), frame);
+    ASSERT_GT(pages.size(), 1U);
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        std::string header;
+        int lines = 0;
+        for (const PlacedText& text : pages[k].texts)
+            if (text.y < frame.top - 6) {
+                header += text.text + "\n";
+                ++lines;
+            }
+        EXPECT_EQ(lines, 2) << "page " << k + 1 << ": " << header;
+        EXPECT_NE(header.find("…, 3 stycznia 2027, 18:40"), std::string::npos)
+            << "page " << k + 1 << ": " << header;
+    }
+}
+
 // Sixty rows of many heights over pages: each row on one page, once; one
 // footer a page counting the pages; nothing below the body but the footer,
 // nothing past the right margin.

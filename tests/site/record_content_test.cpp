@@ -89,7 +89,7 @@ TEST(RecordOutcome, CountsNamesAndMarksADraft)
          {},
          kBoth,
          {"Uruchomiono 0 z 2", "Linii nie sprawdzono."},
-         {"nie ma dziennika uruchomienia"}},
+         {"dziennik uruchomienia nie ma wpisów"}},
         {"never_audited_no_client",
          {entry(2, "18:31", "OK"), entry(3, "18:35", "OK")},
          SiteDetails{"Osiedle", "", "", "Jan", "", ""},
@@ -136,6 +136,18 @@ TEST(RecordRow, ShowsEveryAttemptAndTheSettingsInTwoLines)
               std::string::npos)
         << verdict;
     EXPECT_EQ(cellText(content.rows.at(1).at(5)), "nie uruchomiono | ");
+    // A start the run never ended, then another: the one cut off is an
+    // attempt of its own (it may have sent frames).
+    const SiteRecord restarted{
+        "plan",
+        "2027-01-03 19:30:00",
+        &kPlan,
+        {entry(3, "08:00", "rozpoczęty"), entry(3, "09:12", "rozpoczęty"), entry(3, "09:13", "OK")},
+        kBoth,
+        {}};
+    const std::string again = cellText(recordContent(restarted).rows.at(1).at(5));
+    EXPECT_NE(again.find("2 próby: 08:00 przerwany w trakcie; 09:13 OK"), std::string::npos)
+        << again;
     // A display cut off among its frames: said of the display alone.
     JournalEntry cut = entry(3, "18:40", "port nie przyjął danych");
     cut.displayCut = true;

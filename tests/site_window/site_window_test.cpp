@@ -11,6 +11,7 @@
 #include "site/journal.h"
 #include "site/journal_file.h"
 #include "site/site_details.h"
+#include "site_window/qt_text.h"
 #include "site_window/site_language.h"
 #include "site_window/site_window.h"
 
@@ -752,30 +753,37 @@ class SiteWindowTest : public QObject {
         QCOMPARE(recordsIn(dir), records);
     }
 
-    // A file of the person's own where the record would go is never
-    // written over: the record is refused, saying why, and nothing written.
+    // A file of the person's own is never written over: a file named as a
+    // record of the next number leaves that number to it; a scan put where
+    // the record of these very files was refuses the record made again,
+    // saying why, and nothing is written.
     void aRecordNeverGoesOverAFileOfThePersonsOwn()
     {
         QTemporaryDir folder;
         const fs::path dir = pathFromUtf8(folder.path().toStdString());
         writeFile(dir / "plan.csv", kPlan);
         writeSiteDetails(dir / "plan-obiekt.ini", kDetails);
-        const std::string day = journalTime().substr(0, 10);
-        const fs::path pdf = dir / pathFromUtf8("plan-protokół-" + day + "-1.pdf");
-        writeFile(pdf, "%PDF-1.4 podpisany skan\n");
+        const fs::path own = dir / pathFromUtf8("plan-protokół-2026-12-01-1.pdf");
+        writeFile(own, "%PDF-1.4 podpisany skan\n");
         Window w(dir);
         QVERIFY(w.window.openPlan(dir / "plan.csv"));
         Viewer viewer;
         QTest::mouseClick(w.child<QPushButton>("Record"), Qt::LeftButton);
-        if (journalTime().substr(0, 10) != day)
-            QSKIP("midnight passed during the test: the record's number has another date");
+        QCOMPARE(viewer.opened.size(), 1);
+        const fs::path pdf = pathFromUtf8(viewer.opened.front().toLocalFile().toStdString());
+        QVERIFY2(utf8FromPath(pdf.filename()).ends_with("-2.pdf"), qPrintable(textOf(pdf)));
+        QCOMPARE(readWholeFile(own).value_or(""), std::string("%PDF-1.4 podpisany skan\n"));
+        writeFile(pdf, "%PDF-1.4 podpisany skan\n");
+        const std::vector<fs::path> before = recordsIn(dir);
+        const std::string sequence = readWholeFile(dir / "plan-protokoly.ini").value_or("");
+        QTest::mouseClick(w.child<QPushButton>("Record"), Qt::LeftButton);
         QVERIFY2(
             w.window.statusBar()->currentMessage().contains("nie jest protokołem tego programu"),
             qPrintable(w.window.statusBar()->currentMessage()));
         QCOMPARE(readWholeFile(pdf).value_or(""), std::string("%PDF-1.4 podpisany skan\n"));
-        QCOMPARE(recordsIn(dir), std::vector<fs::path>{pdf});
-        QVERIFY(!fs::exists(dir / "plan-protokoly.ini"));
-        QVERIFY(viewer.opened.isEmpty());
+        QCOMPARE(recordsIn(dir), before);
+        QCOMPARE(readWholeFile(dir / "plan-protokoly.ini").value_or(""), sequence);
+        QCOMPARE(viewer.opened.size(), 1);
     }
 
     // A record that cannot be laid out (a row too tall for a page) is

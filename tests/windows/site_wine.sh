@@ -110,7 +110,7 @@ else
   pdf_note="; its PDF not compared with Linux's: no poppler-utils here (scripts/bootstrap --test installs it)"
 fi
 cli_exe() { timeout 120 "$WINE64" 'C:\Tarnel-obiekt\tarnellcd\tarnellcd-cli.exe' "$@"; }
-# The record again, numbered beside the plan, then once more while a viewer
+# The record again, numbered beside the plan, then the same record once more while a viewer
 # holds its PDF: refused, every file of the folder as it was.
 cli_exe site report 'C:\Tarnel-obiekt\obiekt.csv' >"$work/numbered.out" 2>"$work/numbered.err" ||
   fail "site report: exit $?: $(tr -d '\r' <"$work/numbered.err")"
@@ -124,7 +124,7 @@ before=$(state)
 coproc HOLD { "$WINE64" "$hold" "C:\\Tarnel-obiekt\\${numbered##*\\}" 2>&1; }
 read -r -t 60 held <&"${HOLD[0]}" || true
 [ "${held%$'\r'}" = held ] || fail "the viewer's stand-in did not hold the PDF within 60 s: $held"
-cli_exe site report 'C:\Tarnel-obiekt\obiekt.csv' --notes 'Nowe uwagi' >"$work/held.out" 2>"$work/held.err" &&
+cli_exe site report 'C:\Tarnel-obiekt\obiekt.csv' >"$work/held.out" 2>"$work/held.err" &&
   fail "the record was written over a PDF held open: $(tr -d '\r' <"$work/held.out")"
 echo >&"${HOLD[1]}"
 wait "$HOLD_PID" 2>/dev/null || true
