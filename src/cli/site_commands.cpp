@@ -164,7 +164,7 @@ void addSiteCommands(CLI::App& app, int& exitCode)
             "attempt, and signature blocks for the installer and the client. The number "
             "(the date and a count kept in PLAN-protokoly.ini) advances only when the plan, "
             "the journal or the site's details changed, past any number a record file beside "
-            "the plan has; a record file is replaced only by the same record made again. "
+            "the plan has; a record file already there is never written over. "
             "Without a journal, a row set up, an audit after the last one, or either party, "
             "every page says \"PROJEKT — nie do podpisu\" (exit 0, why said on stderr). "
             "\"OK\" means the controller answered at its new address; nothing reads its "

@@ -108,10 +108,13 @@ int runReport(const ReportCommand& command)
     for (const std::filesystem::path& output : made.written)
         std::cout << utf8FromPath(output) << std::endl;
     std::cerr << fill(made.numberAdvanced ? tr_("record number {1}")
-                                          : tr_("record number {1} again: the plan and the "
-                                                "journal are as they were for it"),
+                                          : tr_("record number {1} again: the plan, the journal "
+                                                "and the site's details are as they were for it"),
                       {made.number})
               << '\n';
+    for (const std::filesystem::path& kept : made.keptAsTheyWere)
+        std::cerr << fill(tr_("{1}: this record, made before, left as it is"), {utf8FromPath(kept)})
+                  << '\n';
     if (detailsChanged)
         std::cerr << fill(tr_("the site's details saved in {1}"),
                           {utf8FromPath(detailsBeside(request.plan))})

@@ -13,11 +13,16 @@
 namespace tarnellcd::cli {
 namespace {
 
-std::string bytesOrEmpty(const std::filesystem::path& path)
+// A file verify must read: one missing is said, never taken for empty
+// (a name typed wrong is no proof of a changed file).
+std::string bytesOf(const std::filesystem::path& path)
 {
     const FileBytes file = readFileBytes(path);
-    if (file.kind == FileBytes::Kind::Unreadable)
-        throw UserError(fill(tr_("cannot read {1}: {2}"), {utf8FromPath(path), file.why}));
+    if (file.kind != FileBytes::Kind::Read)
+        throw UserError(
+            fill(tr_("cannot read {1}: {2}"),
+                 {utf8FromPath(path),
+                  file.kind == FileBytes::Kind::Missing ? tr_("no such file") : file.why}));
     return file.bytes;
 }
 
@@ -56,9 +61,14 @@ int runVerify(const VerifyCommand& command)
     std::optional<RecordSequence> sequence;
     const std::filesystem::path sequencePath = recordSequenceBeside(plan);
     if (const FileBytes kept = readFileBytes(sequencePath); kept.kind != FileBytes::Kind::Missing)
-        sequence = readRecordSequence(bytesOrEmpty(sequencePath), sequencePath);
-    const RecordCheck check =
-        checkRecord(*code, bytesOrEmpty(plan), bytesOrEmpty(journal), sequence);
+        sequence = readRecordSequence(bytesOf(sequencePath), sequencePath);
+    const std::string planBytes = bytesOf(plan);
+    // A record made before any entry had no journal to read.
+    const std::string journalBytes =
+        code->journalLength == 0 && readFileBytes(journal).kind == FileBytes::Kind::Missing
+            ? std::string()
+            : bytesOf(journal);
+    const RecordCheck check = checkRecord(*code, planBytes, journalBytes, sequence);
     std::cout << "protokół nr " << code->number << ": "
               << recordCheckText(check, utf8FromPath(plan), utf8FromPath(journal)) << std::endl;
     return holds(check) ? kExitDone : kExitMismatch;

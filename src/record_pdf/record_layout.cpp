@@ -454,7 +454,7 @@ void headersAndFooters(std::vector<LaidPage>& pages, const RecordContent& conten
     };
     RecordLine site = wordsLine(content.site);
     std::vector<std::string> header = headerOf(site);
-    for (bool cut = false; header.size() > 2 && !site.values.empty(); cut = true) {
+    for (bool cut = false; header.size() > 2 && site.values.size() > (cut ? 1U : 0U); cut = true) {
         if (cut)
             site.values.pop_back(); // the ellipsis put on before
         site.values.pop_back();

@@ -55,7 +55,11 @@ MadeRecord makeSiteRecord(const RecordRequest& request)
     if (!plan.clean())
         throw UserError(
             fill(tr_("{1}: faults in the plan; no record made"), {utf8FromPath(request.plan)}));
-    const std::string journalBytes = *bytesOf(request.journal, true);
+    // Up to its last line's end: a line still being written, or cut short,
+    // is no entry yet, and a code taken mid-line could never hold again.
+    std::string journalBytes = *bytesOf(request.journal, true);
+    const std::size_t lastEnd = journalBytes.find_last_of('\n');
+    journalBytes.erase(lastEnd == std::string::npos ? 0 : lastEnd + 1);
     const Journal journal = readJournal(journalBytes);
     const fs::path sequencePath = recordSequenceBeside(request.plan);
     std::optional<RecordSequence> last;
@@ -68,12 +72,6 @@ MadeRecord makeSiteRecord(const RecordRequest& request)
                     sha256Hex(siteDetailsText(request.details))},
                    highestCountBeside(request.plan, planFile), request.now);
 
-    const RecordProof proof{sequence.number,
-                            planFile,
-                            utf8FromPath(request.journal.filename()),
-                            sequence.planSha256,
-                            sequence.journalSha256,
-                            journalBytes.size()};
     std::optional<fs::path> pdf = request.pdf;
     std::optional<fs::path> html = request.html;
     if (!pdf && !html) {
@@ -81,16 +79,31 @@ MadeRecord makeSiteRecord(const RecordRequest& request)
         pdf = folder / pathFromUtf8(recordFileName(planFile, sequence.number, ".pdf"));
         html = folder / pathFromUtf8(recordFileName(planFile, sequence.number, ".html"));
     }
+    const RecordProof proof{sequence.number,
+                            planFile,
+                            utf8FromPath(request.journal.filename()),
+                            sequence.planSha256,
+                            sequence.journalSha256,
+                            journalBytes.size(),
+                            pdf ? utf8FromPath(pdf->filename()) : std::string()};
     std::vector<fs::path> outputs;
     for (const auto& output : {pdf, html})
         if (output)
             outputs.push_back(*output);
-    if (const auto refused = recordOutputRefusal(outputs, request.plan, request.journal,
-                                                 recordCode(proof), readFileBytes))
+    const std::string code = recordCode(proof);
+    if (const auto refused =
+            recordOutputRefusal(outputs, request.plan, request.journal, code, readFileBytes))
         throw UserError(*refused);
+    // The same record made before stays as it is: it may carry a signature
+    // added to it since, and holds what this one would.
+    const auto madeBefore = [&code](const fs::path& path) {
+        const FileBytes there = readFileBytes(path);
+        return there.kind == FileBytes::Kind::Read && recordCodeIn(there.bytes) == code;
+    };
 
+    // The number's own moment, so that a record made again reads the same.
     const SiteRecord record{utf8FromPath(request.plan.stem()),
-                            request.now,
+                            sequence.made,
                             &plan,
                             journal.entries,
                             request.details,
@@ -102,10 +115,13 @@ MadeRecord makeSiteRecord(const RecordRequest& request)
     made.damagedJournalLines = journal.damagedLines;
     // Every file made before any is written; the PDF first, the sequence last.
     std::vector<WholeFile> files;
-    if (pdf)
-        files.push_back({*pdf, recordPdf(recordContent(record, request.copies))});
-    if (html)
-        files.push_back({*html, siteRecordHtml(record, request.copies)});
+    for (const fs::path& output : outputs)
+        if (madeBefore(output))
+            made.keptAsTheyWere.push_back(output);
+        else if (output == pdf)
+            files.push_back({output, recordPdf(recordContent(record, request.copies))});
+        else
+            files.push_back({output, siteRecordHtml(record, request.copies)});
     made.written = outputs;
     if (request.detailsChanged)
         files.push_back({detailsBeside(request.plan), siteDetailsText(request.details)});

@@ -26,6 +26,8 @@ struct RecordRequest {
 
 struct MadeRecord {
     std::vector<std::filesystem::path> written; // the record's files, the PDF first
+    // Of those, the ones the same record made before: left as they are.
+    std::vector<std::filesystem::path> keptAsTheyWere;
     std::string number;
     bool numberAdvanced = false;
     std::vector<std::string> draftReasons; // empty: a record to sign
@@ -33,7 +35,9 @@ struct MadeRecord {
 };
 
 // The record of the plan and the journal as they are on disk now, hashed
-// from the very bytes it is made from. Its files (PDF, HTML, the details
+// from the very bytes it is made from (the journal's up to its last line's
+// end). A file of the same record made before (the same code) is left as
+// it is: a signature may have been added to it. Its files (PDF, HTML, the details
 // given, the record's sequence) are all made first, then written together,
 // the sequence last; a refusal or a failure leaves the folder as it was.
 // Throws UserError (a plan with faults, an output refused, a record that

@@ -20,6 +20,7 @@ struct RecordProof {
     std::string planSha256;  // hex, lowercase
     std::string journalSha256;
     std::uintmax_t journalLength = 0; // bytes; the journal only grows
+    std::string pdfFile;              // the PDF made with it, which the page names; empty: none
 };
 
 // What a record's footer carries, short enough to type from the paper:

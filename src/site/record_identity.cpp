@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 
 namespace tarnellcd {
 namespace {
@@ -34,6 +33,17 @@ template <typename Number> std::optional<Number> wholeNumber(std::string_view te
     return value;
 }
 
+// A record's count, 1 to kLastRecordCount, digits only.
+std::optional<int> countOf(std::string_view text)
+{
+    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), isDigit))
+        return std::nullopt;
+    const std::optional<int> count = wholeNumber<int>(text);
+    if (!count || *count < 1)
+        return std::nullopt;
+    return count;
+}
+
 // "2027-01-03-1": a date, a dash, a count.
 bool isNumber(std::string_view text)
 {
@@ -42,7 +52,7 @@ bool isNumber(std::string_view text)
     for (std::size_t i = 0; i < 10; ++i)
         if (i != 4 && i != 7 && !isDigit(text[i]))
             return false;
-    return wholeNumber<int>(text.substr(11)).value_or(0) > 0;
+    return countOf(text.substr(11)).has_value();
 }
 
 } // namespace
@@ -79,7 +89,7 @@ RecordSequence readRecordSequence(std::string_view text, const std::filesystem::
         const std::string_view key = line.substr(0, equals);
         const std::string_view value = line.substr(equals + 1);
         if (key == "Licznik")
-            sequence.count = wholeNumber<int>(value).value_or(0);
+            sequence.count = countOf(value).value_or(0);
         else if (key == "Numer")
             sequence.number = value;
         else if (key == "Plan")
@@ -88,12 +98,14 @@ RecordSequence readRecordSequence(std::string_view text, const std::filesystem::
             sequence.journalSha256 = value;
         else if (key == "Dane")
             sequence.detailsSha256 = value;
+        else if (key == "Sporzadzono")
+            sequence.made = value;
         else if (key == "Wydany" && parseRecordCode(value))
             sequence.issued.emplace_back(value);
         else
             sound = false;
     }
-    if (!sound || !section || sequence.count < 1 || sequence.count == INT_MAX ||
+    if (!sound || !section || sequence.count < 1 || sequence.made.size() < 16 ||
         !isNumber(sequence.number) || !isHex(sequence.planSha256, 64) ||
         !isHex(sequence.journalSha256, 64) || !isHex(sequence.detailsSha256, 64))
         throw UserError(utf8FromPath(path) +
@@ -108,7 +120,7 @@ std::string recordSequenceText(const RecordSequence& sequence)
     std::string text = std::string(kSection) + "\nLicznik=" + std::to_string(sequence.count) +
                        "\nNumer=" + sequence.number + "\nPlan=" + sequence.planSha256 +
                        "\nDziennik=" + sequence.journalSha256 + "\nDane=" + sequence.detailsSha256 +
-                       "\n";
+                       "\nSporzadzono=" + sequence.made + "\n";
     for (const std::string& code : sequence.issued)
         text += "Wydany=" + code + "\n";
     return text;
@@ -124,7 +136,12 @@ RecordSequence nextRecord(const std::optional<RecordSequence>& last, const Recor
     RecordSequence next;
     if (last)
         next.issued = last->issued;
-    next.count = std::max(last ? last->count : 0, taken) + 1;
+    const int after = std::max(last ? last->count : 0, taken);
+    if (after >= kLastRecordCount)
+        throw UserError("protokołów obiektu jest już " + std::to_string(after) +
+                        ", ile numeracja mieści; nie zgaduję numeru (nic nie zapisano)");
+    next.count = after + 1;
+    next.made = now;
     next.number = now.substr(0, 10) + "-" + std::to_string(next.count);
     next.planSha256 = sources.planSha256;
     next.journalSha256 = sources.journalSha256;
@@ -147,7 +164,7 @@ std::optional<int> recordCountInName(const std::string& fileName, const std::str
     const std::string number = fileName.substr(stem.size(), extension - stem.size());
     if (!isNumber(number))
         return std::nullopt;
-    return wholeNumber<int>(std::string_view(number).substr(11));
+    return countOf(std::string_view(number).substr(11));
 }
 
 std::optional<RecordCode> parseRecordCode(std::string_view text)
@@ -156,7 +173,7 @@ std::optional<RecordCode> parseRecordCode(std::string_view text)
     std::string typed;
     for (const char c : text)
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
-            typed += (c >= 'A' && c <= 'F') ? char(c - 'A' + 'a') : c;
+            typed += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
     if (typed.rfind("kod:", 0) == 0)
         typed.erase(0, 4);
     std::vector<std::string_view> parts;

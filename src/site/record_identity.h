@@ -23,9 +23,14 @@ struct RecordSequence {
     std::string planSha256;
     std::string journalSha256;
     std::string detailsSha256;
+    std::string made;                // when this number's first record was made
     std::vector<std::string> issued; // codes, oldest first
     bool operator==(const RecordSequence&) const = default;
 };
+
+// A record's count has at most this many digits, in its number, its files'
+// names and its code.
+inline constexpr int kLastRecordCount = 999999999;
 
 // What the sequence file holds; throws UserError naming `path` when it is
 // not one (nothing is guessed: a number could be given twice).
@@ -44,7 +49,8 @@ struct RecordSources {
 // them changed (two papers that differ never share a number); otherwise
 // the count after both the last and `taken` (the highest count a record
 // file beside the plan already carries), numbered by the day of `now`
-// ("2027-01-03 18:40:00"), its code added to those issued.
+// ("2027-01-03 18:40:00"), its code added to those issued. Throws
+// UserError past kLastRecordCount.
 RecordSequence nextRecord(const std::optional<RecordSequence>& last, const RecordSources& sources,
                           int taken, const std::string& now);
 

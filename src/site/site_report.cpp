@@ -201,8 +201,8 @@ std::string siteRecordHtml(const SiteRecord& record, int copies)
     if (!content.draftMark.empty())
         html += "<p class=\"draft\">" + htmlEscaped(content.draftMark) + "</p>\n";
     std::string pdf = "PDF";
-    if (record.proof)
-        pdf = "PDF (" + recordFileName(record.proof->planFile, record.proof->number, ".pdf") + ")";
+    if (record.proof && !record.proof->pdfFile.empty())
+        pdf = "PDF (" + record.proof->pdfFile + ")";
     html += "<p class=\"paper small\">Do podpisu drukuje się protokół w " + htmlEscaped(pdf) +
             "; ta strona służy do przeglądania na ekranie.</p>\n";
     html += "<h1>" + htmlEscaped(content.title) + "</h1>\n<h2>" + htmlEscaped(content.site) +

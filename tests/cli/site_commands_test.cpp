@@ -306,7 +306,8 @@ TEST(SiteReport, IsWrittenWholeOrNotAtAll)
     ASSERT_EQ(cli({"site", "report", fits.string(), "--pdf", fitsPdf.string()}).exitCode, 0);
     const std::string first = fileText(fitsPdf);
     const std::string nowhere = (folder / "brak-folderu" / "calosc2.html").string();
-    // The same record again: its PDF replaced, then put back when the page fails.
+    // The same record again: its PDF left as it is, the page it cannot
+    // write said.
     const ProgramResult failed =
         cli({"site", "report", fits.string(), "--pdf", fitsPdf.string(), "--html", nowhere});
     EXPECT_EQ(failed.exitCode, 2) << failed.err;
@@ -371,8 +372,14 @@ TEST(SiteReport, IsNumberedAndVerifiedAgainstItsFiles)
     EXPECT_NE(pdf1.find("plan-protokół-"), std::string::npos) << first.out;
     EXPECT_EQ(pdf1.substr(pdf1.size() - 6), "-1.pdf");
     EXPECT_NE(first.err.find("PROJEKT"), std::string::npos) << "no audit after the last OK";
+    // The same record again: its files, a signature added to one since,
+    // left as they are.
+    std::ofstream(pdf1, std::ios::binary | std::ios::app) << "%podpis\n";
+    const std::string signedPdf = fileText(pdf1);
     const ProgramResult again = report({});
     EXPECT_EQ(again.out, first.out) << "the same files, the same number";
+    EXPECT_NE(again.err.find("pozostawiony bez zmian"), std::string::npos) << again.err;
+    EXPECT_EQ(fileText(pdf1), signedPdf);
 
     const std::string audit =
         "2027-01-03 18:40:00;COM3;0;audyt linii;;0;odpowiadają: 3 17;;;;;zgodna z planem;;nie\n";
@@ -427,6 +434,11 @@ TEST(SiteReport, IsNumberedAndVerifiedAgainstItsFiles)
     const std::string code = page.substr(at, page.find('"', at) - at);
     EXPECT_EQ(verify({"--code", code}).exitCode, 0);
     EXPECT_EQ(verify({"--code", "2027-01-03-1:1:zz"}).exitCode, 2);
+    // A plan named wrong is said, never taken for a changed one.
+    const ProgramResult typo =
+        cli({"site", "verify", (plan.parent_path() / "plam.csv").string(), "--code", code});
+    EXPECT_EQ(typo.exitCode, 2) << typo.out;
+    EXPECT_NE(typo.err.find("plam.csv"), std::string::npos) << typo.err;
 
     std::string edited = entries + audit;
     edited.replace(edited.find("18:31"), 5, "18:32");

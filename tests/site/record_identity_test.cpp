@@ -54,6 +54,10 @@ TEST(RecordSequence, AdvancesOnlyWhenWhatTheRecordIsMadeOfChanged)
         << "other details: another paper, another number";
     EXPECT_EQ(nextRecord(std::nullopt, sources, 7, "2027-01-09 08:00:00").number, "2027-01-09-8")
         << "a sequence begun again never reuses a number a record file has";
+    EXPECT_EQ(nextRecord(second, sources, 0, "2027-01-10 08:00:00").made, "2027-01-10 08:00:00");
+    EXPECT_EQ(nextRecord(first, sources, 0, "2027-01-10 08:00:00").made, "2027-01-03 18:40:00")
+        << "the same number, the same moment";
+    EXPECT_THROW(nextRecord(first, grown, kLastRecordCount, "2027-01-09 08:00:00"), UserError);
     EXPECT_EQ(readRecordSequence(recordSequenceText(second), "p-protokoly.ini"), second);
     const std::string whole = recordSequenceText(second);
     const auto replaced = [&whole](const std::string& from, const std::string& to) {
@@ -65,12 +69,13 @@ TEST(RecordSequence, AdvancesOnlyWhenWhatTheRecordIsMadeOfChanged)
          {std::string(), replaced("Licznik=2", "Licznik=2abc"), replaced("Licznik=2", "Licznik=0"),
           replaced("[Protokoly]\n", ""), replaced("Numer=2027-01-09-2", "Numer=2027-01-09--"),
           replaced("Plan=" + a, "Plan=" + std::string(64, 'X')), whole + "Inny=1\n",
-          "Licznik=2\n" + whole})
+          replaced("Sporzadzono=2027-01-09 08:00:00", "Sporzadzono="), "Licznik=2\n" + whole})
         EXPECT_THROW(readRecordSequence(damaged, "p-protokoly.ini"), UserError) << damaged;
     EXPECT_EQ(recordCountInName("plan-protokół-2027-01-09-12.pdf", "plan.csv"), 12);
     EXPECT_EQ(recordCountInName("plan-protokół-2027-01-09-12.html", "plan.csv"), 12);
     EXPECT_FALSE(recordCountInName("inny-protokół-2027-01-09-12.pdf", "plan.csv"));
     EXPECT_FALSE(recordCountInName("plan-protokół.pdf", "plan.csv"));
+    EXPECT_FALSE(recordCountInName("plan-protokół-2027-01-09-2147483647.pdf", "plan.csv"));
 }
 
 TEST(RecordCode, IsReadBackFromWhatItIsTypedAs)
@@ -88,10 +93,12 @@ TEST(RecordCode, IsReadBackFromWhatItIsTypedAs)
                               "dziś:826:27538ee1070d5ffe:bea76df1a6de507e"})
         EXPECT_FALSE(parseRecordCode(wrong)) << wrong;
     // As typed from the paper: its label, spaces, capitals.
-    const auto typedIn =
-        parseRecordCode("kod: 2027-01-03-1:826:27538EE1070D5FFE:bea76df1a6de507e ");
-    ASSERT_TRUE(typedIn);
-    EXPECT_EQ(recordCodeText(*typedIn), "2027-01-03-1:826:27538ee1070d5ffe:bea76df1a6de507e");
+    for (const char* typed : {"kod: 2027-01-03-1:826:27538EE1070D5FFE:bea76df1a6de507e ",
+                              "KOD:2027-01-03-1 : 826 : 27538ee1070d5ffe : bea76df1a6de507e"}) {
+        const auto typedIn = parseRecordCode(typed);
+        ASSERT_TRUE(typedIn) << typed;
+        EXPECT_EQ(recordCodeText(*typedIn), "2027-01-03-1:826:27538ee1070d5ffe:bea76df1a6de507e");
+    }
     // As the PDF writer keeps the title, UTF-16BE, and as the page's head.
     const std::string typed = "2027-01-03-1:826:27538ee1070d5ffe:bea76df1a6de507e";
     std::string title = std::string("%PDF-1.4\n/Title (\xFE\xFF", 18);

@@ -8,8 +8,8 @@
 # the journal beside the plan records both rows done. Its record, written
 # as a PDF by tarnellcd-cli.exe (Wine has none of the machine's fonts
 # there), reads line for line as the Linux CLI's from the same files and
-# has as many pages (the time it was made aside). A record made again while
-# a viewer holds its PDF open is refused with the folder as it was; site
+# has as many pages (the time it was made aside). A record whose details
+# file is held open by another program is refused with the folder as it was; site
 # verify holds for the journal as it was and grown by an entry, and fails
 # (exit 7) for an entry edited in the middle.
 # Usage: site_wine.sh ZIP LINUX_BUILD_DIR   (its tarnellcd-sim, tarnellcd-cli)
@@ -110,8 +110,9 @@ else
   pdf_note="; its PDF not compared with Linux's: no poppler-utils here (scripts/bootstrap --test installs it)"
 fi
 cli_exe() { timeout 120 "$WINE64" 'C:\Tarnel-obiekt\tarnellcd\tarnellcd-cli.exe' "$@"; }
-# The record again, numbered beside the plan, then the same record once more while a viewer
-# holds its PDF: refused, every file of the folder as it was.
+# The record again, numbered beside the plan; then another (other notes)
+# while an editor holds the details file it would write: refused, the new
+# record's PDF and page taken away again, every file of the folder as it was.
 cli_exe site report 'C:\Tarnel-obiekt\obiekt.csv' >"$work/numbered.out" 2>"$work/numbered.err" ||
   fail "site report: exit $?: $(tr -d '\r' <"$work/numbered.err")"
 numbered=$(tr -d '\r' <"$work/numbered.out" | head -n 1)
@@ -121,15 +122,15 @@ hold=$root/build-windows-x86_64/tests/hold_file.exe
 [ -x "$hold" ] || fail "no $hold: build-windows-x86_64 is not built"
 state() { (cd "$folder" && find . -path ./tarnellcd -prune -o -type f -print0 | sort -z | xargs -0 sha256sum); }
 before=$(state)
-coproc HOLD { "$WINE64" "$hold" "C:\\Tarnel-obiekt\\${numbered##*\\}" 2>&1; }
+coproc HOLD { "$WINE64" "$hold" 'C:\Tarnel-obiekt\obiekt-obiekt.ini' 2>&1; }
 read -r -t 60 held <&"${HOLD[0]}" || true
-[ "${held%$'\r'}" = held ] || fail "the viewer's stand-in did not hold the PDF within 60 s: $held"
-cli_exe site report 'C:\Tarnel-obiekt\obiekt.csv' >"$work/held.out" 2>"$work/held.err" &&
-  fail "the record was written over a PDF held open: $(tr -d '\r' <"$work/held.out")"
+[ "${held%$'\r'}" = held ] || fail "the editor's stand-in did not hold the details within 60 s: $held"
+cli_exe site report 'C:\Tarnel-obiekt\obiekt.csv' --notes 'Nowe uwagi' >"$work/held.out" 2>"$work/held.err" &&
+  fail "a record was made though its details file was held open: $(tr -d '\r' <"$work/held.out")"
 echo >&"${HOLD[1]}"
 wait "$HOLD_PID" 2>/dev/null || true
-grep -q "cannot write .*; nothing written" <(tr -d '\r' <"$work/held.err") ||
-  fail "a PDF held open was not said: $(tr -d '\r' <"$work/held.err")"
+grep -q "cannot write .*obiekt-obiekt.ini; nothing written" <(tr -d '\r' <"$work/held.err") ||
+  fail "a details file held open was not said: $(tr -d '\r' <"$work/held.err")"
 [ "$(state)" = "$before" ] || fail "a record refused changed the folder: $(diff <(echo "$before") <(state))"
 
 # verify: the journal as it was, grown by an entry, and edited in the middle.
@@ -145,4 +146,4 @@ verify >"$work/verify.out" 2>&1 || status=$?
 [ "$status" -eq 7 ] && grep -q 'niezgodny: dziennik' "$work/verify.out" ||
   fail "site verify of a journal edited in the middle: exit $status: $(tr -d '\r' <"$work/verify.out")"
 echo "site under Wine: two rows from a Windows-1250 plan commissioned, frames and journal as on Linux$pdf_note;"
-echo "  a record over a PDF held open refused with the folder unchanged; site verify holds, names an entry added, fails (7) on one edited"
+echo "  a record whose details file is held open refused with the folder unchanged; site verify holds, names an entry added, fails (7) on one edited"
