@@ -105,6 +105,11 @@ int runReport(const ReportCommand& command)
     damaged.damagedLines = made.damagedJournalLines;
     if (const std::string text = damagedLinesText(request.journal, damaged); !text.empty())
         std::cerr << text << '\n';
+    if (made.journalTailLeftOut)
+        std::cerr << fill(tr_("{1}: its last line has no line end (still being written, or cut "
+                              "short): left out of the record"),
+                          {utf8FromPath(request.journal)})
+                  << '\n';
     for (const std::filesystem::path& output : made.written)
         std::cout << utf8FromPath(output) << std::endl;
     std::cerr << fill(made.numberAdvanced ? tr_("record number {1}")

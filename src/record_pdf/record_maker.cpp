@@ -59,7 +59,9 @@ MadeRecord makeSiteRecord(const RecordRequest& request)
     // is no entry yet, and a code taken mid-line could never hold again.
     std::string journalBytes = *bytesOf(request.journal, true);
     const std::size_t lastEnd = journalBytes.find_last_of('\n');
-    journalBytes.erase(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+    const std::size_t whole = lastEnd == std::string::npos ? 0 : lastEnd + 1;
+    const bool tailLeftOut = whole < journalBytes.size();
+    journalBytes.erase(whole);
     const Journal journal = readJournal(journalBytes);
     const fs::path sequencePath = recordSequenceBeside(request.plan);
     std::optional<RecordSequence> last;
@@ -91,8 +93,8 @@ MadeRecord makeSiteRecord(const RecordRequest& request)
         if (output)
             outputs.push_back(*output);
     const std::string code = recordCode(proof);
-    if (const auto refused =
-            recordOutputRefusal(outputs, request.plan, request.journal, code, readFileBytes))
+    if (const auto refused = recordOutputRefusal(outputs, request.plan, request.journal, code,
+                                                 request.copies, readFileBytes))
         throw UserError(*refused);
     // The same record made before stays as it is: it may carry a signature
     // added to it since, and holds what this one would.
@@ -113,6 +115,7 @@ MadeRecord makeSiteRecord(const RecordRequest& request)
     made.numberAdvanced = !last || !(*last == sequence);
     made.draftReasons = draftReasons(record);
     made.damagedJournalLines = journal.damagedLines;
+    made.journalTailLeftOut = tailLeftOut;
     // Every file made before any is written; the PDF first, the sequence last.
     std::vector<WholeFile> files;
     for (const fs::path& output : outputs)

@@ -32,6 +32,7 @@ struct MadeRecord {
     bool numberAdvanced = false;
     std::vector<std::string> draftReasons; // empty: a record to sign
     std::vector<int> damagedJournalLines;  // left out of the record
+    bool journalTailLeftOut = false;       // its last line has no end yet: left out
 };
 
 // The record of the plan and the journal as they are on disk now, hashed

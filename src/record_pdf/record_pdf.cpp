@@ -142,6 +142,7 @@ std::string recordPdf(const RecordContent& content)
         // The code in the document's information too: read back by verify.
         writer.setTitle(
             QString::fromStdString(content.title + ": " + content.site +
+                                   (content.copies.size() == 2 ? ", egzemplarze: 2" : "") +
                                    (content.code.empty() ? "" : ", kod " + content.code)));
         writer.setCreator(QString::fromStdString("tarnellcd " + programVersion()));
         const PdfMeasure measure(writer);

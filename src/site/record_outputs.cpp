@@ -45,7 +45,39 @@ bool sameFile(const fs::path& a, const fs::path& b)
 // "tarnellcd" as the PDF writer keeps the creator: UTF-16BE after its mark.
 const std::string kPdfCreator = std::string("(\xFE\xFF\0t\0a\0r\0n\0e\0l\0l\0c\0d", 20);
 
+// " … egzemplarze: N, kod" as the PDF writer keeps the title, UTF-16BE.
+std::string utf16be(std::string_view ascii)
+{
+    std::string wide;
+    for (const char c : ascii)
+        wide += std::string(1, '\0') + c;
+    return wide;
+}
+
 } // namespace
+
+int recordCopiesIn(std::string_view bytes)
+{
+    if (bytes.starts_with("%PDF-")) {
+        const std::string marker = utf16be(", egzemplarze: ");
+        const std::size_t at = bytes.rfind(marker);
+        const std::size_t digit = at + marker.size() + 1;
+        return at != std::string_view::npos && digit < bytes.size() && bytes[digit] == '2' ? 2 : 1;
+    }
+    return bytes.find("<meta name=\"tarnellcd-copies\" content=\"2\">") != std::string_view::npos
+               ? 2
+               : 1;
+}
+
+bool isWholeRecord(std::string_view bytes)
+{
+    std::string_view end = bytes;
+    while (!end.empty() && (end.back() == '\n' || end.back() == '\r' || end.back() == ' '))
+        end.remove_suffix(1);
+    if (bytes.starts_with("%PDF-"))
+        return end.ends_with("%%EOF") && bytes.rfind("startxref") != std::string_view::npos;
+    return end.ends_with("</html>");
+}
 
 bool isOurRecord(std::string_view bytes)
 {
@@ -60,7 +92,8 @@ bool isOurRecord(std::string_view bytes)
 
 std::optional<std::string> recordOutputRefusal(const std::vector<fs::path>& outputs,
                                                const fs::path& plan, const fs::path& journal,
-                                               const std::string& code, const FileReader& read)
+                                               const std::string& code, int copies,
+                                               const FileReader& read)
 {
     const std::vector<std::pair<fs::path, const char*>> kept = {
         {plan, "to plan obiektu"},
@@ -103,6 +136,19 @@ std::optional<std::string> recordOutputRefusal(const std::vector<fs::path>& outp
                    ", a ten ma nr " + made->number +
                    "; protokół nie zastępuje innego, który mógł zostać podpisany: podaj inną "
                    "nazwę (nic nie zapisano)";
+        // The same record is left as it is: it must be that record whole,
+        // in the copies asked for now.
+        if (made && !isWholeRecord(there.bytes))
+            return utf8FromPath(output) +
+                   ": ten protokół jest tu uszkodzony albo niepełny; usuń go albo podaj inną "
+                   "nazwę (nic nie zapisano)";
+        if (made && recordCopiesIn(there.bytes) != copies)
+            return utf8FromPath(output) + ": ten protokół jest tu w " +
+                   std::to_string(recordCopiesIn(there.bytes)) +
+                   (recordCopiesIn(there.bytes) == 1 ? " egzemplarzu" : " egzemplarzach") +
+                   ", a teraz zamówiono " + std::to_string(copies) +
+                   "; nie zastępuję go, bo mógł zostać podpisany: usuń go albo podaj inną nazwę "
+                   "(nic nie zapisano)";
     }
     return std::nullopt;
 }

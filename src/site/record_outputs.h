@@ -23,9 +23,17 @@ bool isOurRecord(std::string_view bytes);
 // another number (or of none), which may have been signed. Names are
 // compared as the system resolves them (relative or absolute, through
 // links; on Windows, in any case).
+// The same record (its code) already there is left as it is, so it must
+// be whole and of the `copies` asked for; otherwise refused.
 std::optional<std::string> recordOutputRefusal(const std::vector<std::filesystem::path>& outputs,
                                                const std::filesystem::path& plan,
                                                const std::filesystem::path& journal,
-                                               const std::string& code, const FileReader& read);
+                                               const std::string& code, int copies,
+                                               const FileReader& read);
+
+// The copies a record file of this program holds (1 or 2), and whether it
+// is there to its end (a PDF to its last "%%EOF", a page to "</html>").
+int recordCopiesIn(std::string_view bytes);
+bool isWholeRecord(std::string_view bytes);
 
 } // namespace tarnellcd

@@ -186,6 +186,8 @@ std::string siteRecordHtml(const SiteRecord& record, int copies)
     std::string html = "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<meta name=\"generator\" content=\"tarnellcd " +
                        programVersion() + "\">\n";
+    if (content.copies.size() == 2)
+        html += "<meta name=\"tarnellcd-copies\" content=\"2\">\n";
     if (!content.code.empty())
         html += "<meta name=\"tarnellcd-record\" content=\"" + htmlEscaped(content.code) + "\">\n";
     html += kStyle;

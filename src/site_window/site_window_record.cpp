@@ -11,7 +11,9 @@
 #include "site_window/site_window.h"
 
 #include <QDesktopServices>
+
 #include <QUrl>
+#include <algorithm>
 
 namespace tarnellcd {
 
@@ -79,7 +81,13 @@ void SiteWindow::makeRecord()
         return;
     }
     const std::filesystem::path& pdf = made.written.front();
-    std::string said = "Protokół nr " + made.number + " zapisany: " + utf8FromPath(pdf);
+    const bool kept = std::find(made.keptAsTheyWere.begin(), made.keptAsTheyWere.end(), pdf) !=
+                      made.keptAsTheyWere.end();
+    std::string said = "Protokół nr " + made.number +
+                       (kept ? " już był, pozostawiony bez zmian: " : " zapisany: ") +
+                       utf8FromPath(pdf);
+    if (made.journalTailLeftOut)
+        said += ". Ostatni wiersz dziennika nie ma końca (zapisywany albo ucięty): pominięty";
     if (!made.draftReasons.empty()) {
         std::string why;
         for (const std::string& reason : made.draftReasons)

@@ -374,7 +374,8 @@ TEST(SiteReport, IsNumberedAndVerifiedAgainstItsFiles)
     EXPECT_NE(first.err.find("PROJEKT"), std::string::npos) << "no audit after the last OK";
     // The same record again: its files, a signature added to one since,
     // left as they are.
-    std::ofstream(pdf1, std::ios::binary | std::ios::app) << "%podpis\n";
+    // (A signature is an update appended to the PDF, ending as a PDF ends.)
+    std::ofstream(pdf1, std::ios::binary | std::ios::app) << "% podpis\nstartxref\n0\n%%EOF\n";
     const std::string signedPdf = fileText(pdf1);
     const ProgramResult again = report({});
     EXPECT_EQ(again.out, first.out) << "the same files, the same number";
@@ -391,6 +392,31 @@ TEST(SiteReport, IsNumberedAndVerifiedAgainstItsFiles)
     EXPECT_EQ(pdf2.substr(pdf2.size() - 6), "-2.pdf") << second.out;
     EXPECT_EQ(second.err.find("PROJEKT"), std::string::npos) << second.err;
     EXPECT_EQ(fileText(pdf1), pdf1Bytes) << "the first record's file untouched";
+
+    // The same record again: made anew where its page is gone, byte for
+    // byte as before; refused where its file is cut short, or holds other
+    // copies than those asked for.
+    const std::string html2 = pdf2.substr(0, pdf2.size() - 4) + ".html";
+    const std::string page2 = fileText(html2);
+    fs::remove(html2);
+    EXPECT_EQ(report({}).exitCode, 0);
+    EXPECT_EQ(fileText(html2), page2) << "the same record reads the same";
+    std::ofstream(html2, std::ios::binary) << page2.substr(0, 1500);
+    const ProgramResult cut = report({});
+    EXPECT_EQ(cut.exitCode, 2);
+    EXPECT_NE(cut.err.find("uszkodzony albo niepełny"), std::string::npos) << cut.err;
+    EXPECT_EQ(fileText(html2), page2.substr(0, 1500));
+    std::ofstream(html2, std::ios::binary) << page2;
+    const ProgramResult copies = report({"--copies", "2"});
+    EXPECT_EQ(copies.exitCode, 2);
+    EXPECT_NE(copies.err.find("w 1 egzemplarzu, a teraz zamówiono 2"), std::string::npos)
+        << copies.err;
+    // A line still being written is no entry yet: left out, and said.
+    std::ofstream(journal, std::ios::binary | std::ios::app) << "2027-01-03 18:45:00;COM3;2";
+    const ProgramResult writing = report({});
+    EXPECT_EQ(writing.out, second.out) << "the same record: the line unfinished left out";
+    EXPECT_NE(writing.err.find("ostatni wiersz nie ma końca"), std::string::npos) << writing.err;
+    std::ofstream(journal, std::ios::binary) << entries + audit;
 
     // Number 2 over number 1's file: refused, the folder as it was.
     const auto before = folderState(plan.parent_path());

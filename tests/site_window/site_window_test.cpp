@@ -747,10 +747,14 @@ class SiteWindowTest : public QObject {
         QCOMPARE(viewer.opened.front().toLocalFile(), QString::fromStdString(utf8FromPath(pdf)));
         QVERIFY2(w.window.statusBar()->currentMessage().startsWith("Protokół nr "),
                  qPrintable(w.window.statusBar()->currentMessage()));
+        const std::string pdfBytes = readWholeFile(pdf).value_or("");
         QTest::mouseClick(w.child<QPushButton>("Record"), Qt::LeftButton);
         QCOMPARE(take.shown, 1);
         QCOMPARE(viewer.opened.size(), 2);
         QCOMPARE(recordsIn(dir), records);
+        QCOMPARE(readWholeFile(pdf).value_or(""), pdfBytes);
+        QVERIFY2(w.window.statusBar()->currentMessage().contains("pozostawiony bez zmian"),
+                 qPrintable(w.window.statusBar()->currentMessage()));
     }
 
     // A file of the person's own is never written over: a file named as a
