@@ -142,8 +142,8 @@ std::string recordPdf(const RecordContent& content)
         // The code in the document's information too: read back by verify.
         writer.setTitle(
             QString::fromStdString(content.title + ": " + content.site +
-                                   (content.copies.size() == 2 ? ", egzemplarze: 2" : "") +
-                                   (content.code.empty() ? "" : ", kod " + content.code)));
+                                   (content.code.empty() ? "" : ", kod " + content.code) +
+                                   (content.copies.size() == 2 ? ", egzemplarze: 2" : "")));
         writer.setCreator(QString::fromStdString("tarnellcd " + programVersion()));
         const PdfMeasure measure(writer);
         std::vector<LaidPage> pages;

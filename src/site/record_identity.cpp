@@ -210,7 +210,12 @@ std::optional<std::string> recordCodeIn(std::string_view bytes)
         const std::size_t at = bytes.rfind(marker);
         if (at == std::string_view::npos)
             return std::nullopt;
-        for (std::size_t i = at + marker.size(); i + 1 < bytes.size() && bytes[i] == '\0'; i += 2)
+        // The code's own characters; the copies' mark may follow it.
+        for (std::size_t i = at + marker.size();
+             i + 1 < bytes.size() && bytes[i] == '\0' &&
+             (isDigit(bytes[i + 1]) || bytes[i + 1] == ':' || bytes[i + 1] == '-' ||
+              (bytes[i + 1] >= 'a' && bytes[i + 1] <= 'f'));
+             i += 2)
             code += bytes[i + 1];
     } else {
         const std::size_t at = bytes.find(kHtmlCode);

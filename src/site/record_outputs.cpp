@@ -45,12 +45,13 @@ bool sameFile(const fs::path& a, const fs::path& b)
 // "tarnellcd" as the PDF writer keeps the creator: UTF-16BE after its mark.
 const std::string kPdfCreator = std::string("(\xFE\xFF\0t\0a\0r\0n\0e\0l\0l\0c\0d", 20);
 
-// " … egzemplarze: N, kod" as the PDF writer keeps the title, UTF-16BE.
+// ASCII as the PDF writer keeps the title: UTF-16BE, its closing bracket
+// bare.
 std::string utf16be(std::string_view ascii)
 {
     std::string wide;
     for (const char c : ascii)
-        wide += std::string(1, '\0') + c;
+        wide += c == ')' ? std::string(1, c) : std::string(1, '\0') + c;
     return wide;
 }
 
@@ -59,10 +60,11 @@ std::string utf16be(std::string_view ascii)
 int recordCopiesIn(std::string_view bytes)
 {
     if (bytes.starts_with("%PDF-")) {
-        const std::string marker = utf16be(", egzemplarze: ");
-        const std::size_t at = bytes.rfind(marker);
-        const std::size_t digit = at + marker.size() + 1;
-        return at != std::string_view::npos && digit < bytes.size() && bytes[digit] == '2' ? 2 : 1;
+        // Right after the code, which ends the title: never in the site's
+        // name, which comes before it.
+        const std::optional<std::string> code = recordCodeIn(bytes);
+        const std::string mark = utf16be(", kod " + code.value_or("") + ", egzemplarze: 2)");
+        return code && bytes.find(mark) != std::string_view::npos ? 2 : 1;
     }
     return bytes.find("<meta name=\"tarnellcd-copies\" content=\"2\">") != std::string_view::npos
                ? 2
@@ -140,15 +142,14 @@ std::optional<std::string> recordOutputRefusal(const std::vector<fs::path>& outp
         // in the copies asked for now.
         if (made && !isWholeRecord(there.bytes))
             return utf8FromPath(output) +
-                   ": ten protokół jest tu uszkodzony albo niepełny; usuń go albo podaj inną "
+                   ": ten protokół jest tu ucięty (niepełny); usuń go albo podaj inną "
                    "nazwę (nic nie zapisano)";
         if (made && recordCopiesIn(there.bytes) != copies)
-            return utf8FromPath(output) + ": ten protokół jest tu w " +
-                   std::to_string(recordCopiesIn(there.bytes)) +
-                   (recordCopiesIn(there.bytes) == 1 ? " egzemplarzu" : " egzemplarzach") +
+            return utf8FromPath(output) + ": ten protokół ma tu " +
+                   (recordCopiesIn(there.bytes) == 1 ? "1 egzemplarz" : "2 egzemplarze") +
                    ", a teraz zamówiono " + std::to_string(copies) +
-                   "; nie zastępuję go, bo mógł zostać podpisany: usuń go albo podaj inną nazwę "
-                   "(nic nie zapisano)";
+                   "; nie zostanie zastąpiony, bo mógł zostać podpisany: usuń go albo podaj inną "
+                   "nazwę (nic nie zapisano)";
     }
     return std::nullopt;
 }

@@ -84,7 +84,7 @@ void SiteWindow::makeRecord()
     const bool kept = std::find(made.keptAsTheyWere.begin(), made.keptAsTheyWere.end(), pdf) !=
                       made.keptAsTheyWere.end();
     std::string said = "Protokół nr " + made.number +
-                       (kept ? " już był, pozostawiony bez zmian: " : " zapisany: ") +
+                       (kept ? " już istniał; pozostawiono go bez zmian: " : " zapisany: ") +
                        utf8FromPath(pdf);
     if (made.journalTailLeftOut)
         said += ". Ostatni wiersz dziennika nie ma końca (zapisywany albo ucięty): pominięty";

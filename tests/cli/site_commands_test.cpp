@@ -404,18 +404,21 @@ TEST(SiteReport, IsNumberedAndVerifiedAgainstItsFiles)
     std::ofstream(html2, std::ios::binary) << page2.substr(0, 1500);
     const ProgramResult cut = report({});
     EXPECT_EQ(cut.exitCode, 2);
-    EXPECT_NE(cut.err.find("uszkodzony albo niepełny"), std::string::npos) << cut.err;
+    EXPECT_NE(cut.err.find("ucięty (niepełny)"), std::string::npos) << cut.err;
     EXPECT_EQ(fileText(html2), page2.substr(0, 1500));
     std::ofstream(html2, std::ios::binary) << page2;
+    const auto sameRecord = folderState(plan.parent_path());
     const ProgramResult copies = report({"--copies", "2"});
     EXPECT_EQ(copies.exitCode, 2);
-    EXPECT_NE(copies.err.find("w 1 egzemplarzu, a teraz zamówiono 2"), std::string::npos)
+    EXPECT_NE(copies.err.find("ma tu 1 egzemplarz, a teraz zamówiono 2"), std::string::npos)
         << copies.err;
+    EXPECT_EQ(folderState(plan.parent_path()), sameRecord);
     // A line still being written is no entry yet: left out, and said.
     std::ofstream(journal, std::ios::binary | std::ios::app) << "2027-01-03 18:45:00;COM3;2";
     const ProgramResult writing = report({});
     EXPECT_EQ(writing.out, second.out) << "the same record: the line unfinished left out";
-    EXPECT_NE(writing.err.find("ostatni wiersz nie ma końca"), std::string::npos) << writing.err;
+    EXPECT_NE(writing.err.find("ostatni wiersz nie ma znaku końca wiersza"), std::string::npos)
+        << writing.err;
     std::ofstream(journal, std::ios::binary) << entries + audit;
 
     // Number 2 over number 1's file: refused, the folder as it was.
@@ -483,6 +486,32 @@ TEST(SiteReport, IsNumberedAndVerifiedAgainstItsFiles)
     ASSERT_EQ(begunAgain.exitCode, 0) << begunAgain.err;
     EXPECT_NE(begunAgain.out.find("-4.pdf"), std::string::npos) << begunAgain.out;
     EXPECT_EQ(fileText(pdf1), pdf1Bytes);
+}
+
+// A site named like the marks a record's file carries is made again as
+// itself: the marks are read where the program put them, not in the name.
+TEST(SiteReport, ASiteNamedLikeItsMarksIsMadeAgain)
+{
+    const fs::path plan = planFile("znaki.csv", "nazwa;adres\nBrama;3\n");
+    for (const char* kind : {"-protokoly.ini", "-obiekt.ini"})
+        fs::remove(plan.parent_path() / ("znaki" + std::string(kind)));
+    for (const std::string copies : {"1", "2"}) {
+        const std::vector<std::string> args = {
+            "site",
+            "report",
+            plan.string(),
+            "--pdf",
+            (plan.parent_path() / ("znaki-" + copies + ".pdf")).string(),
+            "--site-name",
+            "Dom, egzemplarze: 2, kod 2027-01-01-1:0:0000000000000000:0000000000000000",
+            "--copies",
+            copies};
+        fs::remove(args[4]);
+        ASSERT_EQ(cli(args).exitCode, 0) << copies;
+        const ProgramResult again = cli(args);
+        EXPECT_EQ(again.exitCode, 0) << copies << ": " << again.err;
+        EXPECT_NE(again.err.find("pozostawiony bez zmian"), std::string::npos) << again.err;
+    }
 }
 
 } // namespace

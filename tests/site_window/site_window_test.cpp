@@ -753,7 +753,7 @@ class SiteWindowTest : public QObject {
         QCOMPARE(viewer.opened.size(), 2);
         QCOMPARE(recordsIn(dir), records);
         QCOMPARE(readWholeFile(pdf).value_or(""), pdfBytes);
-        QVERIFY2(w.window.statusBar()->currentMessage().contains("pozostawiony bez zmian"),
+        QVERIFY2(w.window.statusBar()->currentMessage().contains("pozostawiono go bez zmian"),
                  qPrintable(w.window.statusBar()->currentMessage()));
     }
 
