@@ -199,14 +199,20 @@ std::string recordCodeText(const RecordCode& code)
            code.journal;
 }
 
+std::string pdfInfoText(std::string_view ascii)
+{
+    std::string wide;
+    for (const char c : ascii)
+        wide += std::string(1, '\0') + c;
+    return wide;
+}
+
 std::optional<std::string> recordCodeIn(std::string_view bytes)
 {
     std::string code;
     if (bytes.starts_with("%PDF-")) {
         // The title, as the PDF writer keeps it: UTF-16BE, the code last.
-        std::string marker;
-        for (const char c : std::string_view(", kod "))
-            marker += std::string(1, '\0') + c;
+        const std::string marker = pdfInfoText(", kod ");
         const std::size_t at = bytes.rfind(marker);
         if (at == std::string_view::npos)
             return std::nullopt;

@@ -69,6 +69,10 @@ struct RecordCode {
 std::optional<RecordCode> parseRecordCode(std::string_view text);
 std::string recordCodeText(const RecordCode& code);
 
+// ASCII as the PDF writer keeps a text of the document's information
+// (its title, its creator): UTF-16BE, without the string's brackets.
+std::string pdfInfoText(std::string_view ascii);
+
 // The code a record file this program made carries: in the PDF's title, in
 // the HTML page's head. None: a record made before records had one.
 std::optional<std::string> recordCodeIn(std::string_view bytes);

@@ -42,18 +42,8 @@ bool sameFile(const fs::path& a, const fs::path& b)
     return fs::equivalent(a, b, error) || resolved(a) == resolved(b);
 }
 
-// "tarnellcd" as the PDF writer keeps the creator: UTF-16BE after its mark.
-const std::string kPdfCreator = std::string("(\xFE\xFF\0t\0a\0r\0n\0e\0l\0l\0c\0d", 20);
-
-// ASCII as the PDF writer keeps the title: UTF-16BE, its closing bracket
-// bare.
-std::string utf16be(std::string_view ascii)
-{
-    std::string wide;
-    for (const char c : ascii)
-        wide += c == ')' ? std::string(1, c) : std::string(1, '\0') + c;
-    return wide;
-}
+// "tarnellcd" as the PDF writer keeps the creator: after its mark.
+const std::string kPdfCreator = "(\xFE\xFF" + pdfInfoText("tarnellcd");
 
 } // namespace
 
@@ -63,7 +53,8 @@ int recordCopiesIn(std::string_view bytes)
         // Right after the code, which ends the title: never in the site's
         // name, which comes before it.
         const std::optional<std::string> code = recordCodeIn(bytes);
-        const std::string mark = utf16be(", kod " + code.value_or("") + ", egzemplarze: 2)");
+        const std::string mark =
+            pdfInfoText(", kod " + code.value_or("") + ", egzemplarze: 2") + ")";
         return code && bytes.find(mark) != std::string_view::npos ? 2 : 1;
     }
     return bytes.find("<meta name=\"tarnellcd-copies\" content=\"2\">") != std::string_view::npos
