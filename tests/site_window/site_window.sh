@@ -90,7 +90,19 @@ chmod +x "$work/bin/xdg-open"
 journal="$work/obiekt Łąka/plan-dziennik.csv"
 export work device journal sim simulator helpers
 status=0
-timeout 280 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+# A server number of its own for each session: xvfb-run ends its Xvfb
+# without waiting, and one still tearing down removes the socket of a
+# next server given its number.
+next_server=99
+pick_server() {
+  while [ -e "/tmp/.X$next_server-lock" ] || [ -e "/tmp/.X11-unix/X$next_server" ]; do
+    next_server=$((next_server + 1))
+  done
+  server=$next_server
+  next_server=$((next_server + 1))
+}
+pick_server
+timeout 280 xvfb-run -n "$server" -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
   eval "$helpers"
   source "'"$(dirname "$0")"'/../support/x_windows.sh"
@@ -164,7 +176,8 @@ timeout 280 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
 # At 200 % scaling the window is twice the size and its texts draw whole:
 # read back by OCR, the journal's states included.
 export plan_dir="$work/obiekt Łąka"
-timeout 120 xvfb-run -a -s "-screen 0 2048x1536x24" bash -c '
+pick_server
+timeout 120 xvfb-run -n "$server" -s "-screen 0 2048x1536x24" bash -c '
   set -euo pipefail
   eval "$helpers"
   source "'"$(dirname "$0")"'/../support/x_windows.sh"
@@ -212,7 +225,8 @@ marks_read() { grep -c "odpowiada bramka" "$1" 2>/dev/null || true; }
 mkdir -p "$work/fresh"
 cp "$program" "$work/fresh/tarnellcd-obiekt"
 printf '%s\n' "$plan_text" >"$work/fresh/plan.csv"
-timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+pick_server
+timeout 120 xvfb-run -n "$server" -s "-screen 0 1920x1080x24" bash -c '
   set -euo pipefail
   eval "$helpers"
   source "'"$(dirname "$0")"'/../support/x_windows.sh"
@@ -243,7 +257,8 @@ read -r fresh_top fresh_height fresh_above fresh_below <"$work/fresh-size"
 mkdir -p "$work/faulty"
 cp "$program" "$work/faulty/tarnellcd-obiekt"
 printf 'nazwa;adres;bramka\nBrama;3;7,5\nFurtka;;5\nFurtka 2;4;x\n' >"$work/faulty/plan-bledny.csv"
-timeout 120 xvfb-run -a -s "-screen 0 2048x1536x24" bash -c '
+pick_server
+timeout 120 xvfb-run -n "$server" -s "-screen 0 2048x1536x24" bash -c '
   set -euo pipefail
   eval "$helpers"
   source "'"$(dirname "$0")"'/../support/x_windows.sh"
@@ -279,7 +294,8 @@ printf '%s\n' "$plan_text" >"$work/closing/plan.csv"
 start_sim "$work/closing-sim.log" "$work/closing-sim.out" --link "$work/closing-line" --settle 700
 printf '[Config]\nComPort=%s\n' "$work/closing-line" >"$work/closing/tarnellcd.ini"
 printf '[Obiekt]\nAdresFabryczny=1\n' >"$work/closing/tarnellcd-obiekt.ini"
-timeout 120 xvfb-run -a -s "-screen 0 2048x1536x24" bash -c '
+pick_server
+timeout 120 xvfb-run -n "$server" -s "-screen 0 2048x1536x24" bash -c '
   set -euo pipefail
   eval "$helpers"
   source "'"$(dirname "$0")"'/../support/x_windows.sh"
