@@ -156,7 +156,8 @@ int runFind(const FindOptions& options)
         if (!scan.failure.empty()) {
             failed.push_back({{"port", scan.port}, {"reason", scan.failure}});
             std::cerr << scan.port << ": " << scan.failure << std::endl;
-        }
+        } else if (scan.found.empty())
+            std::cerr << scan.port << ": " << nothingAnsweredNote(1, kLastAddress) << std::endl;
     }
     if (options.json)
         std::cout

@@ -69,7 +69,11 @@ int runScan(const ScanOptions& options)
         std::cerr << tr_("the scan was cut short: what was found so far") << std::endl;
         return kExitPort;
     }
-    return anyController(result) ? kExitDone : kExitNoReply;
+    if (anyController(result))
+        return kExitDone;
+    if (!result.stopped)
+        std::cerr << nothingAnsweredNote(options.from, options.to) << std::endl;
+    return kExitNoReply;
 }
 
 // The scan before a write ended without an answer: nothing was sent.

@@ -70,6 +70,14 @@ std::string garbledNote(int address)
                 {std::to_string(address)});
 }
 
+std::string nothingAnsweredNote(int from, int to)
+{
+    if (from == to)
+        return fill(tr_("nothing answered at address {1}"), {std::to_string(from)});
+    return fill(tr_("nothing answered at addresses {1}–{2}"),
+                {std::to_string(from), std::to_string(to)});
+}
+
 std::string busyNote(const std::string& port)
 {
     return fill(tr_("the line on {1} is busy: another sender never left it quiet for {2} ms "

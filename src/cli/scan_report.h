@@ -19,6 +19,10 @@ void printScanNotes(const ScanResult& result);
 // Said on stderr of a line that another sender keeps talking on.
 std::string busyNote(const std::string& port);
 
+// Said of a scan that heard no controller between `from` and `to`: the
+// status line's "Port otwarty" alone would leave that unsaid.
+std::string nothingAnsweredNote(int from, int to);
+
 // What a garbled answer says of its address.
 std::string garbledNote(int address);
 

@@ -101,6 +101,10 @@ TEST_P(ScanFindsNoController, InSilenceAnEchoShortRepliesOrACollision)
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(contains(r.err, row.err), "");
     EXPECT_EQ(r.exitCode, row.exitCode) << r.err;
+    // "Port otwarty" alone would leave a person guessing whether it asked.
+    EXPECT_EQ(r.err.find("nothing answered at addresses 15–19") != std::string::npos,
+              row.exitCode == 3)
+        << r.err;
     if (std::ranges::count(row.simulator, "--echo")) {
         EXPECT_TRUE(echoed(line)) << "the simulator gave no echo";
     }
@@ -238,6 +242,19 @@ TEST(Find, ScansTheGivenLinesAtOnceAndNamesThoseItCannot)
     const ProgramResult none = runProgram(TARNELLCD_CLI, {"find", "--port", missing});
     EXPECT_EQ(none.out, "");
     EXPECT_EQ(none.exitCode, 4) << none.err;
+
+    // A line that was asked and gave nothing is said so, in the console's
+    // language; it is no failure to open.
+    SimProcess quiet({"--silent"});
+    consoleInPolish();
+    const ProgramResult silent =
+        runProgram(TARNELLCD_CLI, {"find", "--reply-window", "5", "--port", quiet.device()});
+    consoleInEnglish();
+    EXPECT_EQ(silent.out, "");
+    EXPECT_EQ(contains(silent.err, quiet.device() + ": nic nie odpowiedziało pod adresami 1–246"),
+              "")
+        << silent.err;
+    EXPECT_EQ(silent.exitCode, 3) << silent.err;
 }
 
 // The three frames of a settings write to address 17, the rest defaults.
