@@ -129,6 +129,7 @@ done <"$work/leaves"
 
 # Backticked spans outside the code blocks, a span broken over lines taken
 # whole.
+# shellcheck disable=SC2016 # the backticks are the text's, not the shell's
 awk '/^```/ { fenced = !fenced; next } !fenced && !/^    / { print }' "$doc" | tr '\n' ' ' |
   grep -oE '`[^`]+`' | tr -d '`' >"$work/spans" || true
 grep -qxE -- '--help|-h' "$work/spans" || fault "docs/cli.md never says \`--help\`"
