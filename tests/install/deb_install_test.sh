@@ -52,7 +52,7 @@ dpkg-query -W -f='${Depends}' tarnellcd | grep -q 'qt6-translations-l10n' ||
 "$(dirname "$0")/../docs/guide_html_check.sh" /usr/share/doc/tarnellcd ||
   fail "the guide as /usr/share/doc/tarnellcd links it"
 # The reference beside the README, where its links docs/... lead.
-grep -q '^# tarnellcd-cli' /usr/share/doc/tarnellcd/docs/cli.md ||
+grep -qs '^# tarnellcd-cli' /usr/share/doc/tarnellcd/docs/cli.md ||
   fail "no /usr/share/doc/tarnellcd/docs/cli.md, the console's reference the README links to"
 
 expected="00 7F 01 4B 50 D2 66 D8
