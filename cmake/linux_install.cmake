@@ -30,6 +30,10 @@ file(CREATE_LINK ../../tarnellcd/img ${CMAKE_BINARY_DIR}/packaging/img SYMBOLIC)
 set(doc ${CMAKE_INSTALL_DATADIR}/doc/tarnellcd)
 install(FILES ${guide_links} DESTINATION ${doc})
 install(FILES README.md LICENSE THIRD-PARTY.md packaging/debian/copyright DESTINATION ${doc})
+# The reference the README links to, beside it; the guide is there as HTML.
+file(GLOB doc_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
+list(REMOVE_ITEM doc_pages ${PROJECT_SOURCE_DIR}/docs/instrukcja.md)
+install(FILES ${doc_pages} DESTINATION ${doc}/docs)
 # Debian wants its changelog compressed, without a timestamp inside.
 set(changelog ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
 execute_process(COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/debian/changelog

@@ -2,6 +2,7 @@
 # The .deb as a user meets it, on this machine (as root; skipped otherwise):
 # installed with apt-get (Qt's Polish texts with it), the guide is in
 # /usr/share/tarnellcd with its pictures (linked from /usr/share/doc), the
+# README's documents in /usr/share/doc/tarnellcd/docs, the
 # installed tarnellcd-cli prints the default
 # frames; root's save-port goes to root's own folder, not /usr/bin; the
 # installed tarnellcd started under Xvfb by a user other than root shows its
@@ -50,6 +51,9 @@ dpkg-query -W -f='${Depends}' tarnellcd | grep -q 'qt6-translations-l10n' ||
 # Read from there, as a browser reads it: its pictures beside the link.
 "$(dirname "$0")/../docs/guide_html_check.sh" /usr/share/doc/tarnellcd ||
   fail "the guide as /usr/share/doc/tarnellcd links it"
+# The reference beside the README, where its links docs/... lead.
+grep -qs '^# tarnellcd-cli' /usr/share/doc/tarnellcd/docs/cli.md ||
+  fail "no /usr/share/doc/tarnellcd/docs/cli.md, the console's reference the README links to"
 
 expected="00 7F 01 4B 50 D2 66 D8
 00 7E 0A 01 00 00 09 7A
