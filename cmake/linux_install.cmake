@@ -33,7 +33,7 @@ install(FILES README.md LICENSE THIRD-PARTY.md packaging/debian/copyright DESTIN
 # The reference the README links to, beside it; the guide is there as HTML.
 file(GLOB doc_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
 list(REMOVE_ITEM doc_pages ${PROJECT_SOURCE_DIR}/docs/instrukcja.md)
-install(FILES ${doc_pages} DESTINATION ${doc}/docs)
+install(FILES ${doc_pages} docs/main-window.png DESTINATION ${doc}/docs)
 # Debian wants its changelog compressed, without a timestamp inside.
 set(changelog ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
 execute_process(COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/debian/changelog
