@@ -14,6 +14,9 @@ foreach(size 16 32 48 64 128 256)
 endforeach()
 install(FILES data/icons/tarnellcd.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The guide's example plan and its record; copied out before use, for a
+# run writes beside the plan.
+install(DIRECTORY data/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tarnellcd/przyklady)
 
 # The guide lives with the program's own data, where the site window's
 # Pomoc finds it: minimal systems leave /usr/share/doc out. The documents'

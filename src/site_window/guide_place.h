@@ -14,4 +14,9 @@ std::optional<std::filesystem::path> guideFor(const std::filesystem::path& progr
 std::filesystem::path guideBeside(const std::filesystem::path& programFolder);
 std::filesystem::path guideInstalled(const std::filesystem::path& programFolder);
 
+// The anchor of the guide's section on the site window (its heading
+// "Okno obiektu", made an anchor as the guide's page makes every heading
+// one): F1 there opens the guide at what that window shows.
+inline constexpr char kSiteWindowGuideAnchor[] = "okno-obiektu";
+
 } // namespace tarnellcd

@@ -106,7 +106,11 @@ void SiteWindow::openGuide()
             utf8FromPath(guideInstalled(m_programFolder)));
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(textOf(*guide))))
+    // The fragment set on the URL, not written into the path: a file name
+    // with "#" in it would be a file that is not there.
+    QUrl page = QUrl::fromLocalFile(textOf(*guide));
+    page.setFragment(QString::fromUtf8(kSiteWindowGuideAnchor));
+    if (!QDesktopServices::openUrl(page))
         say("Nie można otworzyć instrukcji: " + utf8FromPath(*guide));
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The .deb as a user meets it, on this machine (as root; skipped otherwise):
 # installed with apt-get (Qt's Polish texts with it), the guide is in
-# /usr/share/tarnellcd with its pictures (linked from /usr/share/doc), the
-# README's documents in /usr/share/doc/tarnellcd/docs, the
-# installed tarnellcd-cli prints the default
+# /usr/share/tarnellcd with its pictures (linked from /usr/share/doc) and
+# the example plan beside it (przyklady/), the README's documents in
+# /usr/share/doc/tarnellcd/docs, the installed tarnellcd-cli reads that
+# plan and prints the default
 # frames; root's save-port goes to root's own folder, not /usr/bin; the
 # installed tarnellcd started under Xvfb by a user other than root shows its
 # window and, closed from its menu, writes the settings into that user's
@@ -54,6 +55,13 @@ dpkg-query -W -f='${Depends}' tarnellcd | grep -q 'qt6-translations-l10n' ||
 # The reference beside the README, where its links docs/... lead.
 grep -qs '^# tarnellcd-cli' /usr/share/doc/tarnellcd/docs/cli.md ||
   fail "no /usr/share/doc/tarnellcd/docs/cli.md, the console's reference the README links to"
+# The example plan and its record, which the guide points to, as the tree
+# has them; the plan is one the installed console reads without an error.
+examples=/usr/share/tarnellcd/przyklady
+diff -r "$(dirname "$0")/../../data/examples" "$examples" >&2 ||
+  fail "$examples is not data/examples/ (above)"
+/usr/bin/tarnellcd-cli site check "$examples/plan-obiektu.csv" >/dev/null 2>&1 ||
+  fail "the installed tarnellcd-cli site check $examples/plan-obiektu.csv: exit $?"
 
 expected="00 7F 01 4B 50 D2 66 D8
 00 7E 0A 01 00 00 09 7A

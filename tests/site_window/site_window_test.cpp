@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1121,7 +1122,8 @@ class SiteWindowTest : public QObject {
 
     // Pomoc -> Instrukcja (F1) opens the guide beside the program, else the
     // installed one in share/tarnellcd; without either it says where it
-    // looked.
+    // looked. The page opens at the site window's section: the URL handed
+    // on carries an anchor that the page the build makes has.
     void helpOpensTheGuideTheProgramCarries()
     {
         QTemporaryDir folder;
@@ -1147,11 +1149,22 @@ class SiteWindowTest : public QObject {
 
         writeFile(dir / "share" / "tarnellcd" / "instrukcja.html", "<p>");
         help->trigger();
-        QCOMPARE(browser.opened.value(0), opened(dir / "share" / "tarnellcd" / "instrukcja.html"));
+        QCOMPARE(browser.opened.value(0).adjusted(QUrl::RemoveFragment),
+                 opened(dir / "share" / "tarnellcd" / "instrukcja.html"));
 
         writeFile(dir / "bin" / "instrukcja.html", "<p>");
         help->trigger();
-        QCOMPARE(browser.opened.value(1), opened(dir / "bin" / "instrukcja.html"));
+        QCOMPARE(browser.opened.value(1).adjusted(QUrl::RemoveFragment),
+                 opened(dir / "bin" / "instrukcja.html"));
+
+        QFile built(QStringLiteral(TARNELLCD_GUIDE_PAGE));
+        QVERIFY2(built.open(QIODevice::ReadOnly), "no guide page at " TARNELLCD_GUIDE_PAGE);
+        const QString page = QString::fromUtf8(built.readAll());
+        for (const QUrl& url : browser.opened) {
+            QVERIFY2(url.hasFragment(), qPrintable(url.toString() + " opens the guide at its top"));
+            QVERIFY2(page.contains(" id=\"" + url.fragment() + "\""),
+                     qPrintable(url.toString() + ": the guide has no anchor #" + url.fragment()));
+        }
     }
 };
 

@@ -2,6 +2,7 @@
 # The Windows zip as a technician uses it, under Wine on Xvfb: unpacked into
 # C:\Użytkownicy\Michał\Tarnel\, the simulator's pseudo-terminal as COM5 of
 # the prefix and named in the settings file beside the exe.
+#   - the zip holds the guide and its example plan (przyklady/);
 #   - tarnellcd-cli.exe lists the registry's ports, writes to COM5 (exit 0,
 #     three frames), explains a COM port that does not exist (exit 4), saves
 #     to a settings file named with Polish letters, and scan and find find
@@ -47,6 +48,12 @@ done
 
 # The guide beside the programs, with its pictures.
 "$(dirname "$0")/../docs/guide_html_check.sh" "$folder" || exit 1
+# The example plan and its record, which the guide points to, as the tree
+# has them.
+diff -r "$root/data/examples" "$folder/przyklady" >&2 || {
+  echo "windows end to end: the zip's przyklady/ is not data/examples/ (above)" >&2
+  exit 1
+}
 
 sim_pid=""
 cleanup() {
