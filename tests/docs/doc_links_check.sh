@@ -2,7 +2,7 @@
 # Every relative link of the documents (README.md, CONTRIBUTING.md,
 # bench/README.md, docs/*.md) reaches a file, and, where it names a heading
 # (file.md#heading), a heading of that file as the repository's Markdown
-# renderer names it. Each broken link is named; non-zero when there is any.
+# renderer names it (the guide's own anchors: guide_html). Each broken link is named; non-zero when there is any.
 # Usage: doc_links_check.sh SOURCE_DIR
 set -euo pipefail
 trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
@@ -35,6 +35,10 @@ for doc in README.md CONTRIBUTING.md bench/README.md docs/*.md; do
     if [ ! -e "$target" ]; then
       echo "doc links: $doc links to $link: no $target" >&2
       faults=$((faults + 1))
+    elif [ -n "$anchor" ] && [ "$target" -ef docs/instrukcja.md ]; then
+      # The guide is read as its HTML page, whose anchors follow a rule of
+      # its own; guide_html checks each of them on the built page.
+      :
     elif [ -n "$anchor" ] && [[ $target == *.md ]] && ! anchors "$target" | grep -qxF -- "$anchor"; then
       echo "doc links: $doc links to $link: $target has no heading #$anchor" >&2
       faults=$((faults + 1))
