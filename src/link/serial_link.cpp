@@ -47,6 +47,14 @@ std::vector<std::uint8_t> SerialLink::readAll()
     return isOpen() ? m_port->readAll() : std::vector<std::uint8_t>{};
 }
 
+void SerialLink::pause(int milliseconds)
+{
+    if (m_pauser)
+        m_pauser(milliseconds);
+    else
+        sleepFor(milliseconds);
+}
+
 void SerialLink::close() { m_port.reset(); }
 
 bool SerialLink::isOpen() const { return m_port && m_port->isOpen(); }

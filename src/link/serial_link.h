@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnellcd {
@@ -49,8 +51,11 @@ class SerialLink {
     // refused them or took only part.
     bool write(std::span<const std::uint8_t> bytes);
 
-    // Blocks the calling thread.
-    static void pause(int milliseconds);
+    // Blocks the calling thread for the pause between two frames; with a
+    // pauser set, calls it instead (a test records the schedule that way).
+    void pause(int milliseconds);
+    using Pauser = std::function<void(int milliseconds)>;
+    void setPauser(Pauser pauser) { m_pauser = std::move(pauser); }
 
     // Received bytes held by the system and not yet read; polls the driver
     // first and clears the port's error state. A port whose device vanished
@@ -78,7 +83,10 @@ class SerialLink {
     std::optional<double> roundTripMs() const;
 
   private:
+    static void sleepFor(int milliseconds);
+
     std::unique_ptr<LinePort> m_port;
+    Pauser m_pauser;
     std::string m_name;
     std::string m_openFailure;
 };

@@ -136,7 +136,7 @@ std::unique_ptr<LinePort> openSerialPort(const std::string& name)
     return port;
 }
 
-void SerialLink::pause(int milliseconds)
+void SerialLink::sleepFor(int milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

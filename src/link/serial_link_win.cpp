@@ -154,6 +154,6 @@ std::unique_ptr<LinePort> openSerialPort(const std::string& name)
     return std::make_unique<ComPort>(handle);
 }
 
-void SerialLink::pause(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
+void SerialLink::sleepFor(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
 
 } // namespace tarnellcd

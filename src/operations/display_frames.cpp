@@ -9,7 +9,7 @@ bool sendDisplayPairs(SerialLink& link, std::string_view address, int firstPair,
 {
     for (std::size_t first = 0; first + 1 < lines.size(); first += 2) {
         if (first > 0)
-            SerialLink::pause(kDisplayPairPauseMs);
+            link.pause(kDisplayPairPauseMs);
         const int pair = firstPair + static_cast<int>(first / 2);
         const TextFrame frame = displayTextFrame(address, pair, lines[first], lines[first + 1]);
         if (!link.write(frame))

@@ -23,12 +23,12 @@ bool sendSettingsFrames(SerialLink& link, StatusSink& status, const DeviceSettin
 {
     if (!writeFrame(link, addressTimingFrame(settings, separator), sent))
         return false;
-    SerialLink::pause(kFramePauseMs);
+    link.pause(kFramePauseMs);
     const CommandFrame lockConfirm = lockConfirmFrame(settings, separator);
-    SerialLink::pause(kFramePauseMs);
+    link.pause(kFramePauseMs);
     if (!writeFrame(link, lockConfirm, sent))
         return false;
-    SerialLink::pause(kFramePauseMs);
+    link.pause(kFramePauseMs);
     status.showStatus(kConfigurationSentStatus);
     return writeFrame(link, replyRequestFrame(settings), sent);
 }

@@ -18,6 +18,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,8 +27,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 namespace tarnellcd::test {
@@ -53,14 +58,64 @@ std::string contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos ? "" : "'" + part + "' not in: " + text;
 }
 
+// A TCP socket bound to a loopback port the system chose, which no other
+// program can take while it is held; throws, naming the port and the
+// error, when it cannot be had.
+int boundLoopbackSocket(int flags, int& port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | flags, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        throw std::runtime_error(
+            "no loopback socket: bind to 127.0.0.1:0 failed: " + std::string(std::strerror(error)) +
+            " (errno " + std::to_string(error) + ")");
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+// Makes `fd`, bound to `port`, take connections; throws when it cannot.
+void listenOn(int fd, int port, int backlog)
+{
+    if (::listen(fd, backlog) != 0) {
+        const int error = errno;
+        throw std::runtime_error("listen on 127.0.0.1:" + std::to_string(port) + " failed: " +
+                                 std::strerror(error) + " (errno " + std::to_string(error) + ")");
+    }
+}
+
+// A loopback port where nothing listens, held bound for its lifetime: a
+// connect is refused, and no server another test starts meanwhile can
+// take the port.
+class RefusingPort {
+  public:
+    RefusingPort() : m_socket(boundLoopbackSocket(0, m_port)) {}
+    ~RefusingPort() { ::close(m_socket); }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    std::string name() const { return "rfc2217://127.0.0.1:" + std::to_string(m_port); }
+
+  private:
+    int m_port = 0;
+    int m_socket;
+};
+
 // A loopback port that takes no connection: its listener's queue is full.
 class SilentListener {
   public:
-    SilentListener() : m_port(freeLoopbackPort())
+    SilentListener() : m_listener(boundLoopbackSocket(SOCK_NONBLOCK, m_port))
     {
-        m_listener = socketTo(m_port, true);
+        listenOn(m_listener, m_port, 0);
         for (int& filler : m_fillers)
-            filler = socketTo(m_port, false);
+            filler = connectTo(m_port);
     }
     ~SilentListener()
     {
@@ -74,24 +129,19 @@ class SilentListener {
     std::string name() const { return "rfc2217://127.0.0.1:" + std::to_string(m_port); }
 
   private:
-    static int socketTo(int port, bool listen)
+    static int connectTo(int port)
     {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (listen) {
-            ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-            ::listen(fd, 0);
-        } else {
-            ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        }
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
         return fd;
     }
 
-    int m_port;
-    int m_listener = -1;
+    int m_port = 0;
+    int m_listener;
     std::array<int, 3> m_fillers{};
 };
 
@@ -99,15 +149,9 @@ class SilentListener {
 // once the client has said anything, and then only listens.
 class ScriptedServer {
   public:
-    ScriptedServer(Bytes first, Bytes second) : m_port(freeLoopbackPort())
+    ScriptedServer(Bytes first, Bytes second) : m_listener(boundLoopbackSocket(0, m_port))
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(m_port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        ::listen(m_listener, 1);
+        listenOn(m_listener, m_port, 1);
         m_thread = std::thread([this, first, second] { serve(first, second); });
     }
     ~ScriptedServer()
@@ -124,13 +168,22 @@ class ScriptedServer {
         return scheme + "://127.0.0.1:" + std::to_string(m_port);
     }
 
-    // When `first` had gone out; nullopt while it has not.
-    std::optional<std::chrono::steady_clock::time_point> firstSentAt() const
+    // How long after the connection was made (the client's last step of
+    // it, as the kernel stamped it) `first` went out; nullopt while it has
+    // not, or when the kernel would not tell.
+    std::optional<std::chrono::milliseconds> firstSentAfterConnection() const
     {
-        const auto at = m_firstSentAt.load();
-        if (at == 0)
+        const auto ms = m_firstSentAfterMs.load();
+        if (ms < 0)
             return std::nullopt;
-        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(at));
+        return std::chrono::milliseconds(ms);
+    }
+
+    // Every byte the client sent.
+    Bytes received() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_received;
     }
 
   private:
@@ -148,15 +201,30 @@ class ScriptedServer {
         if (m_stop)
             return;
         const int client = ::accept(m_listener, nullptr, nullptr);
+        // The age of the connection as it is accepted: the time since the
+        // client's acknowledgement that completed it, before which this
+        // client sent nothing.
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        const bool aged = ::getsockopt(client, IPPROTO_TCP, TCP_INFO, &info, &size) == 0;
+        const auto accepted = std::chrono::steady_clock::now();
         ::send(client, first.data(), first.size(), MSG_NOSIGNAL);
-        m_firstSentAt = std::chrono::steady_clock::now().time_since_epoch().count();
+        const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - accepted);
+        if (aged)
+            m_firstSentAfterMs = info.tcpi_last_ack_recv + late.count();
         bool answered = false;
         while (!m_stop) {
             if (!readable(client))
                 continue;
-            char buffer[512];
-            if (::recv(client, buffer, sizeof buffer, 0) <= 0)
+            std::uint8_t buffer[512];
+            const auto got = ::recv(client, buffer, sizeof buffer, 0);
+            if (got <= 0)
                 break;
+            {
+                const std::lock_guard lock(m_mutex);
+                m_received.insert(m_received.end(), buffer, buffer + got);
+            }
             if (!answered)
                 ::send(client, second.data(), second.size(), MSG_NOSIGNAL);
             answered = true;
@@ -164,10 +232,12 @@ class ScriptedServer {
         ::close(client);
     }
 
-    int m_port;
-    int m_listener = -1;
+    int m_port = 0;
+    int m_listener;
     std::atomic<bool> m_stop{false};
-    std::atomic<std::chrono::steady_clock::rep> m_firstSentAt{0};
+    std::atomic<long long> m_firstSentAfterMs{-1};
+    mutable std::mutex m_mutex;
+    Bytes m_received;
     std::thread m_thread;
 };
 
@@ -289,7 +359,8 @@ TEST_F(NetworkLine, AServerThatCannotServeIsSaidSo)
 {
     SimProcess line;
     Ser2netProcess server(line.device(), kWrongLine);
-    const std::string dead = "rfc2217://127.0.0.1:" + std::to_string(freeLoopbackPort());
+    const RefusingPort nothingListens;
+    const std::string dead = nothingListens.name();
     const ProgramResult refused = cli({"write", "--port", dead});
     EXPECT_EQ(refused.exitCode, 4);
     EXPECT_EQ(contains(refused.err, dead + ": connection refused"), "");
@@ -393,26 +464,53 @@ TEST_F(NetworkLine, BytesBeforeTheLineIsReadyAreNoReply)
         Bytes first, second;
     } rows[] = {{"rfc2217", telnetFirst, confirmed}, {"socket", noise, {}}};
     // A raw port's line is ready 100 ms after the connection: noise sent
-    // later than that is a reply as far as anyone can tell. The program
-    // connects after it starts, so noise out within 100 ms of its start came
-    // before; a busy machine that sent it later tries again.
-    constexpr auto kRawPortWatch = std::chrono::milliseconds(100);
+    // later than that is a reply as far as anyone can tell. Measured from
+    // the connection, whatever the program's start took; a server thread
+    // the machine kept waiting past 90 ms tries again.
+    constexpr auto kRawPortWatch = std::chrono::milliseconds(90);
     for (const auto& row : rows) {
         for (int attempt = 1;; ++attempt) {
             const ScriptedServer server(row.first, row.second);
-            const auto started = std::chrono::steady_clock::now();
             const ProgramResult r = cli({"write", "--json", "--port", server.name(row.scheme)});
-            const auto sentAt = server.firstSentAt();
-            if (row.scheme == "socket" && (!sentAt || *sentAt - started >= kRawPortWatch)) {
+            const auto sentAfter = server.firstSentAfterConnection();
+            if (row.scheme == "socket" && (!sentAfter || *sentAfter >= kRawPortWatch)) {
                 if (attempt < 5)
                     continue;
-                GTEST_SKIP() << "in 5 tries the server's noise never went out within 100 ms of "
-                                "the program's start (a busy machine)";
+                GTEST_SKIP() << "in 5 tries the server's noise never went out within 90 ms of "
+                                "the connection (a busy machine)";
             }
             EXPECT_EQ(r.exitCode, 3) << row.scheme << ": " << r.err;
             EXPECT_EQ(contains(r.out, "\"verdict\":\"Blad weryfikacji\""), "") << row.scheme;
             break;
         }
+    }
+}
+
+// A server that declines binary transmission or COM port control, and
+// never agrees within the negotiation's 3 s: the user is told which, the
+// exit is 4, and nothing but Telnet's opening went to the server.
+TEST_F(NetworkLine, AServerThatDeclinesAnOptionIsSaidSo)
+{
+    const Bytes opening = fromHex("FF FB 00 FF FD 00 FF FB 2C").value();
+    const struct {
+        const char* name;
+        std::string answer; // to the opening
+        std::string declined;
+    } rows[] = {
+        {"wont_binary", "FF FC 00", "binary transmission"},
+        {"dont_binary", "FF FE 00", "binary transmission"},
+        {"dont_com_port", "FF FB 00 FF FD 00 FF FE 2C", "COM port control (RFC 2217)"},
+    };
+    for (const auto& row : rows) {
+        const ScriptedServer server({}, fromHex(row.answer).value());
+        const std::string name = server.name("rfc2217");
+        const ProgramResult r = cli({"write", "--port", name});
+        EXPECT_EQ(r.exitCode, 4) << row.name << ": " << r.err;
+        EXPECT_EQ(r.err, name + ": the server declined " + row.declined +
+                             " and did not agree within 3 s\n")
+            << row.name;
+        EXPECT_EQ(r.out, "Nie można otworzyć portu !\n") << row.name << ": the status line";
+        EXPECT_EQ(toHex(server.received()), toHex(opening)) << row.name << ": sent more";
     }
 }
 

@@ -55,28 +55,50 @@ struct Folder {
     }
 };
 
-// Cells a spreadsheet would run as a formula, or that CSV must quote, come
-// back from the journal exactly as they went in.
+// Cells a spreadsheet would run as a formula get an apostrophe in front,
+// cells CSV must quote are quoted, and each comes back from the journal
+// exactly as it went in.
 TEST(Journal, EveryCellReadsBackAsItWasWritten)
 {
-    const std::vector<std::string> cells{
-        "-- WJAZD --", "+48 600 100 200", "=SUMA(A1:A2)", "@admin", "\tWcięty", "\rPowrót",
-        "'cytat",      "a;b\"c\"",        "Żółw ąę",      "",       "1/2",      "zwykły tekst"};
-    for (const std::string& text : cells) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string written; // the name's cell as it stands in the line
+        std::string read;
+    };
+    const std::vector<Case> cases{
+        {"minus", "-- WJAZD --", "'-- WJAZD --", "-- WJAZD --"},
+        {"plus", "+48 600 100 200", "'+48 600 100 200", "+48 600 100 200"},
+        {"equals", "=SUMA(A1:A2)", "'=SUMA(A1:A2)", "=SUMA(A1:A2)"},
+        {"at", "@admin", "'@admin", "@admin"},
+        {"tab", "\tWcięty", "'\tWcięty", "\tWcięty"},
+        // a line break becomes a space, the apostrophe stays for it
+        {"carriage_return", "\rPowrót", "' Powrót", " Powrót"},
+        {"apostrophe", "'cytat", "''cytat", "'cytat"},
+        {"formula_to_quote", "=A1;B1", "\"'=A1;B1\"", "=A1;B1"},
+        {"separator_and_quotes", "a;b\"c\"", "\"a;b\"\"c\"\"\"", "a;b\"c\""},
+        {"line_break_inside", "a\nb", "a b", "a b"},
+        {"polish_letters", "Żółw ąę", "Żółw ąę", "Żółw ąę"},
+        {"minus_inside", "1-2", "1-2", "1-2"},
+        {"empty", "", "", ""},
+    };
+    for (const Case& c : cases) {
         JournalEntry entry = entryAt(2, 3, "OK");
-        entry.name = text;
-        entry.lines = {text, text, text, text};
+        entry.name = c.text;
+        entry.lines = {c.text, c.text, c.text, c.text};
         const std::string line = journalLine(entry);
-        EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line an entry: " << text;
-        const char first = line.front();
-        EXPECT_TRUE(std::string("=+-@\t\r").find(first) == std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << c.name << ": one line an entry";
+        // The cells before the name are plain: time, port, row.
+        const std::string before = entry.time + ";" + entry.port + ";2;";
+        ASSERT_TRUE(line.starts_with(before)) << c.name << ": " << line;
+        EXPECT_EQ(line.substr(before.size(), c.written.size() + 1), c.written + ";")
+            << c.name << ": " << line;
         const Journal read = readJournal(journalHeader() + line);
-        ASSERT_EQ(read.entries.size(), 1U) << line;
-        const std::string expected =
-            text.front() == '\r' ? " Powrót" : text; // a line break becomes a space
-        EXPECT_EQ(read.entries[0].name, text.empty() ? "" : expected) << line;
-        EXPECT_EQ(read.entries[0].lines[3], text.empty() ? "" : expected) << line;
-        EXPECT_TRUE(read.entries[0].sent);
+        ASSERT_EQ(read.entries.size(), 1U) << c.name << ": " << line;
+        EXPECT_EQ(read.entries[0].name, c.read) << c.name;
+        EXPECT_EQ(read.entries[0].lines[0], c.read) << c.name;
+        EXPECT_EQ(read.entries[0].lines[3], c.read) << c.name;
+        EXPECT_TRUE(read.entries[0].sent) << c.name;
     }
 }
 

@@ -37,6 +37,30 @@ free_loopback_port() {
   done
 }
 
+# Holds a loopback port bound but not listening for as long as process
+# refusing_pid lives: a connect there is refused, and no server started
+# meanwhile (another test's ser2net) can take the port. Sets refusing_port;
+# file $1 holds its number. Returns non-zero, having said why, when none
+# was had within 5 s.
+hold_refusing_port() {
+  perl -MSocket -e '
+    socket(my $s, PF_INET, SOCK_STREAM, 0) or die "socket: $!\n";
+    bind($s, pack_sockaddr_in(0, inet_aton("127.0.0.1"))) or die "bind to 127.0.0.1:0: $!\n";
+    my ($port) = unpack_sockaddr_in(getsockname($s));
+    $| = 1;
+    print "$port\n";
+    sleep;' >"$1" 2>"$1.err" &
+  refusing_pid=$!
+  for _ in $(seq 50); do
+    refusing_port=$(head -n1 "$1")
+    [ -n "$refusing_port" ] && return 0
+    kill -0 "$refusing_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "no loopback port could be held: $(cat "$1.err")" >&2
+  return 1
+}
+
 # Empty when the simulator's log $1 holds exactly the three frames of the
 # default settings write, each on a line set to the controller's (9600
 # baud, 1 stop bit, no flow control); otherwise what differed.
@@ -54,15 +78,34 @@ default_write_fault() {
 
 # Starts ser2net with a Telnet/RFC 2217 accepter on loopback port $3 in
 # front of device $1, opened at $2 (as "1200n82"), its files in folder $4;
-# sets ser2net_pid. Returns non-zero, having said why, when it does not
-# listen within 5 s.
+# sets ser2net_pid, and ser2net_port to the port it listens on. A port free
+# when chosen may be another program's by the time ser2net asks for it:
+# then it is tried twice more, each time on a fresh port. Returns non-zero,
+# having said why, when no try listened within 5 s.
 start_ser2net() {
-  local device=$1 line=$2 port=$3 folder=$4
-  printf '%%YAML 1.1\n---\nconnection: &telnet\n  accepter: telnet(rfc2217),tcp,127.0.0.1,%s\n  connector: serialdev,%s,%s,local\n' \
-    "$port" "$device" "$line" >"$folder/ser2net.yaml"
-  "$ser2net_program" -n -u -c "$folder/ser2net.yaml" -P "$folder/ser2net.pid" 2>"$folder/ser2net.err" &
-  ser2net_pid=$!
-  for _ in $(seq 50); do listening_as "$ser2net_pid" "$port" && return 0; sleep 0.1; done
-  echo "ser2net did not listen on port $port within 5 s: $(cat "$folder/ser2net.err")" >&2
+  local device=$1 line=$2 port=$3 folder=$4 attempt
+  for attempt in 1 2 3; do
+    if [ "$attempt" -gt 1 ]; then
+      port=$(free_loopback_port)
+      [ -n "$port" ] || { echo "no free loopback port found for ser2net" >&2; return 1; }
+    fi
+    printf '%%YAML 1.1\n---\nconnection: &telnet\n  accepter: telnet(rfc2217),tcp,127.0.0.1,%s\n  connector: serialdev,%s,%s,local\n' \
+      "$port" "$device" "$line" >"$folder/ser2net.yaml"
+    "$ser2net_program" -n -u -c "$folder/ser2net.yaml" -P "$folder/ser2net.pid" 2>"$folder/ser2net.err" &
+    ser2net_pid=$!
+    for _ in $(seq 50); do
+      if listening_as "$ser2net_pid" "$port"; then
+        # shellcheck disable=SC2034 # read by the scripts that source this
+        ser2net_port=$port
+        return 0
+      fi
+      kill -0 "$ser2net_pid" 2>/dev/null || break # it ended as it started
+      sleep 0.1
+    done
+    echo "ser2net did not listen on port $port within 5 s (try $attempt of 3): $(cat "$folder/ser2net.err")" >&2
+    # It stays up without its port; nothing of it is wanted.
+    kill -KILL "$ser2net_pid" 2>/dev/null
+    wait "$ser2net_pid" 2>/dev/null
+  done
   return 1
 }

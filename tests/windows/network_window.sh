@@ -40,6 +40,7 @@ device=$(head -n1 "$work/sim.out")
 port=$(free_loopback_port)
 [ -n "$port" ] || fail "no free loopback port found"
 start_ser2net "$device" 1200n82 "$port" "$work" || fail "no server"
+port=$ser2net_port
 
 support=$(cd "$(dirname "$0")/../support" && pwd)
 export work port support

@@ -41,6 +41,7 @@ sim_pid=""
 window_sim_pid=""
 window_ser2net_pid=""
 cleanup() {
+  [ -z "${refusing_pid:-}" ] || kill "$refusing_pid" 2>/dev/null || true
   [ -z "${ser2net_pid:-}" ] || kill "$ser2net_pid" 2>/dev/null || true
   [ -z "$window_ser2net_pid" ] || kill "$window_ser2net_pid" 2>/dev/null || true
   [ -z "$sim_pid" ] || kill "$sim_pid" 2>/dev/null || true
@@ -55,9 +56,11 @@ device=$(head -n1 "$work/sim.out")
 [ -n "$device" ] || fail "the simulator printed no device within 5 s"
 
 port=$(free_loopback_port)
-dead=$(free_loopback_port)
-[ -n "$port" ] && [ -n "$dead" ] || fail "no free loopback port found"
+[ -n "$port" ] || fail "no free loopback port found"
+hold_refusing_port "$work/dead.port" || fail "no port where nothing listens"
+dead=$refusing_port
 start_ser2net "$device" 1200n82 "$port" "$work" || fail "no server"
+port=$ser2net_port
 
 # In English, whose failure texts it reads.
 cli() {
@@ -88,6 +91,7 @@ window_device=$(head -n1 "$work/window/sim.out")
 window_port=$(free_loopback_port)
 cli_ser2net_pid=$ser2net_pid
 start_ser2net "$window_device" 1200n82 "$window_port" "$work/window" || fail "no server for the window"
+window_port=$ser2net_port
 window_ser2net_pid=$ser2net_pid
 ser2net_pid=$cli_ser2net_pid
 
