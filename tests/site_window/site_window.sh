@@ -47,11 +47,13 @@ audit_marks_read() {
   for row in "Brama wjazdowa|odpowiada" "Furtka|odpowiada" "Szlaban|nie odpowiada"; do
     name=${row%%|*}
     mark=${row#*|}
-    found=$(grep -F "$name" "$1" | grep -F " 2" | head -n 1)
+    # Its lines with the row's time: OCR may read a cell's edge as a
+    # letter before the mark.
+    found=$(grep -F "$name" "$1" | grep -F " 2" || true)
     if [ "$mark" = odpowiada ]; then
-      grep -Eq "[0-9] *[|]? *odpowiada" <<<"$found"
+      grep -v "nie *odpowiad" <<<"$found" | grep -q "odpowiad"
     else
-      grep -Eq "[0-9] *[|]? *nie odpowiada" <<<"$found"
+      grep -q "nie *odpowiad" <<<"$found"
     fi || fail "$2 the row $name does not read its audit mark \"$mark\": \"$found\" (the table read: $(tr '\n' ' ' <"$1"))"
   done
   grep -Eq "w planie: ?99" "$1" ||
