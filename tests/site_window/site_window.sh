@@ -403,7 +403,7 @@ diff <(entries "$work/console/plan-dziennik.csv") <(entries "$journal") >"$work/
 
 [ "$(cat "$work/chimes")" = "$(printf 'done\ndone\ndone')" ] ||
   fail "the sounds made were not three for done: $(cat "$work/chimes" 2>/dev/null)"
-grep -q "audyt linii;.*;niezgodna z planem: nie odpowiada 246; spoza planu 99;" "$journal" ||
+grep -qF ";audyt linii;;0;odpowiadają: 3 17;;;;;\"niezgodna z planem: nie odpowiada 246; spoza planu 99\";" "$journal" ||
   fail "the audit did not find 246 missing and 99 outside the plan: $(grep "audyt" "$journal")"
 record=$(ls "$work/obiekt Łąka"/plan-protokół-*-1.html 2>/dev/null | head -n 1)
 [ -s "$record" ] || fail "no record beside the plan: $(ls "$work/obiekt Łąka")"
