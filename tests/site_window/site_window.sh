@@ -412,7 +412,7 @@ grep -q "plan-protok.*[.]pdf" "$work/opened" || fail "the viewer was given $(cat
 grep -q "Brama wjazdowa" "$record" || fail "the record lacks the first row"
 grep -q "Osiedle Łąka" "$record" || fail "the record lacks the site's name kept beside the plan"
 echo "site window: three rows set up with F5 and Enter, frames and journal as the console's;"
-echo "  the audit matched the plan, Ctrl+O answered in $(cat "$work/answered_ms") ms meanwhile; the record written;"
+echo "  the audit marked each row, 246 missing and 99 outside the plan said, Ctrl+O answered in $(cat "$work/answered_ms") ms meanwhile; the record written;"
 echo "  at 200 % the window is ${scaled_width}x${scaled_height} and reads its rows and the audit restored; F5 and Enter on a done row sent nothing;"
 echo "  first started at 200 % on 1920x1080 it ends at y=$((fresh_top + fresh_height + fresh_below)); the file dialog reads \"Anuluj\";"
 echo "  a faulty plan shown as the argument and again as the last; closed during a countdown, it waited for the outcome"
