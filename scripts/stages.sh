@@ -13,6 +13,10 @@ if [ -z "${TARNELLCD_SKIPS:-}" ]; then
   : >"$TARNELLCD_SKIPS"
 fi
 export TARNELLCD_SKIPS
+# Both scripts install every tool the tests use first (scripts/bootstrap
+# --test): a test that finds one missing fails rather than skips
+# (tests/support/needs.sh).
+export TARNELLCD_FULL_TEST=1
 stages_started=$(date +%s)
 stage_name=""
 stage_started=$stages_started

@@ -4,21 +4,19 @@
 # (180 mm, 680 px at 96 dpi). What it drew is read back (OCR): every
 # controller of the plan is there, and a name holding markup is shown as
 # text; the page, measured in the browser, is no wider than A4's.
-# Usage: site_record_chromium.sh TARNELLCD_CLI   (exit 77: no Chromium or OCR here)
+# Usage: site_record_chromium.sh TARNELLCD_CLI
+#   (exit 77, run by hand: no Chromium, OCR or poppler-utils here)
 set -euo pipefail
 cli=$1
 # shellcheck source=../support/needs.sh
 source "$(dirname "$0")/../support/needs.sh"
-needs site_record_chromium convert tesseract
+needs site_record_chromium convert tesseract pdftotext pdfinfo pdffonts
 fail() {
   echo "site_record_chromium: $*" >&2
   exit 1
 }
 chromium=$(command -v chromium || command -v chromium-browser || true)
-if [ -z "$chromium" ]; then
-  echo "site_record_chromium: skipped: no Chromium on this machine (scripts/bootstrap --test installs it)"
-  exit 77
-fi
+[ -n "$chromium" ] || cannot_run site_record_chromium "$(no_tool_reason Chromium)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -64,49 +62,45 @@ overflow=$(sed -n 's/.*data-overflow="\(-\{0,1\}[0-9]*\)".*/\1/p' "$work/dom.htm
 
 # Printed to PDF, each page says its number of all, the signatures are
 # there, and the table's head comes again on a page the rows run over to.
-if ! command -v pdftotext >/dev/null || ! command -v pdfinfo >/dev/null; then
-  echo "site_record_chromium: printing skipped: no poppler-utils on this machine (scripts/bootstrap --test installs it)"
-else
-  {
-    head -n 1 "$work/plan.csv"
-    for r in $(seq 10 70); do echo "Brama $r;$r;7,5;Witamy;Brama $r;Proszę czekać;"; done
-  } >"$work/long.csv"
-  "$cli" site report "$work/long.csv" --html "$work/long.html" >/dev/null 2>&1 ||
-    fail "site report of 61 rows exited $?"
-  browse --no-pdf-header-footer --print-to-pdf="$work/printed.pdf" "file://$work/long.html" >/dev/null ||
-    fail "Chromium printed no PDF within 60 s: $(tail -n 3 "$work/chromium.err")"
-  pages=$(pdfinfo "$work/printed.pdf" | sed -n 's/^Pages: *//p')
-  [ "${pages:-0}" -gt 1 ] || fail "61 rows printed on ${pages:-no} pages"
-  for k in $(seq 1 "$pages"); do
-    pdftotext -layout -f "$k" -l "$k" "$work/printed.pdf" "$work/printed-$k.txt"
-    grep -q "strona $k z $pages" "$work/printed-$k.txt" || fail "printed page $k lacks \"strona $k z $pages\""
-  done
-  grep -q 'Wynik' "$work/printed-2.txt" || fail "printed page 2 lacks the table's head"
-  grep -q 'Podpis' "$work/printed-$pages.txt" || fail "the printed record's last page lacks the signatures"
-  # The example record printed: both parties' blocks on one page, with
-  # what they confirm above them, and in sans-serif faces only.
-  example=$work/example
-  mkdir -p "$example"
-  cp "$(dirname "$0")/../../data/examples/protokol/"* "$example/"
-  "$cli" site report "$example/plan-obiektu.csv" --html "$example/record.html" >/dev/null 2>&1 ||
-    fail "site report of the example exited $?"
-  browse --no-pdf-header-footer --print-to-pdf="$example/printed.pdf" "file://$example/record.html" >/dev/null ||
-    fail "Chromium printed no PDF of the example within 60 s"
-  pages=$(pdfinfo "$example/printed.pdf" | sed -n 's/^Pages: *//p')
-  signed=""
-  for k in $(seq 1 "$pages"); do
-    pdftotext -layout -f "$k" -l "$k" "$example/printed.pdf" "$example/page-$k.txt"
-    grep -q 'Podpis' "$example/page-$k.txt" && signed=$k
-  done
-  [ -n "$signed" ] || fail "the printed example has no \"Podpis\""
-  for shown in 'Przekazał (instalator)' 'Odebrał (odbiorca)' 'Odbieram bez zastrzeżeń'; do
-    grep -qF "$shown" "$example/page-$signed.txt" || fail "printed page $signed has \"Podpis\" but not \"$shown\""
-  done
-  [ "$(grep -o 'Podpis:' "$example/page-$signed.txt" | wc -l)" -eq 2 ] ||
-    fail "printed page $signed lacks one party's \"Podpis:\""
-  grep -q 'Uwagi\|Sprawdzenie linii' "$example/page-$signed.txt" ||
-    fail "the signature blocks stand alone on printed page $signed, without what they confirm"
-  serif=$(pdffonts "$example/printed.pdf" | tail -n +3 | awk '{print $1}' | grep -Ei 'serif|times|roman|georgia' | grep -vi 'sans' || true)
-  [ -z "$serif" ] || fail "the printed example uses serif faces: $serif"
-fi
+{
+  head -n 1 "$work/plan.csv"
+  for r in $(seq 10 70); do echo "Brama $r;$r;7,5;Witamy;Brama $r;Proszę czekać;"; done
+} >"$work/long.csv"
+"$cli" site report "$work/long.csv" --html "$work/long.html" >/dev/null 2>&1 ||
+  fail "site report of 61 rows exited $?"
+browse --no-pdf-header-footer --print-to-pdf="$work/printed.pdf" "file://$work/long.html" >/dev/null ||
+  fail "Chromium printed no PDF within 60 s: $(tail -n 3 "$work/chromium.err")"
+pages=$(pdfinfo "$work/printed.pdf" | sed -n 's/^Pages: *//p')
+[ "${pages:-0}" -gt 1 ] || fail "61 rows printed on ${pages:-no} pages"
+for k in $(seq 1 "$pages"); do
+  pdftotext -layout -f "$k" -l "$k" "$work/printed.pdf" "$work/printed-$k.txt"
+  grep -q "strona $k z $pages" "$work/printed-$k.txt" || fail "printed page $k lacks \"strona $k z $pages\""
+done
+grep -q 'Wynik' "$work/printed-2.txt" || fail "printed page 2 lacks the table's head"
+grep -q 'Podpis' "$work/printed-$pages.txt" || fail "the printed record's last page lacks the signatures"
+# The example record printed: both parties' blocks on one page, with
+# what they confirm above them, and in sans-serif faces only.
+example=$work/example
+mkdir -p "$example"
+cp "$(dirname "$0")/../../data/examples/protokol/"* "$example/"
+"$cli" site report "$example/plan-obiektu.csv" --html "$example/record.html" >/dev/null 2>&1 ||
+  fail "site report of the example exited $?"
+browse --no-pdf-header-footer --print-to-pdf="$example/printed.pdf" "file://$example/record.html" >/dev/null ||
+  fail "Chromium printed no PDF of the example within 60 s"
+pages=$(pdfinfo "$example/printed.pdf" | sed -n 's/^Pages: *//p')
+signed=""
+for k in $(seq 1 "$pages"); do
+  pdftotext -layout -f "$k" -l "$k" "$example/printed.pdf" "$example/page-$k.txt"
+  grep -q 'Podpis' "$example/page-$k.txt" && signed=$k
+done
+[ -n "$signed" ] || fail "the printed example has no \"Podpis\""
+for shown in 'Przekazał (instalator)' 'Odebrał (odbiorca)' 'Odbieram bez zastrzeżeń'; do
+  grep -qF "$shown" "$example/page-$signed.txt" || fail "printed page $signed has \"Podpis\" but not \"$shown\""
+done
+[ "$(grep -o 'Podpis:' "$example/page-$signed.txt" | wc -l)" -eq 2 ] ||
+  fail "printed page $signed lacks one party's \"Podpis:\""
+grep -q 'Uwagi\|Sprawdzenie linii' "$example/page-$signed.txt" ||
+  fail "the signature blocks stand alone on printed page $signed, without what they confirm"
+serif=$(pdffonts "$example/printed.pdf" | tail -n +3 | awk '{print $1}' | grep -Ei 'serif|times|roman|georgia' | grep -vi 'sans' || true)
+[ -z "$serif" ] || fail "the printed example uses serif faces: $serif"
 echo "site_record_chromium: the record shows every row, the markup as text, within A4's width; printed, its pages are numbered"

@@ -5,8 +5,10 @@
 # swapping in a fresh controller between the rows. The settings and display
 # frames on the line are those `frames` and `text-frame` give, row by row;
 # the journal holds what the console writes for the same plan; a sound is
-# made for each row; Sprawdź linię (F6) marks the three addresses, and while
-# it runs the window opens a dialog on Ctrl+O within 2 s; Ctrl+P writes the
+# made for each row; Sprawdź linię (F6) on a line where 246 is missing and
+# 99 answers outside the plan marks each row (read back by OCR) and says
+# "Odpowiadają adresy spoza planu: 99", and while it runs the window opens
+# a dialog on Ctrl+O within 2 s; Ctrl+P writes the
 # record beside the plan (its details kept there already) as PDF and HTML
 # and hands the PDF to the system's viewer, and F1 the guide beside the
 # program. At 200 % scaling the window draws twice the size, its texts
@@ -21,6 +23,42 @@ simulator=$3
 # shellcheck source=../support/needs.sh
 source "$(dirname "$0")/../support/needs.sh"
 needs "site window" xvfb-run xdotool import tesseract
+# read_table PICTURE OUT: the window's table as OCR reads it, a row to a
+# line, into OUT.txt; the selected row, white on the selection's blue, cut
+# out and read inverted, where OCR is sure of it.
+read_table() {
+  local selected
+  convert "$1" -resize 200% -colorspace Gray "$2-all.png"
+  tesseract "$2-all.png" "$2-all" --psm 4 >/dev/null 2>&1 || : >"$2-all.txt"
+  selected=$(convert "$1" -alpha off -fuzz 10% -fill black +opaque "rgb(48,140,198)" \
+    -fill white -opaque "rgb(48,140,198)" -trim -format '%wx%h%O' info: 2>/dev/null) || selected=""
+  : >"$2-selected.txt"
+  if [ -n "$selected" ]; then
+    convert "$1" -crop "$selected" +repage -resize 300% -colorspace Gray -negate "$2-selected.png"
+    tesseract "$2-selected.png" "$2-selected" --psm 7 >/dev/null 2>&1 || : >"$2-selected.txt"
+  fi
+  cat "$2-all.txt" "$2-selected.txt" >"$2.txt"
+}
+# audit_marks_read TABLE WHEN: each row's audit mark in its own row, after
+# its state: Brama wjazdowa and Furtka answer, Szlaban (246) does not; and
+# the legend names 99 as answering outside the plan.
+audit_marks_read() {
+  local row name mark found
+  for row in "Brama wjazdowa|odpowiada" "Furtka|odpowiada" "Szlaban|nie odpowiada"; do
+    name=${row%%|*}
+    mark=${row#*|}
+    # Its lines with the row's time: OCR may read a cell's edge as a
+    # letter before the mark.
+    found=$(grep -F "$name" "$1" | grep -F " 2" || true)
+    if [ "$mark" = odpowiada ]; then
+      grep -v "nie *odpowiad" <<<"$found" | grep -q "odpowiad"
+    else
+      grep -q "nie *odpowiad" <<<"$found"
+    fi || fail "$2 the row $name does not read its audit mark \"$mark\": \"$found\" (the table read: $(tr '\n' ' ' <"$1"))"
+  done
+  grep -Eq "w planie: ?99" "$1" ||
+    fail "$2 the audit's legend does not name 99 outside the plan: $(tr '\n' ' ' <"$1")"
+}
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -124,7 +162,6 @@ timeout 280 xvfb-run -n "$server" -s "-screen 0 1024x768x24" bash -c '
       wait_until 5 "the simulator swap" swapped "$work/sim.log" "$row"
     fi
   done
-  import -window root "$work/rows.png"
   # Every row done: F5 asks about the one selected, and Enter (its "Nie")
   # sends nothing.
   heard=$(count "\"dir\":\"rx\"" "$work/sim.log")
@@ -140,10 +177,11 @@ timeout 280 xvfb-run -n "$server" -s "-screen 0 1024x768x24" bash -c '
   [ "$(wc -l <"$journal")" -eq "$entries" ] || fail "F5 and Enter on a done row wrote the journal"
   xdotool windowactivate --sync "$window" 2>/dev/null || true
   xdotool windowfocus --sync "$window" 2>/dev/null || true
-  # The three controllers wired together on the line, for the audit.
+  # For the audit, the line as wired on site: two of the plan'"'"'s
+  # controllers, the third (246) missing, and one at 99, not in the plan.
   kill "$sim"
   for _ in $(seq 50); do [ ! -e "$work/line" ] && break; sleep 0.1; done
-  "$simulator" --address 3,17,246 --reply-delay 0 --log "$work/audit-sim.log" \
+  "$simulator" --address 3,17,99 --reply-delay 0 --log "$work/audit-sim.log" \
     --link "$work/line" >"$work/audit-sim.out" 2>/dev/null &
   echo $! >"$work/audit-sim.pid"
   wait_until 5 "the line of three controllers" test -e "$work/line"
@@ -161,6 +199,13 @@ timeout 280 xvfb-run -n "$server" -s "-screen 0 1024x768x24" bash -c '
   wait_until 60 "the audit in the journal" grep -q "audyt linii" "$journal"
   sleep 1
   import -window root "$work/audit.png"
+  # The status line names the address outside the plan (English OCR reads
+  # the Polish letters bare).
+  source "'"$(dirname "$0")"'/../support/status_line.sh"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  status_line_until "Odpowiadaj. adresy spoza planu: ?99" 20 "$work/audit-status-shot.png" \
+    "$work/audit-status" "$X" "$Y" "$WIDTH" "$HEIGHT" ||
+    fail "after the audit the status line does not read \"Odpowiadają adresy spoza planu: 99\": $(cat "$work/audit-status.txt")"
   xdotool windowactivate --sync "$window" 2>/dev/null || true
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key ctrl+p
@@ -197,9 +242,9 @@ read -r scaled_width scaled_height <"$work/scaled-size"
   fail "at 200 % the window is ${scaled_width}x${scaled_height}, not twice 900x560"
 tesseract "$work/scaled.png" "$work/scaled" --psm 11 >/dev/null 2>&1 || true
 # The audit of the first session, shown again from the journal after the
-# restart: its marks whole and their legend.
-[ "$(grep -c "odpowiada bramka" "$work/scaled.txt" 2>/dev/null || true)" -ge 2 ] ||
-  fail "at 200 % after the restart the audit's marks are not read whole: $(tr '\n' ' ' <"$work/scaled.txt")"
+# restart: each row's mark whole and their legend.
+read_table "$work/scaled.png" "$work/scaled-table"
+audit_marks_read "$work/scaled-table.txt" "at 200 % after the restart"
 for said in Uruchom Furtka Szlaban "OK 20" "Audyt linii"; do
   grep -q "$said" "$work/scaled.txt" 2>/dev/null ||
     fail "at 200 % the window does not read \"$said\": $(tr '\n' ' ' <"$work/scaled.txt" 2>/dev/null)"
@@ -207,17 +252,14 @@ done
 
 # Read as a person reads them (enlarged for OCR): Qt's own file dialog in
 # Polish, and the audit's marks whole with their legend at 100 %.
-for picture in dialog audit; do
-  convert "$work/$picture.png" -resize 200% "$work/$picture-ocr.png"
-  tesseract "$work/$picture-ocr.png" "$work/$picture" --psm 11 >/dev/null 2>&1 || true
-done
+convert "$work/dialog.png" -resize 200% "$work/dialog-ocr.png"
+tesseract "$work/dialog-ocr.png" "$work/dialog" --psm 11 >/dev/null 2>&1 || true
 grep -q "Anuluj" "$work/dialog.txt" ||
   fail "the file dialog's buttons are not Polish (no \"Anuluj\"): $(tr '\n' ' ' <"$work/dialog.txt")"
-# A mark is read whole in its cell, before the row's settings (OCR passes
-# over the selected row, white on blue); the legend never reads so.
-marks_read() { grep -c "odpowiada bramka" "$1" 2>/dev/null || true; }
-[ "$(marks_read "$work/audit.txt")" -ge 2 ] && grep -q "Audyt linii" "$work/audit.txt" ||
-  fail "after the audit the window does not read its marks whole and the legend: $(tr '\n' ' ' <"$work/audit.txt")"
+read_table "$work/audit.png" "$work/audit-table"
+grep -q "Audyt linii" "$work/audit-table.txt" ||
+  fail "after the audit the window does not read the audit's legend: $(tr '\n' ' ' <"$work/audit-table.txt")"
+audit_marks_read "$work/audit-table.txt" "after the audit"
 
 # Started for the first time at 200 % on a screen of 1920x1080, under a
 # window manager that frames it, the window and its frame fit the screen:
@@ -361,8 +403,8 @@ diff <(entries "$work/console/plan-dziennik.csv") <(entries "$journal") >"$work/
 
 [ "$(cat "$work/chimes")" = "$(printf 'done\ndone\ndone')" ] ||
   fail "the sounds made were not three for done: $(cat "$work/chimes" 2>/dev/null)"
-grep -q "audyt linii;.*;zgodna z planem;" "$journal" ||
-  fail "the audit did not find the line as planned: $(grep "audyt" "$journal")"
+grep -qF ";audyt linii;;0;odpowiadają: 3 17;;;;;\"niezgodna z planem: nie odpowiada 246; spoza planu 99\";" "$journal" ||
+  fail "the audit did not find 246 missing and 99 outside the plan: $(grep "audyt" "$journal")"
 record=$(ls "$work/obiekt Łąka"/plan-protokół-*-1.html 2>/dev/null | head -n 1)
 [ -s "$record" ] || fail "no record beside the plan: $(ls "$work/obiekt Łąka")"
 [ -s "${record%.html}.pdf" ] || fail "no PDF of the record beside the plan"
@@ -370,7 +412,7 @@ grep -q "plan-protok.*[.]pdf" "$work/opened" || fail "the viewer was given $(cat
 grep -q "Brama wjazdowa" "$record" || fail "the record lacks the first row"
 grep -q "Osiedle Łąka" "$record" || fail "the record lacks the site's name kept beside the plan"
 echo "site window: three rows set up with F5 and Enter, frames and journal as the console's;"
-echo "  the audit matched the plan, Ctrl+O answered in $(cat "$work/answered_ms") ms meanwhile; the record written;"
+echo "  the audit marked each row, 246 missing and 99 outside the plan said, Ctrl+O answered in $(cat "$work/answered_ms") ms meanwhile; the record written;"
 echo "  at 200 % the window is ${scaled_width}x${scaled_height} and reads its rows and the audit restored; F5 and Enter on a done row sent nothing;"
 echo "  first started at 200 % on 1920x1080 it ends at y=$((fresh_top + fresh_height + fresh_below)); the file dialog reads \"Anuluj\";"
 echo "  a faulty plan shown as the argument and again as the last; closed during a countdown, it waited for the outcome"

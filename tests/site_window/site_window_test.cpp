@@ -375,6 +375,47 @@ class SiteWindowTest : public QObject {
             QCOMPARE(w.cell(row, 3), QString("dziennik nieczytelny"));
     }
 
+    // A journal that cannot take a row's outcome (a folder put where it
+    // was, after the row's start entry; root writes past permissions, not
+    // into a folder): the window says so in a box and on its step line,
+    // the run ends there, and nothing more goes to the line.
+    void aJournalThatCannotBeWrittenMidRunStopsTheRun()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        // Settles long enough for the journal to be swapped before the outcome.
+        test::SimProcess line({"--address", "1", "--reply-delay", "0", "--settle", "2000"});
+        useLine(dir, line);
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        BoxAnswerer boxes(BoxAnswerer::Way::Enter);
+        QVERIFY2(w.goUntil("odliczanie"), "no \"odliczanie\" within 30 s");
+        const fs::path journal = dir / "plan-dziennik.csv";
+        const Journal begun = JournalFile(journal).read();
+        QCOMPARE(begun.entries.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(begun.entries.front().verdict), QString("rozpoczęty"));
+        fs::rename(journal, dir / "zabrany-dziennik.csv");
+        fs::create_directory(journal);
+        QVERIFY2(QTest::qWaitFor([&] { return !boxes.asked.isEmpty(); }, 30000),
+                 "no box within 30 s of the journal made a folder");
+        const QString said = boxes.asked.front();
+        QVERIFY2(
+            said.startsWith("dziennik " + textOf(journal) + " to folder, nie plik; wiersz 2: "),
+            qPrintable(said));
+        QVERIFY2(said.endsWith("a dziennik tego nie zapisał."), qPrintable(said));
+        QVERIFY2(w.child<QLabel>("Step")->text().contains("to folder, nie plik"),
+                 qPrintable(w.child<QLabel>("Step")->text()));
+        QVERIFY(!w.child<QWidget>("Panel")->isVisible());
+        // Nothing more on the line, Enter pressed as for the next row.
+        const std::size_t heard = line.received().size();
+        w.key(Qt::Key_Return);
+        QTest::qWait(1500);
+        QCOMPARE(line.received().size(), heard);
+        QCOMPARE(boxes.asked.size(), 1);
+        QCOMPARE(JournalFile(dir / "zabrany-dziennik.csv").read().entries.size(), std::size_t{1});
+    }
+
     // The port goes where the main window reads it; the window's own
     // memory into a file of its own, never the main window's.
     void thePortIsTheMainWindowsAndTheMemoryItsOwn()
@@ -809,6 +850,58 @@ class SiteWindowTest : public QObject {
                  qPrintable(w.window.statusBar()->currentMessage()));
         QCOMPARE(recordsIn(dir).size(), std::size_t(0));
         QVERIFY(!fs::exists(dir / "plan-protokoly.ini"));
+        QVERIFY(w.window.isVisible());
+    }
+
+    // A record whose file cannot be written (its name, or the name of the
+    // file it is first written to, too long for the folder: this holds for
+    // root too) says so on the status line in the window's language, leaves
+    // no part of itself behind, not even a PDF written before the page
+    // that failed, and the details just given stay beside the plan.
+    void aRecordThatCannotBeWrittenLeavesNothing_data()
+    {
+        QTest::addColumn<int>("stemBytes");
+        QTest::addColumn<QString>("failed");
+        // A record's name is the plan's stem and 28 bytes ("-protokół-",
+        // the date, "-1", ".pdf"), a byte more for ".html"; the file first
+        // written is that name and 7 more (".XXXXXX"); a name has 255.
+        QTest::newRow("the PDF") << 224 << ".pdf";
+        QTest::newRow("the page, after the PDF") << 220 << ".html";
+    }
+    void aRecordThatCannotBeWrittenLeavesNothing()
+    {
+        QFETCH(int, stemBytes);
+        QFETCH(QString, failed);
+        QTemporaryDir folder;
+        // The plan's folder holds only its own files.
+        const fs::path dir = pathFromUtf8(folder.path().toStdString()) / "obiekt";
+        fs::create_directory(dir);
+        const std::string stem(static_cast<std::size_t>(stemBytes), 'p');
+        const fs::path plan = dir / (stem + ".csv");
+        writeFile(plan, kPlan);
+        Window w(dir.parent_path());
+        QVERIFY(w.window.openPlan(plan));
+        Viewer viewer;
+        DetailsAnswerer take(true);
+        w.key(Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(take.shown, 1);
+        QCOMPARE(take.said, QString("Zapisz / Anuluj"));
+        const QString said = w.window.statusBar()->currentMessage();
+        QVERIFY2(said.startsWith("nie można zapisać " + textOf(dir) + "/" +
+                                 QString::fromStdString(stem) + "-protokół-"),
+                 qPrintable(said));
+        QVERIFY2(said.endsWith(failed + "; nic nie zapisano"), qPrintable(said));
+        QStringList left;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+            left << textOf(entry.path().filename());
+        left.sort();
+        const QStringList expected{QString::fromStdString(stem + "-obiekt.ini"),
+                                   QString::fromStdString(stem + ".csv")};
+        QVERIFY2(left == expected, qPrintable(left.join(", ")));
+        const auto kept = readSiteDetails(dir / (stem + "-obiekt.ini"));
+        QVERIFY(kept);
+        QCOMPARE(QString::fromStdString(kept->name), QString("Osiedle Łąka"));
+        QVERIFY(viewer.opened.isEmpty());
         QVERIFY(w.window.isVisible());
     }
 

@@ -16,7 +16,7 @@ needs "network window" xvfb-run xdotool import convert tesseract
 # shellcheck source=../support/ser2net.sh
 source "$(dirname "$0")/../support/ser2net.sh"
 [ -x "$ser2net_program" ] ||
-  { echo "network window: skipped: $ser2net_program is not installed (Debian's ser2net)"; exit 77; }
+  cannot_run "network window" "$ser2net_program is not installed (Debian's ser2net)"
 work=$(mktemp -d)
 sim_pid=""
 cleanup() {

@@ -7,7 +7,8 @@
 #   - the window: "rfc2217://127.0.0.1:P" typed into the port window
 #     (Plik -> Konfiguracja) and saved, "Zapisz" ends in "OK!" and the three
 #     frames arrive on a line set to 9600 8N1.
-# Skipped (and said) where there is no ser2net.
+# Run by hand where there is no ser2net, it skips (exit 77), saying so;
+# under scripts/test-windows, which installs it, that fails.
 # Usage: network_wine.sh ZIP LINUX_BUILD_DIR   (its tarnellcd-sim)
 set -euo pipefail
 trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
@@ -16,12 +17,10 @@ linux=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=../support/ser2net.sh
 source "$root/tests/support/ser2net.sh"
-if [ ! -x "$ser2net_program" ]; then
-  reason="$ser2net_program is not installed (Debian's ser2net)"
-  echo "skipped: network line under Wine: $reason"
-  [ -z "${TARNELLCD_SKIPS:-}" ] || echo "network line under Wine: $reason" >>"$TARNELLCD_SKIPS"
-  exit 0
-fi
+# shellcheck source=../support/needs.sh
+source "$root/tests/support/needs.sh"
+[ -x "$ser2net_program" ] ||
+  cannot_run "network line under Wine" "$ser2net_program is not installed (Debian's ser2net)"
 # shellcheck source=../windows_platform/wine_env.sh
 source "$root/tests/windows_platform/wine_env.sh"
 wine_prefix_ready "$root/build-windows-x86_64/wineprefix"

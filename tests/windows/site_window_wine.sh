@@ -3,8 +3,11 @@
 # saved as a Polish Windows's spreadsheet saves "CSV" (Windows-1250, CRLF)
 # in a folder with Polish letters, opened from the program's argument, its
 # row set up by F5 and Enter through COM8 of the prefix to the Linux
-# simulator. The row is done in the journal beside the plan, its display
-# frames are those the Linux CLI's text-frame gives, and the window's
+# simulator. Every frame on the line, the settings frames (their decimal
+# commas read the Windows way) and the display frames, is byte for byte
+# what the Linux CLI's frames and text-frame give for the row; the journal
+# beside the plan reads line for line as the one the Linux CLI's site
+# commission writes for the same plan (time and port aside); the window's
 # picture, read back by OCR, shows the row and its "OK" (kept for the
 # guide as build-windows-x86_64/site-window/site-window.png); the port
 # field's menu, Qt's own, reads Polish from the translations in the zip.
@@ -31,8 +34,10 @@ mkdir -p "$programs" "$folder"
 unzip -q "$zip" -d "$programs"
 
 sim_pid=""
+linux_sim=""
 cleanup() {
   [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
+  [ -n "$linux_sim" ] && kill "$linux_sim" 2>/dev/null || true
   "$WINESERVER" -k 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -94,15 +99,34 @@ timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
 [ "$status" -ne 124 ] || fail "the session under Xvfb did not end within 300 s"
 [ "$status" -eq 0 ] || fail "the session under Xvfb failed (status $status)"
 
-expected() { "$linux/tarnellcd-cli" text-frame --address 3 --pair "$1" "$2" "$3"; }
+# The row's frames as the Linux CLI builds them, requests for a reply left
+# out (the window asks as often as it waits).
 {
-  expected 1 'Zażółć gęślą' 'jaźń'
-  expected 2 '' ''
+  "$linux/tarnellcd-cli" frames --address 3 --timeout 7,5 --open-time 0,5 | head -n 2
+  "$linux/tarnellcd-cli" text-frame --address 3 --pair 1 'Zażółć gęślą' 'jaźń'
+  "$linux/tarnellcd-cli" text-frame --address 3 --pair 2 '' ''
 } >"$work/expected.txt"
-grep '"kind":"text"' "$work/sim.log" | sed 's/.*"hex":"\([^"]*\)".*/\1/' >"$work/received.txt" ||
-  true
+grep '"dir":"rx"' "$work/sim.log" | grep -v '"kind":"reply_request"' |
+  sed 's/.*"hex":"\([^"]*\)".*/\1/' >"$work/received.txt" || true
 diff "$work/expected.txt" "$work/received.txt" >"$work/frames.diff" ||
-  fail "the display frames differ from text-frame's (< expected, > on the line): $(cat "$work/frames.diff")"
+  fail "the frames on the line differ from frames' and text-frame's on Linux (< Linux, > on the line): $(cat "$work/frames.diff")"
+
+# The Linux CLI commissions the same plan, on a simulator of its own.
+mkdir -p "$work/linux"
+cp "$folder/plan.csv" "$work/linux/plan.csv"
+"$linux/tarnellcd-sim" --address 1 --reply-delay 0 >"$work/linux/sim.out" 2>/dev/null &
+linux_sim=$!
+for _ in $(seq 50); do [ -s "$work/linux/sim.out" ] && break; sleep 0.1; done
+[ -s "$work/linux/sim.out" ] || fail "the Linux simulator printed no device within 5 s"
+printf '\n' | timeout 60 "$linux/tarnellcd-cli" site commission "$work/linux/plan.csv" \
+  --port "$(head -n 1 "$work/linux/sim.out")" --factory-address 1 >"$work/linux/commission.out" \
+  2>"$work/linux/commission.err" || fail "the Linux site commission: exit $?: $(cat "$work/linux/commission.err")"
+kill "$linux_sim" 2>/dev/null || true
+# Each entry without its time and port, which differ by the run and the
+# system.
+entries() { tr -d '\r' <"$1" | cut -d';' -f3-; }
+diff <(entries "$work/linux/plan-dziennik.csv") <(entries "$journal") >"$work/journal.diff" ||
+  fail "the journal under Wine differs from the Linux CLI's (< Linux, > Wine): $(cat "$work/journal.diff")"
 grep -q 'Brama Łąkowa' "$journal" || fail "the journal lost the Polish letters: $(cat "$journal")"
 
 # The picture as a person reads it.
@@ -115,4 +139,4 @@ done
 grep -q "Skopiuj" "$work/field-menu.txt" 2>/dev/null ||
   fail "the port field's menu is not Polish (no \"Skopiuj\"): $(tr '\n' ' ' <"$work/field-menu.txt" 2>/dev/null)"
 echo "site window under Wine: a Windows-1250 plan's row set up by F5 and Enter through COM8;"
-echo "  frames and journal as on Linux; the picture reads its row and \"OK\"; a field's menu reads \"Skopiuj\""
+echo "  every frame and the journal as the Linux CLI's; the picture reads its row and \"OK\"; a field's menu reads \"Skopiuj\""

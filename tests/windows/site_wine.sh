@@ -13,6 +13,7 @@
 # verify holds for the journal as it was and grown by an entry, and fails
 # (exit 7) for an entry edited in the middle.
 # Usage: site_wine.sh ZIP LINUX_BUILD_DIR   (its tarnellcd-sim, tarnellcd-cli)
+#   (run by hand without poppler-utils, the rest runs and it ends in exit 77)
 set -euo pipefail
 trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
 zip=$1
@@ -21,10 +22,13 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=../windows_platform/wine_env.sh
 source "$root/tests/windows_platform/wine_env.sh"
 wine_prefix_ready "$root/build-windows-x86_64/wineprefix"
+# shellcheck source=../support/needs.sh
+source "$root/tests/support/needs.sh"
 fail() {
   echo "site under Wine: $*" >&2
   exit 1
 }
+pdf_tool_missing=$(needs_for_part "site under Wine" pdftotext pdfinfo)
 work=$root/build-windows-x86_64/site
 rm -rf "$work"
 mkdir -p "$work"
@@ -87,7 +91,7 @@ timeout 120 "$WINE64" 'C:\Tarnel-obiekt\tarnellcd\tarnellcd-cli.exe' site report
   --client 'Wspólnota' >"$work/report.out" 2>"$work/report.err" ||
   fail "site report --pdf: exit $?: $(tr -d '\r' <"$work/report.err")"
 [ -s "$folder/protokół.pdf" ] || fail "site report --pdf wrote no PDF: $(tr -d '\r' <"$work/report.err")"
-if command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null; then
+if [ -z "$pdf_tool_missing" ]; then
   mkdir -p "$work/linux"
   cp "$folder/obiekt.csv" "$folder/obiekt-dziennik.csv" "$folder/obiekt-obiekt.ini" "$work/linux/"
   "$linux/tarnellcd-cli" site report "$work/linux/obiekt.csv" --pdf "$work/linux/protokół.pdf" \
@@ -105,9 +109,6 @@ if command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null; then
   pages() { pdfinfo "$1" | sed -n 's/^Pages: *//p'; }
   [ "$(pages "$work/linux/protokół.pdf")" = "$(pages "$folder/protokół.pdf")" ] ||
     fail "the record has $(pages "$folder/protokół.pdf") pages under Wine, $(pages "$work/linux/protokół.pdf") on Linux"
-  pdf_note="; its PDF as Linux's"
-else
-  pdf_note="; its PDF not compared with Linux's: no poppler-utils here (scripts/bootstrap --test installs it)"
 fi
 cli_exe() { timeout 120 "$WINE64" 'C:\Tarnel-obiekt\tarnellcd\tarnellcd-cli.exe' "$@"; }
 # The record again, numbered beside the plan; then another (other notes)
@@ -145,5 +146,8 @@ status=0
 verify >"$work/verify.out" 2>&1 || status=$?
 [ "$status" -eq 7 ] && grep -q 'niezgodny: dziennik' "$work/verify.out" ||
   fail "site verify of a journal edited in the middle: exit $status: $(tr -d '\r' <"$work/verify.out")"
-echo "site under Wine: two rows from a Windows-1250 plan commissioned, frames and journal as on Linux$pdf_note;"
+echo "site under Wine: two rows from a Windows-1250 plan commissioned, frames and journal as on Linux;"
 echo "  a record whose details file is held open refused with the folder unchanged; site verify holds, names an entry added, fails (7) on one edited"
+[ -z "$pdf_tool_missing" ] ||
+  cannot_run "site under Wine" "its PDF not compared with Linux's: $(no_tool_reason "$pdf_tool_missing")"
+echo "  its record's PDF reads as Linux's"
