@@ -37,6 +37,9 @@ struct PortScan {
     std::vector<int> found;
     std::string failure;   // why the port gave no answer, for people
     bool cutShort = false; // the line went away during the scan: `found` is what came before
+    // Every address was asked and none gave a byte: not garbled, short or
+    // stray bytes, which the scan names, nor a scan stopped halfway.
+    bool heardNothing = false;
 };
 
 std::unique_ptr<QProcess> startScan(const std::string& port, std::optional<int> windowMs)
@@ -100,6 +103,9 @@ void readScan(PortScan& scan)
         for (const auto& controller : result.at("garbled"))
             std::cerr << scan.port << ": " << garbledNote(controller.at("address").get<int>())
                       << std::endl;
+        scan.heardNothing = scan.found.empty() && result.at("garbled").empty() &&
+                            result.at("short").empty() && result.at("unexplained").empty() &&
+                            !result.at("stopped").get<bool>();
     } catch (const nlohmann::json::exception& e) {
         scan.failure = fill(tr_("the scan's answer could not be read ({1})"), {e.what()});
     }
@@ -156,7 +162,7 @@ int runFind(const FindOptions& options)
         if (!scan.failure.empty()) {
             failed.push_back({{"port", scan.port}, {"reason", scan.failure}});
             std::cerr << scan.port << ": " << scan.failure << std::endl;
-        } else if (scan.found.empty())
+        } else if (scan.heardNothing)
             std::cerr << scan.port << ": " << nothingAnsweredNote(1, kLastAddress) << std::endl;
     }
     if (options.json)

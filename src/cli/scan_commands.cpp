@@ -71,7 +71,8 @@ int runScan(const ScanOptions& options)
     }
     if (anyController(result))
         return kExitDone;
-    if (!result.stopped)
+    // Short answers and stray bytes are named above: something was heard.
+    if (!result.stopped && result.findings.empty() && result.unexplained.empty())
         std::cerr << nothingAnsweredNote(options.from, options.to) << std::endl;
     return kExitNoReply;
 }

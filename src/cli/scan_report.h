@@ -19,7 +19,7 @@ void printScanNotes(const ScanResult& result);
 // Said on stderr of a line that another sender keeps talking on.
 std::string busyNote(const std::string& port);
 
-// Said of a scan that heard no controller between `from` and `to`: the
+// Said of a scan that heard not a byte between `from` and `to`: the
 // status line's "Port otwarty" alone would leave that unsaid.
 std::string nothingAnsweredNote(int from, int to);
 

@@ -87,6 +87,7 @@ struct NoControllerCase {
     std::vector<std::string> simulator;
     std::string err; // what stderr must say
     int exitCode;
+    bool heardNothing; // not a byte came back: stderr says nothing answered
 };
 
 void PrintTo(const NoControllerCase& row, std::ostream* out) { *out << row.name; }
@@ -103,7 +104,7 @@ TEST_P(ScanFindsNoController, InSilenceAnEchoShortRepliesOrACollision)
     EXPECT_EQ(r.exitCode, row.exitCode) << r.err;
     // "Port otwarty" alone would leave a person guessing whether it asked.
     EXPECT_EQ(r.err.find("nothing answered at addresses 15–19") != std::string::npos,
-              row.exitCode == 3)
+              row.heardNothing)
         << r.err;
     if (std::ranges::count(row.simulator, "--echo")) {
         EXPECT_TRUE(echoed(line)) << "the simulator gave no echo";
@@ -114,19 +115,21 @@ const std::string kGarbled = "address 17: garbled answer, two controllers may sh
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ScanFindsNoController,
-    testing::Values(
-        NoControllerCase{"silence", {"--silent"}, "", 3},
-        NoControllerCase{"echo_only", {"--echo", "--silent", "--wire"}, "", 3},
-        NoControllerCase{"five_bytes",
-                         {"--address", "17", "--reply-bytes", "5"},
-                         "address 17: only 5 bytes came back",
-                         3},
-        // Two controllers at one address: their answers differ from one
-        // request to the next, whatever their form.
-        NoControllerCase{"two_at_one_address", {"--address", "17,17", "--wire"}, kGarbled, 0},
-        NoControllerCase{"two_of_another_form_at_one_address",
-                         std::vector<std::string>{"--address", "17,17", "--wire"} + kOtherForm,
-                         kGarbled, 0}),
+    testing::Values(NoControllerCase{"silence", {"--silent"}, "", 3, true},
+                    NoControllerCase{"echo_only", {"--echo", "--silent", "--wire"}, "", 3, true},
+                    NoControllerCase{"five_bytes",
+                                     {"--address", "17", "--reply-bytes", "5"},
+                                     "address 17: only 5 bytes came back",
+                                     3,
+                                     false},
+                    // Two controllers at one address: their answers differ from one
+                    // request to the next, whatever their form.
+                    NoControllerCase{
+                        "two_at_one_address", {"--address", "17,17", "--wire"}, kGarbled, 0, false},
+                    NoControllerCase{"two_of_another_form_at_one_address",
+                                     std::vector<std::string>{"--address", "17,17", "--wire"} +
+                                         kOtherForm,
+                                     kGarbled, 0, false}),
     kRowName);
 
 struct AcrossWindowsCase {
@@ -244,16 +247,20 @@ TEST(Find, ScansTheGivenLinesAtOnceAndNamesThoseItCannot)
     EXPECT_EQ(none.exitCode, 4) << none.err;
 
     // A line that was asked and gave nothing is said so, in the console's
-    // language; it is no failure to open.
+    // language; it is no failure to open. One whose two controllers garble
+    // each other did answer.
     SimProcess quiet({"--silent"});
+    SimProcess garbled({"--address", "17,17", "--reply-delay", "0"});
     consoleInPolish();
     const ProgramResult silent =
-        runProgram(TARNELLCD_CLI, {"find", "--reply-window", "5", "--port", quiet.device()});
+        runProgram(TARNELLCD_CLI, {"find", "--reply-window", "10", "--port", quiet.device(),
+                                   "--port", garbled.device()});
     consoleInEnglish();
     EXPECT_EQ(silent.out, "");
-    EXPECT_EQ(contains(silent.err, quiet.device() + ": nic nie odpowiedziało pod adresami 1–246"),
-              "")
-        << silent.err;
+    const std::string nothing = ": nic nie odpowiedziało pod adresami 1–246";
+    EXPECT_EQ(contains(silent.err, quiet.device() + nothing), "") << silent.err;
+    EXPECT_EQ(contains(silent.err, garbled.device() + ": adres 17"), "") << silent.err;
+    EXPECT_EQ(silent.err.find(garbled.device() + nothing), std::string::npos) << silent.err;
     EXPECT_EQ(silent.exitCode, 3) << silent.err;
 }
 
