@@ -107,3 +107,27 @@ file(READ ${PAGE} page)
 string(REPLACE "@TARNELLCD_GUIDE_TITLE@" "${TARNELLCD_GUIDE_TITLE}" page "${page}")
 string(REPLACE "@TARNELLCD_GUIDE_BODY@" "${TARNELLCD_GUIDE_BODY}" page "${page}")
 file(WRITE ${OUT} "${page}")
+
+# A page of its own that leads to one section (the site window's F1 opens
+# it): a local file's "#section" does not survive every system's way of
+# handing a file to the browser, a plain file name does.
+if(DEFINED SECTION_PAGE)
+  string(FIND "${TARNELLCD_GUIDE_BODY}" " id=\"${SECTION_ANCHOR}\"" section_found)
+  if(section_found LESS 0)
+    message(FATAL_ERROR "the guide has no section #${SECTION_ANCHOR} for ${SECTION_PAGE}")
+  endif()
+  get_filename_component(guide_name ${OUT} NAME)
+  set(target "${guide_name}#${SECTION_ANCHOR}")
+  file(WRITE ${SECTION_PAGE} "<!DOCTYPE html>
+<html lang=\"pl\">
+<head>
+<meta charset=\"utf-8\">
+<meta http-equiv=\"refresh\" content=\"0; url=${target}\">
+<title>${TARNELLCD_GUIDE_TITLE}</title>
+</head>
+<body>
+<p><a href=\"${target}\">${TARNELLCD_GUIDE_TITLE}</a></p>
+</body>
+</html>
+")
+endif()

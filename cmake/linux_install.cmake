@@ -21,13 +21,15 @@ install(DIRECTORY data/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tarnellcd/
 # The guide lives with the program's own data, where the site window's
 # Pomoc finds it: minimal systems leave /usr/share/doc out. The documents'
 # folder links to it.
-install(FILES ${TARNELLCD_GUIDE_HTML} DESTINATION ${CMAKE_INSTALL_DATADIR}/tarnellcd)
+install(FILES ${TARNELLCD_GUIDE_HTML} ${TARNELLCD_SITE_GUIDE_HTML} DESTINATION ${CMAKE_INSTALL_DATADIR}/tarnellcd)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/img DESTINATION ${CMAKE_INSTALL_DATADIR}/tarnellcd)
 # The pictures linked too: a browser takes the page's img/ beside the link.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
-set(guide_links ${CMAKE_BINARY_DIR}/packaging/instrukcja.html ${CMAKE_BINARY_DIR}/packaging/img)
-file(CREATE_LINK ../../tarnellcd/instrukcja.html ${CMAKE_BINARY_DIR}/packaging/instrukcja.html
-     SYMBOLIC)
+set(guide_links ${CMAKE_BINARY_DIR}/packaging/instrukcja.html
+                ${CMAKE_BINARY_DIR}/packaging/instrukcja-obiekt.html ${CMAKE_BINARY_DIR}/packaging/img)
+foreach(page instrukcja.html instrukcja-obiekt.html)
+  file(CREATE_LINK ../../tarnellcd/${page} ${CMAKE_BINARY_DIR}/packaging/${page} SYMBOLIC)
+endforeach()
 file(CREATE_LINK ../../tarnellcd/img ${CMAKE_BINARY_DIR}/packaging/img SYMBOLIC)
 
 set(doc ${CMAKE_INSTALL_DATADIR}/doc/tarnellcd)

@@ -15,6 +15,11 @@ std::filesystem::path guideInstalled(const std::filesystem::path& programFolder)
         .lexically_normal();
 }
 
+std::filesystem::path siteWindowGuidePage(const std::filesystem::path& guide)
+{
+    return guide.parent_path() / "instrukcja-obiekt.html";
+}
+
 std::optional<std::filesystem::path> guideFor(const std::filesystem::path& programFolder)
 {
     for (const std::filesystem::path& place :

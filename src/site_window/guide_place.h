@@ -14,9 +14,10 @@ std::optional<std::filesystem::path> guideFor(const std::filesystem::path& progr
 std::filesystem::path guideBeside(const std::filesystem::path& programFolder);
 std::filesystem::path guideInstalled(const std::filesystem::path& programFolder);
 
-// The anchor of the guide's section on the site window (its heading
-// "Okno obiektu", made an anchor as the guide's page makes every heading
-// one): F1 there opens the guide at what that window shows.
-inline constexpr char kSiteWindowGuideAnchor[] = "okno-obiektu";
+// The page beside the guide that leads to its section on the site window:
+// F1 there opens the guide at what that window shows. A page, not
+// "#section" on the guide's URL: handed to the browser as a plain file,
+// the way every system opens a local file.
+std::filesystem::path siteWindowGuidePage(const std::filesystem::path& guide);
 
 } // namespace tarnellcd

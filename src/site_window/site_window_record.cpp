@@ -106,12 +106,13 @@ void SiteWindow::openGuide()
             utf8FromPath(guideInstalled(m_programFolder)));
         return;
     }
-    // The fragment set on the URL, not written into the path: a file name
-    // with "#" in it would be a file that is not there.
-    QUrl page = QUrl::fromLocalFile(textOf(*guide));
-    page.setFragment(QString::fromUtf8(kSiteWindowGuideAnchor));
-    if (!QDesktopServices::openUrl(page))
-        say("Nie można otworzyć instrukcji: " + utf8FromPath(*guide));
+    // A guide copied without its section page still opens, at its top.
+    std::error_code error;
+    const std::filesystem::path section = siteWindowGuidePage(*guide);
+    const std::filesystem::path page =
+        std::filesystem::is_regular_file(section, error) ? section : *guide;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(textOf(page))))
+        say("Nie można otworzyć instrukcji: " + utf8FromPath(page));
 }
 
 } // namespace tarnellcd

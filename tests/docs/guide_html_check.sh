@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The guide as the programs carry it, in FOLDER: instrukcja.html made from
 # the Markdown (every chapter and picture of docs/instrukcja.md in it), each
-# picture it shows present beside it, relative to the page. A technician
+# picture it shows present beside it, relative to the page, and the page
+# the site window's F1 opens leading to a section it has. A technician
 # finds their way in it: every heading has an anchor of its own, the
 # contents at the top link every chapter and section, every link inside the
 # page leads to an anchor that is there, and no "rozdział N" is left as
@@ -30,6 +31,12 @@ wanted=$(grep -o '](img/[^)]*)' "$markdown" | sed 's/^](//; s/)$//' | sort -u)
 for picture in $shown; do
   [ -s "$folder/$picture" ] || fail "the picture $picture is not beside the page"
 done
+# The page the site window's F1 opens leads to a section of the guide.
+section_page=$folder/instrukcja-obiekt.html
+[ -s "$section_page" ] || fail "no instrukcja-obiekt.html beside the guide (the site window's F1 opens it)"
+section=$(grep -oE 'url=instrukcja\.html#[^"]+' "$section_page" | sed 's/^url=instrukcja\.html#//')
+[ -n "$section" ] || fail "instrukcja-obiekt.html leads nowhere in the guide"
+grep -qF " id=\"$section\"" "$page" || fail "instrukcja-obiekt.html leads to #$section, which no heading is"
 
 # Anchors and links. The page as one line: a link's text, or a "rozdział 8",
 # may run over a line's end.

@@ -1240,24 +1240,34 @@ class SiteWindowTest : public QObject {
         QVERIFY(browser.opened.isEmpty());
         QVERIFY(w.window.statusBar()->currentMessage().startsWith("Brak instrukcji"));
 
+        // Where the guide was copied without its section page, at its top.
         writeFile(dir / "share" / "tarnellcd" / "instrukcja.html", "<p>");
         help->trigger();
-        QCOMPARE(browser.opened.value(0).adjusted(QUrl::RemoveFragment),
-                 opened(dir / "share" / "tarnellcd" / "instrukcja.html"));
+        QCOMPARE(browser.opened.value(0), opened(dir / "share" / "tarnellcd" / "instrukcja.html"));
 
-        writeFile(dir / "bin" / "instrukcja.html", "<p>");
+        // The programs carry both: the section page, a plain file (no
+        // "#", which a system may drop on the way to the browser).
+        fs::copy_file(TARNELLCD_GUIDE_PAGE, dir / "bin" / "instrukcja.html");
+        const fs::path section =
+            fs::path(TARNELLCD_GUIDE_PAGE).parent_path() / "instrukcja-obiekt.html";
+        fs::copy_file(section, dir / "bin" / "instrukcja-obiekt.html");
         help->trigger();
-        QCOMPARE(browser.opened.value(1).adjusted(QUrl::RemoveFragment),
-                 opened(dir / "bin" / "instrukcja.html"));
+        QCOMPARE(browser.opened.value(1), opened(dir / "bin" / "instrukcja-obiekt.html"));
+        QVERIFY(!browser.opened.value(1).hasFragment());
 
+        // That page leads to the site window's section of the guide beside it.
         QFile built(QStringLiteral(TARNELLCD_GUIDE_PAGE));
         QVERIFY2(built.open(QIODevice::ReadOnly), "no guide page at " TARNELLCD_GUIDE_PAGE);
         const QString page = QString::fromUtf8(built.readAll());
-        for (const QUrl& url : browser.opened) {
-            QVERIFY2(url.hasFragment(), qPrintable(url.toString() + " opens the guide at its top"));
-            QVERIFY2(page.contains(" id=\"" + url.fragment() + "\""),
-                     qPrintable(url.toString() + ": the guide has no anchor #" + url.fragment()));
-        }
+        QFile lead(QString::fromStdString(section.string()));
+        QVERIFY2(lead.open(QIODevice::ReadOnly), "no section page beside the guide");
+        const QString leads = QString::fromUtf8(lead.readAll());
+        const QString target = QStringLiteral("instrukcja.html#okno-obiektu");
+        QVERIFY2(leads.contains("content=\"0; url=" + target + "\"") &&
+                     leads.contains("href=\"" + target + "\""),
+                 qPrintable("the section page does not lead to " + target + ": " + leads));
+        QVERIFY2(page.contains(" id=\"okno-obiektu\""), "the guide has no anchor #okno-obiektu");
+        QVERIFY(page.contains("<h3 id=\"okno-obiektu\">Okno obiektu</h3>"));
     }
 };
 
