@@ -57,9 +57,9 @@ for heading in $headings; do
   grep -qF "href=\"#$heading\"" <<<"$contents" || fail "the contents do not list #$heading"
 done
 # Cross-references are links: take the links out, and no "rozdział 8",
-# "rozdziale 8", "rozdziału 8" may be left.
+# "rozdziale 8", "rozdziałem 8"... may be left.
 unlinked=$(sed -E 's#<a [^>]*>([^<]|<[^/]|</[^a])*</a>##g' <<<"$flat" |
-  grep -oE '[Rr]ozdzia(ł|łu|le|ły|łach)? +[0-9]+' | sort -u | tr '\n' ',' || true)
+  grep -oE '[Rr]ozdzia(ł|łu|le|łem|ły|łów|łach|łami)? +[0-9]+' | sort -u | tr '\n' ',' || true)
 [ -z "$unlinked" ] || fail "cross-references left as plain text, not links: ${unlinked%,}"
 echo "guide html: $page, $(wc -w <<<"$shown") pictures, all present;" \
   "$(wc -l <<<"$ids") anchors, $(wc -w <<<"$links") linked, all there"
