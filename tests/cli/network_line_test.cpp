@@ -29,6 +29,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -245,8 +246,13 @@ class NetworkLine : public testing::Test {
   protected:
     void SetUp() override
     {
-        if (const std::string missing = Ser2netProcess::missing(); !missing.empty())
+        // Under scripts/test every tool is installed first: one missing
+        // there is a fault of the machine, not a reason to skip.
+        if (const std::string missing = Ser2netProcess::missing(); !missing.empty()) {
+            if (std::getenv("TARNELLCD_FULL_TEST") != nullptr)
+                FAIL() << missing;
             GTEST_SKIP() << missing;
+        }
     }
 };
 
@@ -449,7 +455,7 @@ TEST_F(NetworkLine, ARoundTripPastTheCapIsSaid)
 // Line bytes that came before the line was ready (another sender, noise
 // while the server was set) answer nothing the write sent: a controller
 // that stays silent is "Blad weryfikacji", not "OK!".
-TEST_F(NetworkLine, BytesBeforeTheLineIsReadyAreNoReply)
+TEST(NetworkLineScripted, BytesBeforeTheLineIsReadyAreNoReply)
 {
     const Bytes noise = fromHex("01 04 00 00 00 00 0A F0 55 AA").value();
     Bytes telnetFirst = fromHex("FF FB 00 FF FD 00 FF FD 2C").value();
@@ -489,7 +495,7 @@ TEST_F(NetworkLine, BytesBeforeTheLineIsReadyAreNoReply)
 // A server that declines binary transmission or COM port control, and
 // never agrees within the negotiation's 3 s: the user is told which, the
 // exit is 4, and nothing but Telnet's opening went to the server.
-TEST_F(NetworkLine, AServerThatDeclinesAnOptionIsSaidSo)
+TEST(NetworkLineScripted, AServerThatDeclinesAnOptionIsSaidSo)
 {
     const Bytes opening = fromHex("FF FB 00 FF FD 00 FF FB 2C").value();
     const struct {
