@@ -20,6 +20,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -171,7 +172,7 @@ class ScriptedServer {
 
     // How long after the connection was made (the client's last step of
     // it, as the kernel stamped it) `first` went out; nullopt while it has
-    // not, or when the kernel would not tell.
+    // not, when the kernel would not tell, or when the client spoke first.
     std::optional<std::chrono::milliseconds> firstSentAfterConnection() const
     {
         const auto ms = m_firstSentAfterMs.load();
@@ -207,7 +208,12 @@ class ScriptedServer {
         // client sent nothing.
         tcp_info info{};
         socklen_t size = sizeof info;
-        const bool aged = ::getsockopt(client, IPPROTO_TCP, TCP_INFO, &info, &size) == 0;
+        bool aged = ::getsockopt(client, IPPROTO_TCP, TCP_INFO, &info, &size) == 0;
+        // Any segment from the client stamps that time anew, its first
+        // frame too: a client that has spoken already leaves no age to
+        // read, and `first` goes out after its frame, late.
+        int waiting = 0;
+        aged = aged && ::ioctl(client, FIONREAD, &waiting) == 0 && waiting == 0;
         const auto accepted = std::chrono::steady_clock::now();
         ::send(client, first.data(), first.size(), MSG_NOSIGNAL);
         const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(
