@@ -30,6 +30,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -181,11 +182,19 @@ class ScriptedServer {
         return std::chrono::milliseconds(ms);
     }
 
-    // Every byte the client sent.
+    // Every byte the client sent so far.
     Bytes received() const
     {
         const std::lock_guard lock(m_mutex);
         return m_received;
+    }
+
+    // Waits up to `limit` for the client to close its end, after which
+    // received() holds all it sent; false when it did not close in time.
+    bool waitForHangUp(std::chrono::milliseconds limit) const
+    {
+        std::unique_lock lock(m_mutex);
+        return m_hungUpSeen.wait_for(lock, limit, [this] { return m_hungUp; });
     }
 
   private:
@@ -226,8 +235,12 @@ class ScriptedServer {
                 continue;
             std::uint8_t buffer[512];
             const auto got = ::recv(client, buffer, sizeof buffer, 0);
-            if (got <= 0)
+            if (got <= 0) {
+                const std::lock_guard lock(m_mutex);
+                m_hungUp = true;
+                m_hungUpSeen.notify_all();
                 break;
+            }
             {
                 const std::lock_guard lock(m_mutex);
                 m_received.insert(m_received.end(), buffer, buffer + got);
@@ -244,7 +257,9 @@ class ScriptedServer {
     std::atomic<bool> m_stop{false};
     std::atomic<long long> m_firstSentAfterMs{-1};
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_hungUpSeen;
     Bytes m_received;
+    bool m_hungUp = false;
     std::thread m_thread;
 };
 
@@ -522,6 +537,8 @@ TEST(NetworkLineScripted, AServerThatDeclinesAnOptionIsSaidSo)
                              " and did not agree within 3 s\n")
             << row.name;
         EXPECT_EQ(r.out, "Nie można otworzyć portu !\n") << row.name << ": the status line";
+        ASSERT_TRUE(server.waitForHangUp(std::chrono::seconds(5)))
+            << row.name << ": the program ended, but its connection was not closed within 5 s";
         EXPECT_EQ(toHex(server.received()), toHex(opening)) << row.name << ": sent more";
     }
 }
