@@ -20,6 +20,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,6 +30,8 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -170,7 +173,7 @@ class ScriptedServer {
 
     // How long after the connection was made (the client's last step of
     // it, as the kernel stamped it) `first` went out; nullopt while it has
-    // not, or when the kernel would not tell.
+    // not, when the kernel would not tell, or when the client spoke first.
     std::optional<std::chrono::milliseconds> firstSentAfterConnection() const
     {
         const auto ms = m_firstSentAfterMs.load();
@@ -179,11 +182,19 @@ class ScriptedServer {
         return std::chrono::milliseconds(ms);
     }
 
-    // Every byte the client sent.
+    // Every byte the client sent so far.
     Bytes received() const
     {
         const std::lock_guard lock(m_mutex);
         return m_received;
+    }
+
+    // Waits up to `limit` for the client to close its end, after which
+    // received() holds all it sent; false when it did not close in time.
+    bool waitForHangUp(std::chrono::milliseconds limit) const
+    {
+        std::unique_lock lock(m_mutex);
+        return m_hungUpSeen.wait_for(lock, limit, [this] { return m_hungUp; });
     }
 
   private:
@@ -206,7 +217,12 @@ class ScriptedServer {
         // client sent nothing.
         tcp_info info{};
         socklen_t size = sizeof info;
-        const bool aged = ::getsockopt(client, IPPROTO_TCP, TCP_INFO, &info, &size) == 0;
+        bool aged = ::getsockopt(client, IPPROTO_TCP, TCP_INFO, &info, &size) == 0;
+        // Any segment from the client stamps that time anew, its first
+        // frame too: a client that has spoken already leaves no age to
+        // read, and `first` goes out after its frame, late.
+        int waiting = 0;
+        aged = aged && ::ioctl(client, FIONREAD, &waiting) == 0 && waiting == 0;
         const auto accepted = std::chrono::steady_clock::now();
         ::send(client, first.data(), first.size(), MSG_NOSIGNAL);
         const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -219,8 +235,12 @@ class ScriptedServer {
                 continue;
             std::uint8_t buffer[512];
             const auto got = ::recv(client, buffer, sizeof buffer, 0);
-            if (got <= 0)
+            if (got <= 0) {
+                const std::lock_guard lock(m_mutex);
+                m_hungUp = true;
+                m_hungUpSeen.notify_all();
                 break;
+            }
             {
                 const std::lock_guard lock(m_mutex);
                 m_received.insert(m_received.end(), buffer, buffer + got);
@@ -237,7 +257,9 @@ class ScriptedServer {
     std::atomic<bool> m_stop{false};
     std::atomic<long long> m_firstSentAfterMs{-1};
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_hungUpSeen;
     Bytes m_received;
+    bool m_hungUp = false;
     std::thread m_thread;
 };
 
@@ -245,8 +267,13 @@ class NetworkLine : public testing::Test {
   protected:
     void SetUp() override
     {
-        if (const std::string missing = Ser2netProcess::missing(); !missing.empty())
+        // Under scripts/test every tool is installed first: one missing
+        // there is a fault of the machine, not a reason to skip.
+        if (const std::string missing = Ser2netProcess::missing(); !missing.empty()) {
+            if (std::getenv("TARNELLCD_FULL_TEST") != nullptr)
+                FAIL() << missing;
             GTEST_SKIP() << missing;
+        }
     }
 };
 
@@ -449,7 +476,7 @@ TEST_F(NetworkLine, ARoundTripPastTheCapIsSaid)
 // Line bytes that came before the line was ready (another sender, noise
 // while the server was set) answer nothing the write sent: a controller
 // that stays silent is "Blad weryfikacji", not "OK!".
-TEST_F(NetworkLine, BytesBeforeTheLineIsReadyAreNoReply)
+TEST(NetworkLineScripted, BytesBeforeTheLineIsReadyAreNoReply)
 {
     const Bytes noise = fromHex("01 04 00 00 00 00 0A F0 55 AA").value();
     Bytes telnetFirst = fromHex("FF FB 00 FF FD 00 FF FD 2C").value();
@@ -489,7 +516,7 @@ TEST_F(NetworkLine, BytesBeforeTheLineIsReadyAreNoReply)
 // A server that declines binary transmission or COM port control, and
 // never agrees within the negotiation's 3 s: the user is told which, the
 // exit is 4, and nothing but Telnet's opening went to the server.
-TEST_F(NetworkLine, AServerThatDeclinesAnOptionIsSaidSo)
+TEST(NetworkLineScripted, AServerThatDeclinesAnOptionIsSaidSo)
 {
     const Bytes opening = fromHex("FF FB 00 FF FD 00 FF FB 2C").value();
     const struct {
@@ -510,6 +537,8 @@ TEST_F(NetworkLine, AServerThatDeclinesAnOptionIsSaidSo)
                              " and did not agree within 3 s\n")
             << row.name;
         EXPECT_EQ(r.out, "Nie można otworzyć portu !\n") << row.name << ": the status line";
+        ASSERT_TRUE(server.waitForHangUp(std::chrono::seconds(5)))
+            << row.name << ": the program ended, but its connection was not closed within 5 s";
         EXPECT_EQ(toHex(server.received()), toHex(opening)) << row.name << ": sent more";
     }
 }

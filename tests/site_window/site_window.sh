@@ -39,10 +39,11 @@ read_table() {
   fi
   cat "$2-all.txt" "$2-selected.txt" >"$2.txt"
 }
-# audit_marks_read TABLE WHEN: each row's audit mark in its own row, after
-# its state: Brama wjazdowa and Furtka answer, Szlaban (246) does not; and
-# the legend names 99 as answering outside the plan.
-audit_marks_read() {
+# audit_marks_miss TABLE: each row's audit mark in its own row, after its
+# state: Brama wjazdowa and Furtka answer, Szlaban (246) does not; and the
+# legend names 99 as answering outside the plan. Non-zero when one does not
+# read, saying which on stdout.
+audit_marks_miss() {
   local row name mark found
   for row in "Brama wjazdowa|odpowiada" "Furtka|odpowiada" "Szlaban|nie odpowiada"; do
     name=${row%%|*}
@@ -54,10 +55,33 @@ audit_marks_read() {
       grep -v "nie *odpowiad" <<<"$found" | grep -q "odpowiad"
     else
       grep -q "nie *odpowiad" <<<"$found"
-    fi || fail "$2 the row $name does not read its audit mark \"$mark\": \"$found\" (the table read: $(tr '\n' ' ' <"$1"))"
+    fi || {
+      echo "the row $name does not read its audit mark \"$mark\": \"$found\" (the table read: $(tr '\n' ' ' <"$1"))"
+      return 1
+    }
   done
-  grep -Eq "w planie: ?99" "$1" ||
-    fail "$2 the audit's legend does not name 99 outside the plan: $(tr '\n' ' ' <"$1")"
+  grep -Eq "w planie: ?99" "$1" || {
+    echo "the audit's legend does not name 99 outside the plan: $(tr '\n' ' ' <"$1")"
+    return 1
+  }
+}
+# audit_shot_until SECONDS WINDOW PICTURE OUT WHEN: WINDOW (or root) taken
+# into PICTURE and read into OUT.txt again and again until the audit's marks
+# read: the table is drawn some time after the journal is written, the
+# later the busier the machine.
+audit_shot_until() {
+  local limit=$1 shown=$2 shot=$3 out=$4 when=$5 deadline miss
+  deadline=$(($(date +%s) + limit))
+  while :; do
+    if import -window "$shown" "$shot" 2>/dev/null; then
+      read_table "$shot" "$out"
+      miss=$(audit_marks_miss "$out.txt") && return 0
+    else
+      miss="no picture of the window could be taken"
+    fi
+    [ "$(date +%s)" -lt "$deadline" ] || fail "$when, within $limit s, $miss"
+    sleep 0.3
+  done
 }
 work=$(mktemp -d)
 pids=()
@@ -91,6 +115,7 @@ swapped() { [ "$(count "\"dir\":\"swap\"" "$1")" -ge "$2" ]; }
 rows_done() { [ "$(count ";OK;" "$journal")" -ge "$1" ]; }
 rows_begun() { [ "$(count ";rozpoczęty;" "$journal")" -ge "$1" ]; }
 '
+helpers+=$'\n'$(declare -f read_table audit_marks_miss audit_shot_until)
 eval "$helpers"
 
 plan_text='nazwa;adres;bramka;alarm;opoznienie;zamek;potwierdzenie;linia1;linia2;linia3;linia4
@@ -197,8 +222,7 @@ timeout 280 xvfb-run -n "$server" -s "-screen 0 1024x768x24" bash -c '
   import -window "$dialog" "$work/dialog.png" || true
   xdotool key Escape
   wait_until 60 "the audit in the journal" grep -q "audyt linii" "$journal"
-  sleep 1
-  import -window root "$work/audit.png"
+  audit_shot_until 20 root "$work/audit.png" "$work/audit-table" "after the audit"
   # The status line names the address outside the plan (English OCR reads
   # the Polish letters bare).
   source "'"$(dirname "$0")"'/../support/status_line.sh"
@@ -230,10 +254,9 @@ timeout 120 xvfb-run -n "$server" -s "-screen 0 2048x1536x24" bash -c '
     2>>"$work/program.err" &
   app=$!
   window=$(wait_for_window "^Obiekt: plan.csv$" 60) || fail "the window at 200 % did not appear"
-  sleep 2
+  audit_shot_until 20 "$window" "$work/scaled.png" "$work/scaled-table" "at 200 % after the restart"
   eval "$(xdotool getwindowgeometry --shell "$window")"
   echo "$WIDTH $HEIGHT" >"$work/scaled-size"
-  import -window "$window" "$work/scaled.png"
   kill "$app"
   wait "$app" 2>/dev/null || true
 ' || fail "the session at 200 % failed (status $?)"
@@ -243,8 +266,6 @@ read -r scaled_width scaled_height <"$work/scaled-size"
 tesseract "$work/scaled.png" "$work/scaled" --psm 11 >/dev/null 2>&1 || true
 # The audit of the first session, shown again from the journal after the
 # restart: each row's mark whole and their legend.
-read_table "$work/scaled.png" "$work/scaled-table"
-audit_marks_read "$work/scaled-table.txt" "at 200 % after the restart"
 for said in Uruchom Furtka Szlaban "OK 20" "Audyt linii"; do
   grep -q "$said" "$work/scaled.txt" 2>/dev/null ||
     fail "at 200 % the window does not read \"$said\": $(tr '\n' ' ' <"$work/scaled.txt" 2>/dev/null)"
@@ -256,10 +277,8 @@ convert "$work/dialog.png" -resize 200% "$work/dialog-ocr.png"
 tesseract "$work/dialog-ocr.png" "$work/dialog" --psm 11 >/dev/null 2>&1 || true
 grep -q "Anuluj" "$work/dialog.txt" ||
   fail "the file dialog's buttons are not Polish (no \"Anuluj\"): $(tr '\n' ' ' <"$work/dialog.txt")"
-read_table "$work/audit.png" "$work/audit-table"
 grep -q "Audyt linii" "$work/audit-table.txt" ||
   fail "after the audit the window does not read the audit's legend: $(tr '\n' ' ' <"$work/audit-table.txt")"
-audit_marks_read "$work/audit-table.txt" "after the audit"
 
 # Started for the first time at 200 % on a screen of 1920x1080, under a
 # window manager that frames it, the window and its frame fit the screen:
