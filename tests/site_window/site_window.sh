@@ -155,8 +155,10 @@ export work device journal sim simulator helpers
 status=0
 # A server number of its own for each session: xvfb-run ends its Xvfb
 # without waiting, and one still tearing down removes the socket of a
-# next server given its number.
-next_server=99
+# next server given its number. Away from the numbers `xvfb-run -a` tries
+# first (99 on), and apart for each run, so that a test started beside
+# this one does not take the number between the look and the start.
+next_server=$((500 + $$ % 400 * 4))
 pick_server() {
   while [ -e "/tmp/.X$next_server-lock" ] || [ -e "/tmp/.X11-unix/X$next_server" ]; do
     next_server=$((next_server + 1))
