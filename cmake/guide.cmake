@@ -5,7 +5,7 @@ find_program(TARNELLCD_CMARK cmark-gfm REQUIRED)
 file(GLOB guide_pictures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/img/*.png)
 set(TARNELLCD_GUIDE_HTML ${CMAKE_BINARY_DIR}/instrukcja.html)
 # The page the site window's F1 opens, leading to the guide's section on
-# that window (guide_place.h names it).
+# that window (guide_place.cpp names it).
 set(TARNELLCD_SITE_GUIDE_HTML ${CMAKE_BINARY_DIR}/instrukcja-obiekt.html)
 add_custom_command(
   OUTPUT ${TARNELLCD_GUIDE_HTML} ${TARNELLCD_SITE_GUIDE_HTML}

@@ -116,9 +116,9 @@ if(DEFINED SECTION_PAGE)
   if(section_found LESS 0)
     message(FATAL_ERROR "the guide has no section #${SECTION_ANCHOR} for ${SECTION_PAGE}")
   endif()
-  get_filename_component(guide_name ${OUT} NAME)
+  get_filename_component(guide_name "${OUT}" NAME)
   set(target "${guide_name}#${SECTION_ANCHOR}")
-  file(WRITE ${SECTION_PAGE} "<!DOCTYPE html>
+  file(WRITE "${SECTION_PAGE}" "<!DOCTYPE html>
 <html lang=\"pl\">
 <head>
 <meta charset=\"utf-8\">

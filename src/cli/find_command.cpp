@@ -8,6 +8,7 @@
 #include "cli/scan_report.h"
 #include "link/port_list.h"
 #include "protocol/frame_log.h"
+#include "protocol/hex.h"
 
 #include <CLI/CLI.hpp>
 #include <QCoreApplication>
@@ -17,6 +18,9 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace tarnellcd::cli {
 namespace {
@@ -37,8 +41,9 @@ struct PortScan {
     std::vector<int> found;
     std::string failure;   // why the port gave no answer, for people
     bool cutShort = false; // the line went away during the scan: `found` is what came before
-    // Every address was asked and none gave a byte: not garbled, short or
-    // stray bytes, which the scan names, nor a scan stopped halfway.
+    // Every address was asked and no controller gave a byte: not garbled,
+    // short or stray bytes, which are said as notes, nor a scan stopped
+    // halfway.
     bool heardNothing = false;
 };
 
@@ -100,12 +105,20 @@ void readScan(PortScan& scan)
     try {
         for (const auto& controller : result.at("found"))
             scan.found.push_back(controller.at("address").get<int>());
-        for (const auto& controller : result.at("garbled"))
-            std::cerr << scan.port << ": " << garbledNote(controller.at("address").get<int>())
-                      << std::endl;
-        scan.heardNothing = scan.found.empty() && result.at("garbled").empty() &&
-                            result.at("short").empty() && result.at("unexplained").empty() &&
-                            !result.at("stopped").get<bool>();
+        // What the scan said of its line, said here by the line's name.
+        ScanResult heard;
+        for (const auto& [key, kind] : {std::pair{"garbled", ScanFinding::Kind::Garbled},
+                                        std::pair{"short", ScanFinding::Kind::Short}})
+            for (const auto& answer : result.at(key))
+                heard.findings.push_back({answer.at("address").get<std::uint8_t>(), kind,
+                                          fromHex(answer.at("answer").get<std::string>())
+                                              .value_or(std::vector<std::uint8_t>{}),
+                                          true, std::nullopt});
+        heard.unexplained = result.at("unexplained").get<std::vector<std::uint8_t>>();
+        for (const std::string& note : scanNotes(heard))
+            std::cerr << scan.port << ": " << note << std::endl;
+        scan.heardNothing = scan.found.empty() && heard.findings.empty() &&
+                            heard.unexplained.empty() && !result.at("stopped").get<bool>();
     } catch (const nlohmann::json::exception& e) {
         scan.failure = fill(tr_("the scan's answer could not be read ({1})"), {e.what()});
     }

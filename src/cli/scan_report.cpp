@@ -37,31 +37,37 @@ std::string addressList(const std::vector<std::uint8_t>& addresses)
 
 } // namespace
 
-void printScanNotes(const ScanResult& result)
+std::vector<std::string> scanNotes(const ScanResult& result)
 {
+    std::vector<std::string> notes;
     for (const ScanFinding& finding : result.findings) {
         if (finding.kind == ScanFinding::Kind::Garbled)
-            std::cerr << garbledNote(finding.address) << std::endl;
+            notes.push_back(garbledNote(finding.address));
         else if (finding.kind == ScanFinding::Kind::Short)
-            std::cerr << fill(trn_("address {1}: only {2} byte came back, fewer than the {3} the "
-                                   "window's check needs",
-                                   "address {1}: only {2} bytes came back, fewer than the {3} the "
-                                   "window's check needs",
-                                   finding.bytes.size()),
-                              {std::to_string(finding.address),
-                               std::to_string(finding.bytes.size()), std::to_string(kReplyBytes)})
-                      << std::endl;
+            notes.push_back(
+                fill(trn_("address {1}: only {2} byte came back, fewer than the {3} the "
+                          "window's check needs",
+                          "address {1}: only {2} bytes came back, fewer than the {3} the "
+                          "window's check needs",
+                          finding.bytes.size()),
+                     {std::to_string(finding.address), std::to_string(finding.bytes.size()),
+                      std::to_string(kReplyBytes)}));
     }
     if (!result.unexplained.empty())
-        std::cerr << fill(tr_("bytes came in the window of {1} that did not come again when "
-                              "asked: a late reply from an earlier address, or another sender"),
-                          {addressList(result.unexplained)})
-                  << std::endl;
+        notes.push_back(fill(tr_("bytes came in the window of {1} that did not come again when "
+                                 "asked: a late reply from an earlier address, or another sender"),
+                             {addressList(result.unexplained)}));
     if (result.windowWanted)
-        std::cerr << fill(tr_("bytes came after their reply window: the window may be too short "
-                              "for a controller here; --reply-window {1} would catch it"),
-                          {std::to_string(*result.windowWanted)})
-                  << std::endl;
+        notes.push_back(fill(tr_("bytes came after their reply window: the window may be too short "
+                                 "for a controller here; --reply-window {1} would catch it"),
+                             {std::to_string(*result.windowWanted)}));
+    return notes;
+}
+
+void printScanNotes(const ScanResult& result)
+{
+    for (const std::string& note : scanNotes(result))
+        std::cerr << note << std::endl;
 }
 
 std::string garbledNote(int address)

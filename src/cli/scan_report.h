@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace tarnellcd::cli {
 
@@ -12,15 +13,19 @@ namespace tarnellcd::cli {
 void printScan(const std::string& port, int windowMs, bool json, const ScanResult& result,
                double elapsedMs);
 
-// What a scan found that people should hear of, on stderr alone: garbled
-// and short answers, bytes no address accounts for, a window too short.
+// What a scan found that people should hear of: garbled and short
+// answers, bytes no address accounts for, a window too short; one a line.
+std::vector<std::string> scanNotes(const ScanResult& result);
+
+// The notes on stderr alone.
 void printScanNotes(const ScanResult& result);
 
 // Said on stderr of a line that another sender keeps talking on.
 std::string busyNote(const std::string& port);
 
-// Said of a scan that heard not a byte between `from` and `to`: the
-// status line's "Port otwarty" alone would leave that unsaid.
+// Said of a scan that heard no controller's byte between `from` and `to`
+// (an adapter's echo aside): the status line's "Port otwarty" alone would
+// leave that unsaid.
 std::string nothingAnsweredNote(int from, int to);
 
 // What a garbled answer says of its address.

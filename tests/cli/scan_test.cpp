@@ -248,19 +248,23 @@ TEST(Find, ScansTheGivenLinesAtOnceAndNamesThoseItCannot)
 
     // A line that was asked and gave nothing is said so, in the console's
     // language; it is no failure to open. One whose two controllers garble
-    // each other did answer.
+    // each other, or whose controller answers short, did answer, and says
+    // how, by its name.
     SimProcess quiet({"--silent"});
     SimProcess garbled({"--address", "17,17", "--reply-delay", "0"});
+    SimProcess faint({"--address", "5", "--reply-delay", "0", "--reply-bytes", "5"});
     consoleInPolish();
     const ProgramResult silent =
-        runProgram(TARNELLCD_CLI, {"find", "--reply-window", "10", "--port", quiet.device(),
-                                   "--port", garbled.device()});
+        runProgram(TARNELLCD_CLI, {"find", "--reply-window", "30", "--port", quiet.device(),
+                                   "--port", garbled.device(), "--port", faint.device()});
     consoleInEnglish();
     EXPECT_EQ(silent.out, "");
     const std::string nothing = ": nic nie odpowiedziało pod adresami 1–246";
     EXPECT_EQ(contains(silent.err, quiet.device() + nothing), "") << silent.err;
     EXPECT_EQ(contains(silent.err, garbled.device() + ": adres 17"), "") << silent.err;
-    EXPECT_EQ(silent.err.find(garbled.device() + nothing), std::string::npos) << silent.err;
+    EXPECT_EQ(contains(silent.err, faint.device() + ": adres 5"), "") << silent.err;
+    for (const SimProcess* heard : {&garbled, &faint})
+        EXPECT_EQ(silent.err.find(heard->device() + nothing), std::string::npos) << silent.err;
     EXPECT_EQ(silent.exitCode, 3) << silent.err;
 }
 

@@ -34,8 +34,10 @@ done
 # The page the site window's F1 opens leads to a section of the guide.
 section_page=$folder/instrukcja-obiekt.html
 [ -s "$section_page" ] || fail "no instrukcja-obiekt.html beside the guide (the site window's F1 opens it)"
-section=$(grep -oE 'url=instrukcja\.html#[^"]+' "$section_page" | sed 's/^url=instrukcja\.html#//')
+section=$(grep -oE 'url=instrukcja\.html#[^"]+' "$section_page" | sed 's/^url=instrukcja\.html#//' || true)
 [ -n "$section" ] || fail "instrukcja-obiekt.html leads nowhere in the guide"
+grep -qF "href=\"instrukcja.html#$section\"" "$section_page" ||
+  fail "instrukcja-obiekt.html has no link to #$section for a browser that does not follow it"
 grep -qF " id=\"$section\"" "$page" || fail "instrukcja-obiekt.html leads to #$section, which no heading is"
 
 # Anchors and links. The page as one line: a link's text, or a "rozdział 8",

@@ -117,6 +117,8 @@ const QuotedMessage kQuotedMessages[] = {
      }},
     {"^adres (\\d+): zniekształcona",
      [](const QString& address) { return cli::garbledNote(address.toInt()); }},
+    {"^nic nie odpowiedziało pod adresami (\\d+)–",
+     [](const QString& from) { return cli::nothingAnsweredNote(from.toInt(), 246); }},
     {"^Unable to",
      [](const QString&) {
          return std::string(FileWriteError(std::filesystem::path("tarnellcd.ini")).what());

@@ -143,7 +143,7 @@ device=$work/line
 # A copy of the program, so that both its settings files land in our folder.
 cp "$program" "$work/window/tarnellcd-obiekt"
 # With the guide the build puts beside it, for Pomoc.
-cp "$(dirname "$program")/instrukcja.html" "$work/window/"
+cp "$(dirname "$program")/instrukcja.html" "$(dirname "$program")/instrukcja-obiekt.html" "$work/window/"
 printf '[Config]\nComPort=%s\n' "$device" >"$work/window/tarnellcd.ini"
 printf '[Obiekt]\nAdresFabryczny=1\n' >"$work/window/tarnellcd-obiekt.ini"
 # The viewer the record goes to: a note of what it was given.
@@ -237,7 +237,7 @@ timeout 280 xvfb-run -n "$server" -s "-screen 0 1024x768x24" bash -c '
   xdotool key ctrl+p
   wait_until 30 "the record handed to the viewer" test -s "$work/opened"
   xdotool key F1
-  wait_until 10 "the guide handed to the browser (F1)" grep -q "window/instrukcja.html" "$work/opened"
+  wait_until 10 "the guide handed to the browser (F1)" grep -q "window/instrukcja-obiekt.html" "$work/opened"
   kill "$app" "$(cat "$work/audit-sim.pid")"
   wait "$app" 2>/dev/null || true
 ' || status=$?

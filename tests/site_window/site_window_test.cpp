@@ -1215,8 +1215,8 @@ class SiteWindowTest : public QObject {
 
     // Pomoc -> Instrukcja (F1) opens the guide beside the program, else the
     // installed one in share/tarnellcd; without either it says where it
-    // looked. The page opens at the site window's section: the URL handed
-    // on carries an anchor that the page the build makes has.
+    // looked. Where the page leading to the site window's section is beside
+    // the guide, that page opens, and it leads to an anchor the guide has.
     void helpOpensTheGuideTheProgramCarries()
     {
         QTemporaryDir folder;
