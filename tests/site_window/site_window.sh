@@ -96,6 +96,10 @@ helpers='
 fail() {
   echo "site window: $*" >&2
   echo "  (its window said: $(cat "$work/program.err" 2>/dev/null))" >&2
+  local server_said
+  for server_said in "$work"/xvfb-*.err; do
+    [ -s "$server_said" ] && echo "  (${server_said##*/}: $(tail -n 5 "$server_said"))" >&2
+  done
   exit 1
 }
 # wait_until SECONDS WHAT COMMAND...: COMMAND until it succeeds; fails the
@@ -153,12 +157,17 @@ chmod +x "$work/bin/xdg-open"
 journal="$work/obiekt Łąka/plan-dziennik.csv"
 export work device journal sim simulator helpers
 status=0
+# Each server kept as it is when its last client goes (-noreset): the
+# program started again on the faulty plan once found no display there
+# after the first one ended (each server's own words go to xvfb-N.err,
+# said when the test fails).
 # A server number of its own for each session: xvfb-run ends its Xvfb
 # without waiting, and one still tearing down removes the socket of a
 # next server given its number. Away from the numbers `xvfb-run -a` tries
-# first (99 on), and apart for each run, so that a test started beside
-# this one does not take the number between the look and the start.
-next_server=$((500 + $$ % 400 * 4))
+# first (99 on), and five apart for each run (its five sessions), so that
+# a test started beside this one does not take a number between the look
+# and the start.
+next_server=$((500 + $$ % 300 * 5))
 pick_server() {
   while [ -e "/tmp/.X$next_server-lock" ] || [ -e "/tmp/.X11-unix/X$next_server" ]; do
     next_server=$((next_server + 1))
@@ -167,7 +176,7 @@ pick_server() {
   next_server=$((next_server + 1))
 }
 pick_server
-timeout 280 xvfb-run -n "$server" -s "-screen 0 1024x768x24" bash -c '
+timeout 280 xvfb-run -n "$server" -e "$work/xvfb-$server.err" -s "-noreset -screen 0 1024x768x24" bash -c '
   set -euo pipefail
   eval "$helpers"
   source "'"$(dirname "$0")"'/../support/x_windows.sh"
@@ -248,7 +257,7 @@ timeout 280 xvfb-run -n "$server" -s "-screen 0 1024x768x24" bash -c '
 # read back by OCR, the journal's states included.
 export plan_dir="$work/obiekt Łąka"
 pick_server
-timeout 120 xvfb-run -n "$server" -s "-screen 0 2048x1536x24" bash -c '
+timeout 120 xvfb-run -n "$server" -e "$work/xvfb-$server.err" -s "-noreset -screen 0 2048x1536x24" bash -c '
   set -euo pipefail
   eval "$helpers"
   source "'"$(dirname "$0")"'/../support/x_windows.sh"
@@ -289,7 +298,7 @@ mkdir -p "$work/fresh"
 cp "$program" "$work/fresh/tarnellcd-obiekt"
 printf '%s\n' "$plan_text" >"$work/fresh/plan.csv"
 pick_server
-timeout 120 xvfb-run -n "$server" -s "-screen 0 1920x1080x24" bash -c '
+timeout 120 xvfb-run -n "$server" -e "$work/xvfb-$server.err" -s "-noreset -screen 0 1920x1080x24" bash -c '
   set -euo pipefail
   eval "$helpers"
   source "'"$(dirname "$0")"'/../support/x_windows.sh"
@@ -321,7 +330,7 @@ mkdir -p "$work/faulty"
 cp "$program" "$work/faulty/tarnellcd-obiekt"
 printf 'nazwa;adres;bramka\nBrama;3;7,5\nFurtka;;5\nFurtka 2;4;x\n' >"$work/faulty/plan-bledny.csv"
 pick_server
-timeout 120 xvfb-run -n "$server" -s "-screen 0 2048x1536x24" bash -c '
+timeout 120 xvfb-run -n "$server" -e "$work/xvfb-$server.err" -s "-noreset -screen 0 2048x1536x24" bash -c '
   set -euo pipefail
   eval "$helpers"
   source "'"$(dirname "$0")"'/../support/x_windows.sh"
@@ -358,7 +367,7 @@ start_sim "$work/closing-sim.log" "$work/closing-sim.out" --link "$work/closing-
 printf '[Config]\nComPort=%s\n' "$work/closing-line" >"$work/closing/tarnellcd.ini"
 printf '[Obiekt]\nAdresFabryczny=1\n' >"$work/closing/tarnellcd-obiekt.ini"
 pick_server
-timeout 120 xvfb-run -n "$server" -s "-screen 0 2048x1536x24" bash -c '
+timeout 120 xvfb-run -n "$server" -e "$work/xvfb-$server.err" -s "-noreset -screen 0 2048x1536x24" bash -c '
   set -euo pipefail
   eval "$helpers"
   source "'"$(dirname "$0")"'/../support/x_windows.sh"
