@@ -5,6 +5,7 @@
 #include "operations/one_controller.h"
 #include "operations/reply_counter.h"
 #include "operations/reply_wait.h"
+#include "operations/site_sweep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,20 +34,14 @@ Verdict another(int address, int row, CommissionResult& result)
     return Verdict::Another;
 }
 
-struct ToAsk {
-    int address;
-    int row;   // whose address it is; 0: none, the factory address
-    int times; // the factory address twice, as where a fresh controller was looked for
-};
-
 // The addresses still to ask once the one controller answered at `found`,
 // the first of `first` to: those of `first` after it (the factory address,
 // where a fresh controller would take the write too), then the site's.
-std::vector<ToAsk> stillToAsk(const std::vector<int>& first, int found,
-                              const std::map<int, int>& site)
+std::vector<SweepAsk> stillToAsk(const std::vector<int>& first, int found,
+                                 const std::map<int, int>& site)
 {
     const auto at = std::ranges::find(first, found);
-    std::vector<ToAsk> ask;
+    std::vector<SweepAsk> ask;
     for (auto next = at + 1; next < first.end(); ++next) {
         const auto row = site.find(*next);
         ask.push_back({*next, row == site.end() ? 0 : row->second, 2});
@@ -57,27 +52,30 @@ std::vector<ToAsk> stillToAsk(const std::vector<int>& first, int found,
     return ask;
 }
 
-// Every address of the site not asked yet: any answer stops the row, since
-// the write would set that controller too.
+// Every address of the site not asked yet, each window as long as the
+// found controller took to answer: any answer stops the row, since the
+// write would set that controller too.
 std::optional<Verdict> askTheSite(SerialLink& link, const CommissionOptions& options,
-                                  const std::vector<ToAsk>& toAsk,
-                                  const std::function<bool()>& stop, CommissionResult& result)
+                                  const std::vector<SweepAsk>& toAsk,
+                                  std::optional<double> answerMs, const std::function<bool()>& stop,
+                                  CommissionResult& result)
 {
-    LineListener listener(link, stop);
-    if (listener.waitQuiet(kReplyEndGapMs, kBusyLineLimitMs) != LineListener::Quiet::Yes)
-        return listener.stopped() ? Verdict::Stopped : Verdict::Port;
-    for (const ToAsk& one : toAsk) {
-        const auto request = replyRequestTo(static_cast<std::uint8_t>(one.address));
-        for (int asked = 0; asked < one.times; ++asked) {
-            const auto heard =
-                listener.askForAnswer(request, options.windowMs, kReplyEndGapMs, kCountdownMs);
-            if (!heard)
-                return listener.stopped() ? Verdict::Stopped : Verdict::Port;
-            if (!answerAfterEcho(request, heard->bytes).empty())
-                return another(one.address, one.row, result);
-        }
+    using Outcome = SweepResult::Outcome;
+    const int window = sweepWindowMs(answerMs, options.windowMs);
+    const SweepResult sweep = sweepAddresses(link, toAsk, window, options.windowMs, stop);
+    result.sweepWindowMs = sweep.windowMs;
+    result.sweepAsked = sweep.asked;
+    switch (sweep.outcome) {
+    case Outcome::Silent:
+        return std::nullopt;
+    case Outcome::Answered:
+        return another(sweep.address, sweep.row, result);
+    case Outcome::Stopped:
+        return Verdict::Stopped;
+    case Outcome::Port:
+        return Verdict::Port;
     }
-    return std::nullopt;
+    return Verdict::Port;
 }
 
 // The one controller on the line, and nothing at the site's other
@@ -113,7 +111,9 @@ std::optional<Verdict> findTheOne(SerialLink& link, const PlanRow& row,
             return another(found, at->second, result);
         return std::nullopt;
     }
-    return askTheSite(link, options, stillToAsk(first, found, options.siteAddresses), stop, result);
+    result.answerMs = search.answerMs;
+    return askTheSite(link, options, stillToAsk(first, found, options.siteAddresses),
+                      search.answerMs, stop, result);
 }
 
 // Asks the new address twice, after the display has had its pause and the

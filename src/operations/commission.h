@@ -46,6 +46,11 @@ struct CommissionResult {
     bool displaySent = false;        // and the display lines after them, whole
     bool displayCut = false;         // the display's frames began and the port failed among them
     std::vector<std::uint8_t> reply; // the last reply's bytes, the echo left out
+    // How the site's other addresses were asked: each ask's window and the
+    // requests sent (0: none asked), and when the row's controller answered.
+    int sweepWindowMs = 0;
+    int sweepAsked = 0;
+    std::optional<double> answerMs;
 };
 
 // Where a row's setting up has got to, for people watching it.

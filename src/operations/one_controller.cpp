@@ -20,6 +20,7 @@ struct QuickAnswer {
     };
     Kind kind = Kind::Unsure;
     ScanFinding finding;
+    double answerMs = 0; // the later of the two answers' first bytes, ms after their request
 };
 
 // Asks `address` twice on a quiet line, each answer listened to its end.
@@ -34,6 +35,7 @@ QuickAnswer askTwice(SerialLink& link, int address, int windowMs, const std::fun
         return {};
     const auto request = replyRequestTo(static_cast<std::uint8_t>(address));
     std::vector<std::vector<std::uint8_t>> answers;
+    double answerMs = 0;
     for (int asked = 0; asked < 2; ++asked) {
         const auto heard = listener.askForAnswer(request, windowMs, kReplyEndGapMs, kCountdownMs);
         if (!heard)
@@ -43,13 +45,15 @@ QuickAnswer askTwice(SerialLink& link, int address, int windowMs, const std::fun
         const auto answer = answerAfterEcho(request, heard->bytes);
         if (answer.size() < kReplyBytes)
             return {};
+        answerMs = std::max(answerMs, heard->atMs[heard->bytes.size() - answer.size()]);
         answers.emplace_back(answer.begin(), answer.end());
     }
     if (answers[0] != answers[1])
         return {};
     return {QuickAnswer::Kind::One,
             {static_cast<std::uint8_t>(address), ScanFinding::Kind::Reply, answers[0], true,
-             std::nullopt}};
+             std::nullopt},
+            answerMs};
 }
 
 std::optional<Outcome> scanTrouble(const ScanResult& scan)
@@ -76,6 +80,7 @@ OneControllerSearch findOneController(SerialLink& link, int windowMs,
         if (quick.kind == QuickAnswer::Kind::One) {
             search.outcome = Outcome::One;
             search.address = address;
+            search.answerMs = quick.answerMs;
             search.scan.findings.push_back(quick.finding);
             return search;
         }
@@ -103,8 +108,10 @@ OneControllerSearch findOneController(SerialLink& link, int windowMs,
     }
     search.outcome = controllers == 0 ? Outcome::None : Outcome::One;
     for (const ScanFinding& finding : search.scan.findings)
-        if (finding.kind == ScanFinding::Kind::Reply)
+        if (finding.kind == ScanFinding::Kind::Reply) {
             search.address = finding.address;
+            search.answerMs = finding.replyMs;
+        }
     return search;
 }
 

@@ -23,6 +23,9 @@ struct OneControllerSearch {
     Outcome outcome = Outcome::None;
     ScanResult scan;            // what the scan heard, for its notes
     std::optional<int> address; // the one's (One)
+    // When the one's answer came, ms after its request: its first byte's
+    // (the later of two asks), or, found by a scan, its 6th byte's.
+    std::optional<double> answerMs;
 };
 
 // Scans the line on `link` (open) with reply windows of `windowMs`: the

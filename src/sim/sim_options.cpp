@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+
 namespace tarnellcd::sim {
 
 void addSimOptions(CLI::App& app, SimOptions& options)
@@ -23,6 +25,24 @@ void addSimOptions(CLI::App& app, SimOptions& options)
                    tr_("Answer a reply request after MS milliseconds"))
         ->check(CLI::Range(0, 60000))
         ->capture_default_str();
+    app.add_option_function<std::vector<std::string>>(
+           "--slower",
+           [&options](const std::vector<std::string>& texts) {
+               for (const std::string& text : texts) {
+                   int address = 0;
+                   int ms = 0;
+                   char end = 0;
+                   if (std::sscanf(text.c_str(), "%d:%d%c", &address, &ms, &end) != 2 ||
+                       address < 0 || address > 255 || ms < 0 || ms > 60000)
+                       throw CLI::ValidationError(
+                           "--slower",
+                           fill(tr_("'{1}' is not ADDRESS:MS (0-255, 0-60000)"), {text}));
+                   options.slowerBy[static_cast<std::uint8_t>(address)] = ms;
+               }
+           },
+           tr_("The controller at ADDRESS answers MS milliseconds later than --reply-delay, as a "
+               "slower one on the same line (ADDRESS:MS, repeatable)"))
+        ->delimiter(',');
     app.add_option("--settle", options.settleMs,
                    tr_("After a settings write, answer the first reply request MS milliseconds "
                        "later still, as a controller storing its settings does"))

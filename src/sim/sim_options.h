@@ -3,6 +3,7 @@
 #include "sim/controller.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct SimOptions {
     ControllerState state;                  // each one's settings but the address
     ReplyRules rules;
     int replyDelayMs = 20;
+    std::map<std::uint8_t, int> slowerBy; // these addresses answer so many ms later still
     int settleMs = 0;  // the first answer after a settings write waits this much more
     bool echo = false; // send back every byte received
     std::optional<std::uint32_t> seed;      // the collisions' draws; empty: at random

@@ -101,8 +101,12 @@ void Simulator::onFrame(const FrameReader::Frame& frame)
         // after the first; the pty hands it over at once.
         const double heard = m_options.wire ? kByteMs * static_cast<double>(frame.bytes.size()) : 0;
         const int settle = std::exchange(m_settling, false) ? m_options.settleMs : 0;
-        m_replies.push_back(
-            {monotonicMs() + heard + m_options.replyDelayMs + settle, outcome.answer});
+        const auto slower = m_options.slowerBy.find(frame.bytes.front());
+        const int late = slower == m_options.slowerBy.end() ? 0 : slower->second;
+        // A slower controller's reply may fall due after one asked later.
+        const DueReply due{monotonicMs() + heard + m_options.replyDelayMs + settle + late,
+                           outcome.answer};
+        m_replies.insert(std::ranges::upper_bound(m_replies, due.atMs, {}, &DueReply::atMs), due);
     }
     const ControllerState& shown = m_controllers.controllers().front().state();
     if (m_options.show && outcome.displayChanged)

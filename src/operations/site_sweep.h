@@ -1,0 +1,57 @@
+#pragma once
+
+#include "link/serial_link.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tarnellcd {
+
+// An address asked before a broadcast, and whose it is.
+struct SweepAsk {
+    int address;
+    int row;   // the plan's row at that address; 0: none, the factory address
+    int times; // the factory address twice, as where a fresh controller was looked for
+};
+
+struct SweepResult {
+    enum class Outcome {
+        Silent,   // nothing at any address answered
+        Answered, // a controller answered at `address`
+        Stopped,  // stopped on request
+        Port,     // the port refused a request, went away, or the line stayed busy
+    };
+    Outcome outcome = Outcome::Silent;
+    int address = 0;
+    int row = 0;
+    int windowMs = 0; // each ask's own window
+    int asked = 0;    // requests sent, those asked again included
+};
+
+// The shortest window an ask may have: its request's 8 bytes and a 6-byte
+// reply crossing a 9600-baud line (14.6 ms).
+inline constexpr int kSweepFloorMs = 15;
+// A controller of the site may turn round a little slower than the one
+// measured, and a busy PC wakes up a few ms late.
+inline constexpr int kSweepMarginMs = 5;
+
+// The window each ask of a sweep waits: `answerMs`, when the first byte of
+// a controller's answer came on this line (the row's own, just found), and
+// the margin, never under kSweepFloorMs nor over `listenMs` (the line's
+// whole reply window); `listenMs` when nothing was measured.
+int sweepWindowMs(std::optional<double> answerMs, int listenMs);
+
+// Asks each of `asks` on `link` (open), one request after the other, each
+// with a window of sweepWindowMs. The line is heard without a break from
+// the first request to `listenMs` after the last, so any answer that comes
+// within `listenMs` of its request is heard, in its own window or a later
+// one. Whatever is heard stops the asking: each address asked within the
+// countdown's second before it is asked again, from the nearest back, each
+// with that second to answer (a slower controller's answer comes some
+// windows late), and the first that answers is the result. When none does,
+// the bytes were no answer of an address asked, and the asking goes on.
+SweepResult sweepAddresses(SerialLink& link, const std::vector<SweepAsk>& asks, int windowMs,
+                           int listenMs, const std::function<bool()>& stop);
+
+} // namespace tarnellcd
