@@ -117,8 +117,11 @@ void addSiteCommands(CLI::App& app, int& exitCode)
         "commission",
         tr_("Set up the plan's controllers one at a time: for each row not done yet, ask for that "
             "controller alone on the line (Enter: go on, s: skip, q: end); ask the factory address "
-            "twice, every address of the plan and the journal, and stop the row when another "
-            "answers; write the row's settings as \"Zapisz\" does, send its display lines and ask "
+            "twice, every address of the plan and the journal (each for as long as the row's "
+            "controller took to answer, at least 15 ms and at most the reply window, the line "
+            "heard throughout so that a slower answer is caught too; the run says before its first "
+            "row how long that may take), and stop the row when another answers; write the row's "
+            "settings as \"Zapisz\" does, send its display lines and ask "
             "the new address twice. Each step goes into the journal before the next (exit 5 and "
             "nothing sent when it cannot be written); Ctrl-C lets the row being written finish and "
             "ends with 130. Two controllers answering alike (in step) cannot be told from one: "

@@ -8,8 +8,10 @@
 #include "cli/open_port.h"
 #include "cli/site_files.h"
 #include "operations/site_run.h"
+#include "site/row_state.h"
 #include "settings/path_text.h"
 
+#include <cmath>
 #include <iostream>
 
 namespace tarnellcd::cli {
@@ -42,8 +44,9 @@ int exitCodeOf(Verdict verdict)
 // row's outcome on stdout, the status texts and the wire log on stderr.
 class ConsoleFront : public SiteRunFront {
   public:
-    explicit ConsoleFront(const CommissionCommand& command)
-        : m_command(command), m_report(true, command.logPath, command.verbose)
+    ConsoleFront(const CommissionCommand& command, std::size_t siteAddresses)
+        : m_command(command), m_report(true, command.logPath, command.verbose),
+          m_siteAddresses(siteAddresses)
     {
     }
 
@@ -73,8 +76,10 @@ class ConsoleFront : public SiteRunFront {
         if (!openOrExplain(link, port, m_report))
             return false;
         // Once a run: every row's open measures much the same.
-        if (!m_roundTripSaid)
+        if (!m_roundTripSaid) {
             sayRoundTrip(link, LineUse::Write, m_command.verbose);
+            sayAsksAhead(m_command.windowMs.value_or(lineReplyWindowMs(link)));
+        }
         m_roundTripSaid = true;
         return true;
     }
@@ -107,9 +112,39 @@ class ConsoleFront : public SiteRunFront {
 
     void warn(const std::string& text) override { std::cerr << text << std::endl; }
 
+    void siteAsked(const CommissionResult& result) override
+    {
+        if (result.sweepAsked == 0)
+            return;
+        std::cerr << fill(trn_("asked {1} address of the site, {2} ms each",
+                               "asked {1} addresses of the site, {2} ms each", result.sweepAsked),
+                          {std::to_string(result.sweepAsked), std::to_string(result.sweepWindowMs)})
+                  << std::endl;
+    }
+
   private:
+    // Once a run: how long a row's asking before its write may take.
+    void sayAsksAhead(int windowMs) const
+    {
+        if (m_siteAddresses == 0)
+            return;
+        const long seconds =
+            std::lround(std::ceil(static_cast<double>(m_siteAddresses) * windowMs / 1000.0));
+        std::cerr << fill(trn_("before each write the plan's {1} address is asked, each for as "
+                               "long as the row's controller takes to answer and at most {2} ms: "
+                               "up to {3} s a row on a quiet line",
+                               "before each write the plan's {1} addresses are asked, each for as "
+                               "long as the row's controller takes to answer and at most {2} ms: "
+                               "up to {3} s a row on a quiet line",
+                               m_siteAddresses),
+                          {std::to_string(m_siteAddresses), std::to_string(windowMs),
+                           std::to_string(seconds)})
+                  << std::endl;
+    }
+
     const CommissionCommand& m_command;
     CliReport m_report;
+    std::size_t m_siteAddresses;
     bool m_roundTripSaid = false;
 };
 
@@ -148,7 +183,9 @@ int runCommission(const CommissionCommand& command)
                                  command.windowMs,
                                  runHolder("commission"),
                                  planStillOnDisk(command.plan, std::move(bytes))};
-    ConsoleFront front(command);
+    // The journal may add the addresses its rows had before: "up to" is the
+    // plan's.
+    ConsoleFront front(command, siteAddresses(plan, {}).size());
     const SiteRunEnd end = runSite(plan, journal, options, front);
     if (end.kind == SiteRunEnd::Kind::NothingToDo)
         std::cerr << fill(tr_("every row of the plan is done already ({1})"),

@@ -165,6 +165,7 @@ struct RowRun {
         entry.displaySent = result.displaySent;
         entry.displayCut = result.displayCut;
         writeOutcome(journal, entry);
+        front.siteAsked(result);
         front.rowEnded(row, entry);
         if (planChanged)
             return SiteRunEnd{SiteRunEnd::Kind::PlanChanged};

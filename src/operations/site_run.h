@@ -68,6 +68,10 @@ class SiteRunFront {
     // which a whole line's search found the row before), for the rows after
     // the one just asked for; none by default.
     virtual std::optional<int> factoryAddressTaken() { return std::nullopt; }
+    // How the site's other addresses were asked for the row just set up
+    // (CommissionResult's sweepAsked and sweepWindowMs), before its outcome
+    // is told; nothing by default.
+    virtual void siteAsked(const CommissionResult& /*result*/) {}
     virtual void rowEnded(const PlanRow& row, const JournalEntry& entry) = 0;
     virtual void warn(const std::string& text) = 0;
 };
