@@ -127,7 +127,14 @@ void addSiteCommands(CLI::App& app, int& exitCode)
             "ends with 130. Two controllers answering alike (in step) cannot be told from one: "
             "connect one controller at a time"));
     addPlanOptions(*commission, options->plan, options->journal);
-    commission->add_option("--port", options->port, tr_("Serial port of the line"))->required();
+    commission
+        ->add_option("--port", options->ports,
+                     tr_("Serial port of the line; given again for more ports, a bench of "
+                         "adapters: each takes the next row to do, every place loaded and "
+                         "worked at once, round by round"))
+        ->required()
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     commission->add_option(
         "--row", options->row,
         tr_("Set up this row alone (its number in the spreadsheet), without asking"));
@@ -143,7 +150,10 @@ void addSiteCommands(CLI::App& app, int& exitCode)
     commission->add_option("--log", options->logPath,
                            tr_("Append one JSON line per frame or chunk to FILE"));
     commission->add_flag("-v,--verbose", options->verbose, tr_("The same lines on stderr"));
-    commission->callback([options, &exitCode] { exitCode = runCommission(*options); });
+    commission->callback([options, &exitCode] {
+        options->port = options->ports.front();
+        exitCode = runCommission(*options);
+    });
 
     auto audit = std::make_shared<AuditCommand>();
     CLI::App* auditCommand = site->add_subcommand(

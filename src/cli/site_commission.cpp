@@ -7,9 +7,10 @@
 #include "cli/interrupt.h"
 #include "cli/open_port.h"
 #include "cli/site_files.h"
+#include "cli/site_places_command.h"
 #include "operations/site_run.h"
-#include "site/row_state.h"
 #include "settings/path_text.h"
+#include "site/row_state.h"
 
 #include <cmath>
 #include <iostream>
@@ -32,13 +33,17 @@ constexpr VerdictExit kVerdictExits[] = {
     {Verdict::Port, kExitPort},       {Verdict::Stopped, kExitStopped},
 };
 
-int exitCodeOf(Verdict verdict)
+} // namespace
+
+int verdictExitCode(Verdict verdict)
 {
     for (const VerdictExit& entry : kVerdictExits)
         if (entry.verdict == verdict)
             return entry.exitCode;
     return kExitPort;
 }
+
+namespace {
 
 // The console's side of the run: the prompt on stderr and stdin, each
 // row's outcome on stdout, the status texts and the wire log on stderr.
@@ -156,7 +161,7 @@ int exitCodeOf(const SiteRunEnd& end)
     case SiteRunEnd::Kind::NothingToDo:
         return kExitDone;
     case SiteRunEnd::Kind::RowFailed:
-        return exitCodeOf(end.verdict);
+        return verdictExitCode(end.verdict);
     case SiteRunEnd::Kind::Stopped:
         return kExitStopped;
     case SiteRunEnd::Kind::Port:
@@ -171,6 +176,16 @@ int exitCodeOf(const SiteRunEnd& end)
 
 int runCommission(const CommissionCommand& command)
 {
+    if (command.ports.size() > 1) {
+        if (command.row != 0) {
+            std::cerr << tr_("--row sets up one row at one port: give one --port") << std::endl;
+            return kExitBadInput;
+        }
+        std::vector<SitePlace> places;
+        for (const std::string& port : command.ports)
+            places.push_back({port, std::nullopt});
+        return runPlacesCommission(command, places);
+    }
     int exitCode = kExitDone;
     std::string bytes;
     const SitePlan plan = checkedPlan(command.plan, exitCode, &bytes);

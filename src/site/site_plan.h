@@ -25,6 +25,7 @@ struct PlanRow {
     std::string name;
     DeviceSettings settings;
     std::array<std::string, 4> lines; // UTF-8, each at most 20 characters of Windows-1250
+    std::string line; // the RS-485 line it is on; empty: the plan's one line
 };
 
 struct SitePlan {
