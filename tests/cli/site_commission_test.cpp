@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -349,6 +350,110 @@ std::string journalWords(const SiteFolder& site, const std::string& device)
     for (auto at = text.find(device); at != std::string::npos; at = text.find(device, at))
         text.replace(at, device.size(), "PORT");
     return text;
+}
+
+// The rows of kPlan, as `frames` and `text-frame` give each.
+std::vector<std::vector<std::string>> planFrames()
+{
+    return {rowFrames({"--address", "3", "--timeout", "7.5", "--alarm", "8", "--delay", "210",
+                       "--open-time", "1", "--confirm", "0->1"},
+                      {"Witamy", "Brama wjazdowa", "Proszę czekać", ""}),
+            rowFrames({"--address", "17", "--timeout", "12.25", "--alarm", "2", "--delay", "5",
+                       "--open-time", "0.1", "--confirm", "1"},
+                      {"Furtka", "ŻÓŁW", "", "koniec"}),
+            rowFrames({"--address", "246", "--timeout", "25", "--alarm", "25", "--delay", "255",
+                       "--open-time", "25", "--confirm", "1->0"},
+                      {"", "", "", ""})};
+}
+
+// The journal's entries of a row, in order: their verdicts and ports.
+std::vector<std::string> rowEntries(const Journal& journal, int row)
+{
+    std::vector<std::string> entries;
+    for (const JournalEntry& entry : journal.entries)
+        if (entry.row == row)
+            entries.push_back(entry.verdict + " @" + entry.port);
+    return entries;
+}
+
+// A bench of three adapters, one fresh controller on each: one round sets
+// up three rows, each place its own, the frames of each row on its own
+// line alone; a place skipped leaves its row for the journal as skipped.
+TEST(SitePlaces, ABenchOfAdaptersTakesARowEachARound)
+{
+    for (const bool skipSecond : {false, true}) {
+        SCOPED_TRACE(skipSecond ? "the second place skipped" : "every place worked");
+        const SiteFolder site(skipSecond ? "bench-skip" : "bench");
+        const std::string plan = site.file("plan.csv", kPlan);
+        std::vector<std::unique_ptr<SimProcess>> lines;
+        std::vector<std::string> args{"site", "commission",     plan,           "--factory-address",
+                                      "1",    "--reply-window", kAnsweredWindow};
+        for (int place = 0; place < 3; ++place) {
+            lines.push_back(std::make_unique<SimProcess>(
+                std::vector<std::string>{"--address", "1", "--reply-delay", "0"}));
+            args = args + std::vector<std::string>{"--port", lines.back()->device()};
+        }
+        const ProgramResult r = cli(args, site.file("answers", skipSecond ? "2\n" : "\n"));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const auto expected = planFrames();
+        const Journal journal = readJournal(site.journal());
+        EXPECT_TRUE(journal.damagedLines.empty()) << site.journal();
+        for (std::size_t place = 0; place < 3; ++place) {
+            const std::string& port = lines[place]->device();
+            const int row = static_cast<int>(place) + 2;
+            const bool skipped = skipSecond && place == 1;
+            EXPECT_EQ(withoutRequests(lines[place]->received()),
+                      skipped ? std::vector<std::string>{} : withoutRequests(expected[place]))
+                << "place " << place + 1;
+            const std::vector<std::string> entries =
+                skipped ? std::vector<std::string>{"pominięty @" + port}
+                        : std::vector<std::string>{"rozpoczęty @" + port, "OK @" + port};
+            EXPECT_EQ(rowEntries(journal, row), entries) << site.journal();
+        }
+        EXPECT_NE(r.err.find("Connect the controllers — " + lines[0]->device() +
+                             ": Brama wjazdowa (3), " + lines[1]->device() + ": Furtka (17), " +
+                             lines[2]->device() + ": Szlaban (246); Enter: all"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
+// A place whose line goes away mid-row stops, said by its port; the other
+// places finish their rows.
+TEST(SitePlaces, APlaceWhosePortFailsStopsAloneTheOthersGoOn)
+{
+    const SiteFolder site("bench-vanish");
+    const std::string plan = site.file("plan.csv", kPlan + "Bramka;40;;;;;;;;;\n");
+    SimProcess first({"--address", "1", "--reply-delay", "0"});
+    // Gone after the factory address's two asks and the first of the site's.
+    SimProcess second({"--address", "1", "--reply-delay", "0", "--vanish-after", "24"});
+    SimProcess third({"--address", "1", "--reply-delay", "0"});
+    const ProgramResult r =
+        cli({"site", "commission", plan, "--factory-address", "1", "--reply-window", "60", "--port",
+             first.device(), "--port", second.device(), "--port", third.device()},
+            site.file("answers", "\n\n"));
+    EXPECT_NE(r.err.find(second.device() + ": this place stops; the others go on"),
+              std::string::npos)
+        << r.err;
+    // The next round goes on without it; the first place's line still has
+    // its row's controller, which the next row's search of the whole line
+    // (short windows: some 15 s) finds and stops at.
+    EXPECT_NE(
+        r.err.find("Connect the controllers — " + first.device() + ": Bramka (40); Enter: all"),
+        std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.exitCode, 6) << r.err;
+    const auto expected = planFrames();
+    EXPECT_EQ(withoutRequests(first.received()), withoutRequests(expected[0]));
+    EXPECT_EQ(withoutRequests(second.received()), std::vector<std::string>{});
+    EXPECT_EQ(withoutRequests(third.received()), withoutRequests(expected[2]));
+    const Journal journal = readJournal(site.journal());
+    EXPECT_EQ(rowEntries(journal, 2).back(), "OK @" + first.device());
+    EXPECT_EQ(rowEntries(journal, 3).back(),
+              "port nie przyjął danych albo linia zajęta @" + second.device());
+    EXPECT_EQ(rowEntries(journal, 4).back(), "OK @" + third.device());
+    EXPECT_EQ(rowEntries(journal, 5).back(),
+              "pod adresem 3 odpowiada sterownik wiersza 2: odłącz go @" + first.device());
 }
 
 } // namespace
