@@ -17,7 +17,7 @@ bool isOurRecord(std::string_view bytes);
 // Why the record may not be written to `outputs`, in words for people;
 // nullopt where it may. Refused: two outputs naming one file, the plan
 // itself, a file the program keeps beside it (its journal, the journal's
-// lock, the site's details), and any existing file that is not a record
+// lock, the site's details, the record's numbering, the line map), and any existing file that is not a record
 // this program made, told by what it holds, not by its name: writing there
 // would lose the person's file; with a record's `code`, also a record of
 // another number (or of none), which may have been signed. Names are

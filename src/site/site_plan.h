@@ -25,7 +25,12 @@ struct PlanRow {
     std::string name;
     DeviceSettings settings;
     std::array<std::string, 4> lines; // UTF-8, each at most 20 characters of Windows-1250
+    // The RS-485 line it is on, trimmed, at most kLineNameLength characters,
+    // no control character; empty: the plan's one line.
+    std::string line;
 };
+
+inline constexpr std::size_t kLineNameLength = 20;
 
 struct SitePlan {
     std::vector<PlanRow> rows;
@@ -36,11 +41,16 @@ struct SitePlan {
     PlanEncoding encoding = PlanEncoding::Utf8; // how the file's bytes were read
 
     bool clean() const { return faults.empty(); }
+    // The lines its rows are on, in the order they first appear ("" for
+    // rows that name none).
+    std::vector<std::string> lines() const;
+    // Whether any row names a line: then faults and texts name lines.
+    bool hasLines() const;
 };
 
 // Reads a plan file's bytes (see plan_text.h and csv_table.h) and checks
-// every value as the window's fields do, every address once, every display
-// line; a plan with faults names them all. Rows whose cells are all blank
+// every value as the window's fields do, every address once on its line,
+// every display line; a plan with faults names them all. Rows whose cells are all blank
 // are no rows. An empty address is a fault; another empty value cell takes
 // the window's initial value; an empty display line goes out blank. A
 // display line may hold no control character (a line break typed in the
@@ -57,6 +67,9 @@ std::string rowSettingsText(const PlanRow& row);
 
 // How a plan names its row to people: its name, else "wiersz N".
 std::string rowName(const PlanRow& row);
+
+// How texts name a line: "linia A", "linia bez nazwy" for "".
+std::string lineText(const std::string& line);
 
 // A header and one example row, as a Polish spreadsheet saves them (LF line
 // ends, which a Windows console makes CRLF), with a byte order mark (for a

@@ -190,7 +190,7 @@ const FaultyPlan kFaultyPlans[] = {
     {"unknown_and_repeated_columns",
      "adres;uwagi;Adres urządzenia\n3;x;4\n",
      {"wiersz 1, kolumna B (uwagi): nieznana kolumna; znane: nazwa, adres, bramka, alarm, "
-      "opoznienie, zamek, potwierdzenie, linia1, linia2, linia3, linia4",
+      "opoznienie, zamek, potwierdzenie, linia1, linia2, linia3, linia4, linia",
       "wiersz 1, kolumna C (Adres urządzenia): ta sama kolumna co A (adres)"}},
     // A byte Windows-1250 leaves undefined: in neither encoding.
     {"windows_1250_undefined_byte",
