@@ -32,15 +32,32 @@ struct CheckCommand {
     std::optional<int> factoryAddress;
 };
 
+void printRow(const PlanRow& row, const std::string& indent)
+{
+    std::cout << indent
+              << fill(tr_("row {1}: {2}: {3}"),
+                      {std::to_string(row.row), rowName(row), rowSettingsText(row)})
+              << '\n'
+              << indent << "  " << tr_("display:");
+    for (const std::string& line : row.lines)
+        std::cout << fill(tr_(" \"{1}\""), {line});
+    std::cout << '\n';
+}
+
+// A plan of several lines is printed a line at a time, each line's rows
+// under its name, as each line is commissioned apart.
 void printPlan(const SitePlan& plan)
 {
-    for (const PlanRow& row : plan.rows) {
-        std::cout << fill(tr_("row {1}: {2}: {3}"),
-                          {std::to_string(row.row), rowName(row), rowSettingsText(row)})
-                  << "\n  " << tr_("display:");
-        for (const std::string& line : row.lines)
-            std::cout << fill(tr_(" \"{1}\""), {line});
-        std::cout << '\n';
+    if (!plan.hasLines()) {
+        for (const PlanRow& row : plan.rows)
+            printRow(row, "");
+        return;
+    }
+    for (const std::string& line : plan.lines()) {
+        std::cout << lineText(line) << ":\n";
+        for (const PlanRow& row : plan.rows)
+            if (row.line == line)
+                printRow(row, "  ");
     }
 }
 
@@ -104,7 +121,7 @@ void addSiteCommands(CLI::App& app, int& exitCode)
         if (checked->factoryAddress) {
             if (const auto fault =
                     factoryAddressFault(plan, {}, rowsToDo(plan, {}), *checked->factoryAddress)) {
-                std::cerr << faultText(*fault) << '\n';
+                std::cerr << faultText(plan, *fault) << '\n';
                 exitCode = kExitBadInput;
                 return;
             }

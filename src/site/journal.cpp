@@ -37,9 +37,8 @@ enum Column {
 };
 
 constexpr std::array<std::string_view, ColumnCount> kJournalColumns{
-    "czas",   "port",   "wiersz", "nazwa",  "adres przed", "adres",     "ustawienia",
-    "linia1", "linia2", "linia3", "linia4", "wynik",       "odpowiedź", "wysłano",
-    "linia"};
+    "czas",   "port",   "wiersz", "nazwa", "adres przed", "adres",   "ustawienia", "linia1",
+    "linia2", "linia3", "linia4", "wynik", "odpowiedź",   "wysłano", "linia"};
 
 // What went out, as the "wysłano" column says it.
 struct SentText {
@@ -276,7 +275,8 @@ std::string journalLine(const JournalEntry& entry)
     return csvLine({entry.time, entry.port, std::to_string(entry.row), entry.name, entry.seenBefore,
                     std::to_string(entry.address), entry.settings, entry.lines[0], entry.lines[1],
                     entry.lines[2], entry.lines[3], entry.verdict, entry.reply,
-                    std::string(sentText(entry))}, entry.line);
+                    std::string(sentText(entry))},
+                   entry.line);
 }
 
 Journal readJournal(std::string_view bytes)

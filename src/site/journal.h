@@ -65,8 +65,8 @@ struct Journal {
 
 // Whether `bytes` (a journal's, not empty) begin with a header this
 // program's lines fit under: its own, or that of a journal begun before the
-// "linia" column or before the "wysłano" column. A journal a spreadsheet has saved again in its own way
-// is read, but not written to.
+// "linia" column or before the "wysłano" column. A journal a spreadsheet
+// has saved again in its own way is read, but not written to.
 bool takesOurLines(std::string_view bytes);
 
 Journal readJournal(std::string_view bytes);

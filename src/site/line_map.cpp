@@ -23,6 +23,7 @@ constexpr std::string_view kWindow = "okno-odpowiedzi";
 
 struct RawKey {
     std::string key; // in lower case
+    std::string spelled;
     std::string value;
     int line = 0;
 };
@@ -139,9 +140,9 @@ std::vector<RawSection> rawSections(std::string_view text)
         if (sections.empty())
             throw LineMapError(where(number) + ": „" + line.substr(0, 40) +
                                "” przed pierwszą linią: klucze idą pod [nazwa linii]");
-        sections.back().keys.push_back({lowered(trimmed(std::string_view(line).substr(0, equals))),
-                                        trimmed(std::string_view(line).substr(equals + 1)),
-                                        number});
+        const std::string key = trimmed(std::string_view(line).substr(0, equals));
+        sections.back().keys.push_back(
+            {lowered(key), key, trimmed(std::string_view(line).substr(equals + 1)), number});
     }
     return sections;
 }
@@ -196,7 +197,7 @@ LineSettings settingsOf(const RawSection& section)
         } else if (key.key == kWindow) {
             settings.windowMs = wholeIn(section, key, kFirstLineWindowMs, kLastLineWindowMs);
         } else {
-            settings.otherKeys.emplace_back(key.key, key.value);
+            settings.otherKeys.emplace_back(key.spelled, key.value);
         }
     }
     if (!port)

@@ -1,6 +1,7 @@
 #include "site/line_ports.h"
 
 #include "remote/network_address.h"
+#include "settings/path_text.h"
 #include "site/site_plan.h"
 
 #include <algorithm>
@@ -27,7 +28,8 @@ std::optional<std::string> comName(std::string_view port)
     if (port.size() < 4 || upper(std::string(port.substr(0, 3))) != "COM")
         return std::nullopt;
     const std::string_view digits = port.substr(3);
-    if (digits.size() > 3 || !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
+    if (digits.size() > 3 ||
+        !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     return "COM" + std::to_string(std::stoi(std::string(digits)));
 }
@@ -37,8 +39,9 @@ std::optional<std::string> comName(std::string_view port)
 std::string systemPortDevice(const std::string& port)
 {
     std::error_code error;
-    const std::filesystem::path device = std::filesystem::weakly_canonical(port, error);
-    return error ? port : device.string();
+    const std::filesystem::path device =
+        std::filesystem::weakly_canonical(pathFromUtf8(port), error);
+    return error ? port : utf8FromPath(device);
 }
 
 std::string portDeviceKey(const std::string& port, const PortResolver& resolve)
@@ -59,7 +62,8 @@ std::optional<std::string> samePortFault(const LineMap& map, const PortResolver&
     std::vector<std::pair<std::string, const std::pair<const std::string, LineSettings>*>> seen;
     for (const auto& line : map.lines) {
         const std::string key = portDeviceKey(line.second.port, resolve);
-        const auto first = std::ranges::find_if(seen, [&](const auto& s) { return s.first == key; });
+        const auto first =
+            std::ranges::find_if(seen, [&](const auto& s) { return s.first == key; });
         if (first == seen.end()) {
             seen.emplace_back(key, &line);
             continue;

@@ -29,8 +29,8 @@ inline constexpr std::size_t kPlanColumnCount = 12;
 // The names in column order; a template writes all but the last, "linia",
 // which only a site of several lines needs.
 inline constexpr std::array<std::string_view, kPlanColumnCount> kPlanColumnNames{
-    "nazwa",  "adres",  "bramka", "alarm",  "opoznienie", "zamek", "potwierdzenie",
-    "linia1", "linia2", "linia3", "linia4", "linia"};
+    "nazwa",         "adres",  "bramka", "alarm",  "opoznienie", "zamek",
+    "potwierdzenie", "linia1", "linia2", "linia3", "linia4",     "linia"};
 
 // The column a header names: its Polish name with or without Polish letters,
 // the window's label, or its English name, in any case.

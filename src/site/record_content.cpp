@@ -284,11 +284,10 @@ std::string portsUsed(const SiteRecord& record)
     std::vector<std::string> ports;
     for (const JournalEntry& entry : record.journal) {
         const bool ours =
-            entry.row == 0 ||
-            std::any_of(record.plan->rows.begin(), record.plan->rows.end(),
-                        [&entry](const PlanRow& row) {
-                            return row.row == entry.row && row.line == entry.line;
-                        });
+            entry.row == 0 || std::any_of(record.plan->rows.begin(), record.plan->rows.end(),
+                                          [&entry](const PlanRow& row) {
+                                              return row.row == entry.row && row.line == entry.line;
+                                          });
         if (ours && !entry.port.empty() &&
             std::find(ports.begin(), ports.end(), entry.port) == ports.end())
             ports.push_back(entry.port);
@@ -317,8 +316,7 @@ JournalFacts journalFacts(const SiteRecord& record)
         if (entry.row == 0) {
             facts.audit = &entry;
             facts.auditAfterLastOk = true;
-        } else if (entry.verdict == kJournalDone &&
-                   addresses.count({entry.line, entry.address})) {
+        } else if (entry.verdict == kJournalDone && addresses.count({entry.line, entry.address})) {
             facts.auditAfterLastOk = false;
         }
     }

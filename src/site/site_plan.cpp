@@ -335,7 +335,8 @@ void faultRepeatedAddresses(const SitePlan& plan, const ColumnPlaces& places,
     for (const PlanRow& row : plan.rows) {
         if (!inRange(Field::Address, row.settings.text(Field::Address), "."))
             continue;
-        const auto [first, added] = seen.emplace(std::pair(row.line, addressByte(row.settings)), &row);
+        const auto [first, added] =
+            seen.emplace(std::pair(row.line, addressByte(row.settings)), &row);
         if (!added)
             faults.push_back({row.row, address->label,
                               "adres " + std::to_string(first->first.second) + " ma już wiersz " +
@@ -389,6 +390,17 @@ std::string faultText(const PlanFault& fault)
     return where + ": " + fault.message;
 }
 
+std::string faultText(const SitePlan& plan, const PlanFault& fault)
+{
+    const auto row = std::find_if(plan.rows.begin(), plan.rows.end(),
+                                  [&fault](const PlanRow& r) { return r.row == fault.row; });
+    // A name that is a fault itself is not one to print before others.
+    if (!plan.hasLines() || row == plan.rows.end() || hasControlCharacter(row->line) ||
+        characterCount(row->line) > kLineNameLength)
+        return faultText(fault);
+    return lineText(row->line) + ": " + faultText(fault);
+}
+
 std::string rowSettingsText(const PlanRow& row)
 {
     const CommandFrame timing = addressTimingFrame(row.settings, ".");
@@ -413,13 +425,11 @@ std::vector<std::string> SitePlan::lines() const
 
 bool SitePlan::hasLines() const
 {
-    return std::any_of(rows.begin(), rows.end(), [](const PlanRow& row) { return !row.line.empty(); });
+    return std::any_of(rows.begin(), rows.end(),
+                       [](const PlanRow& row) { return !row.line.empty(); });
 }
 
-std::string lineText(const std::string& line)
-{
-    return "linia " + lineName(line);
-}
+std::string lineText(const std::string& line) { return "linia " + lineName(line); }
 
 std::string rowName(const PlanRow& row)
 {

@@ -61,6 +61,11 @@ SitePlan readPlan(std::string_view bytes);
 // "wiersz 3, kolumna C (bramka): ..."
 std::string faultText(const PlanFault& fault);
 
+// The same, after the line of the fault's row where the plan has lines:
+// "linia A: wiersz 3, kolumna B (adres): ..."; a fault of the plan as a
+// whole, or of its header, as faultText says it.
+std::string faultText(const SitePlan& plan, const PlanFault& fault);
+
 // What a row will put on the line, in the window's terms: "adres 3, bramka
 // 7,5 s, alarm 8,0 s, opóźnienie 210, zamek 1,0 s, potwierdzenie 0->1".
 std::string rowSettingsText(const PlanRow& row);

@@ -213,6 +213,9 @@ const FaultyPlan kFaultyPlans[] = {
      "[obiekt]\nobiekt=Osiedle\n",
      {"plan: to dane obiektu do protokołu (…-obiekt.ini), nie plan: otwórz plan, obok którego "
       "leżą"}},
+    {"the_line_map",
+     "[A]\nport=COM5\n",
+     {"plan: to mapa linii obiektu (…-linie.ini), nie plan: otwórz plan, obok którego leży"}},
     {"no_address_column", "nazwa;bramka\nBrama;7,5\n", {"wiersz 1: brak kolumny adresu (adres)"}},
     {"cells_past_the_header",
      "adres\n3;;x\n",
