@@ -231,11 +231,13 @@ LineMap readLineMap(std::string_view bytes)
     return map;
 }
 
+std::string lineSection(const std::string& line) { return "[" + escapedName(line) + "]"; }
+
 std::string lineMapText(const LineMap& map)
 {
     std::string text;
     for (const auto& [name, settings] : map.lines) {
-        text += (text.empty() ? "[" : "\n[") + escapedName(name) + "]\n";
+        text += (text.empty() ? "" : "\n") + lineSection(name) + "\n";
         text += std::string(kPort) + "=" + settings.port + "\n";
         if (settings.factoryAddress)
             text += std::string(kFactory) + "=" + std::to_string(*settings.factoryAddress) + "\n";

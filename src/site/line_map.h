@@ -59,6 +59,9 @@ LineMap readLineMap(std::string_view bytes);
 // byte in two hexadecimal digits.
 std::string lineMapText(const LineMap& map);
 
+// A line's section header as lineMapText writes it: "[A]", "[a\5Db]".
+std::string lineSection(const std::string& line);
+
 // Whether `bytes` are a line map, though its values be wrong: every line a
 // section, key=value, a comment or blank, and every section with a port;
 // or nothing but blanks.

@@ -76,4 +76,17 @@ std::optional<std::string> samePortFault(const LineMap& map, const PortResolver&
     return std::nullopt;
 }
 
+std::vector<std::string> lineMapFaults(const SitePlan& plan, const LineMap& map,
+                                       const PortResolver& resolve)
+{
+    std::vector<std::string> faults;
+    for (const std::string& line : plan.lines())
+        if (!map.lines.count(line))
+            faults.push_back("w mapie linii brak linii " + (line.empty() ? "bez nazwy" : line) +
+                             " planu: dopisz " + lineSection(line) + " z jej port=");
+    if (auto fault = samePortFault(map, resolve))
+        faults.push_back(std::move(*fault));
+    return faults;
+}
+
 } // namespace tarnellcd

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "site/line_map.h"
+#include "site/site_plan.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarnellcd {
 
@@ -25,5 +27,11 @@ std::string portDeviceKey(const std::string& port, const PortResolver& resolve);
 // Two lines of `map` whose ports reach one device, named with both ports;
 // nullopt when every line has a device of its own.
 std::optional<std::string> samePortFault(const LineMap& map, const PortResolver& resolve);
+
+// What keeps `map` from serving `plan`: each line of the plan it has no
+// port for, and two lines on one device (samePortFault); empty when none.
+// A line of the map the plan no longer has is no fault.
+std::vector<std::string> lineMapFaults(const SitePlan& plan, const LineMap& map,
+                                       const PortResolver& resolve);
 
 } // namespace tarnellcd

@@ -142,6 +142,37 @@ TEST(SiteCommands, CheckSaysAPlanOfSeveralLinesByLine)
         << factory.err;
 }
 
+// The line map beside the plan is checked with it: each line of the plan
+// given a port, no two on one device, every value sound.
+TEST(SiteCommands, CheckHoldsThePlanToItsLineMap)
+{
+    const fs::path plan = planFile("mapa.csv", "adres;linia\n3;A\n3;B\n");
+    const std::string map = (plan.parent_path() / "mapa-linie.ini").string();
+    const struct {
+        const char* name;
+        std::string bytes;
+        int exitCode;
+        std::string said; // the end of stderr
+    } cases[] = {
+        {"every_line_its_port", "[A]\nport=COM5\n[B]\nport=rfc2217://10.0.0.5:4001\n", 0, ""},
+        {"a_line_without_a_port", "[A]\nport=COM5\n[C]\nport=COM6\n", 2,
+         map + ": w mapie linii brak linii B planu: dopisz [B] z jej port=\n"},
+        {"two_lines_on_one_device", "[A]\nport=COM5\n[B]\nport=\\\\.\\com5\n", 2,
+         map + ": linia A i linia B mają jedno urządzenie: „COM5” i „\\\\.\\com5” to ten sam "
+               "port; każda linia RS-485 musi mieć własny\n"},
+        {"a_bad_value", "[A]\nport=COM5\nadres-fabryczny=300\n[B]\nport=COM6\n", 2,
+         map + ": mapa linii, wiersz 3, linia A, adres-fabryczny: 300 poza zakresem 1–246\n"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(map, std::ios::binary) << c.bytes;
+        const ProgramResult r = cli({"site", "check", plan.string()});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err;
+        EXPECT_TRUE(r.err.ends_with(c.said)) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out.empty(), c.exitCode != 0) << c.name << ": " << r.out;
+    }
+    fs::remove(map);
+}
+
 TEST(SiteCommands, ATableThatIsNoneOrNoFileIsABadInput)
 {
     const ProgramResult open = cli({"site", "check", planFile("open.csv", "adres\n\"3\n")});
