@@ -12,6 +12,7 @@
 #include "cli/site_verify_command.h"
 #include "settings/path_text.h"
 #include "settings/profile_file.h"
+#include "site/line_ports.h"
 #include "site/row_state.h"
 #include "site/site_plan.h"
 
@@ -32,16 +33,48 @@ struct CheckCommand {
     std::optional<int> factoryAddress;
 };
 
+void printRow(const PlanRow& row, const std::string& indent)
+{
+    std::cout << indent
+              << fill(tr_("row {1}: {2}: {3}"),
+                      {std::to_string(row.row), rowName(row), rowSettingsText(row)})
+              << '\n'
+              << indent << "  " << tr_("display:");
+    for (const std::string& line : row.lines)
+        std::cout << fill(tr_(" \"{1}\""), {line});
+    std::cout << '\n';
+}
+
+// A plan of several lines is printed a line at a time, each line's rows
+// under its name, as each line is commissioned apart.
 void printPlan(const SitePlan& plan)
 {
-    for (const PlanRow& row : plan.rows) {
-        std::cout << fill(tr_("row {1}: {2}: {3}"),
-                          {std::to_string(row.row), rowName(row), rowSettingsText(row)})
-                  << "\n  " << tr_("display:");
-        for (const std::string& line : row.lines)
-            std::cout << fill(tr_(" \"{1}\""), {line});
-        std::cout << '\n';
+    if (!plan.hasLines()) {
+        for (const PlanRow& row : plan.rows)
+            printRow(row, "");
+        return;
     }
+    for (const std::string& line : plan.lines()) {
+        std::cout << lineText(line) << ":\n";
+        for (const PlanRow& row : plan.rows)
+            if (row.line == line)
+                printRow(row, "  ");
+    }
+}
+
+// The line map beside the plan, where there is one, against the plan:
+// each fault said; false when there was any. Throws LineMapError for a map
+// that cannot be read.
+bool lineMapServes(const SitePlan& plan, const std::string& planPath)
+{
+    const std::filesystem::path path = lineMapBeside(pathFromUtf8(planPath));
+    const std::optional<LineMap> map = readLineMapFile(path);
+    if (!map)
+        return true;
+    const std::vector<std::string> faults = lineMapFaults(plan, *map, systemPortDevice);
+    for (const std::string& fault : faults)
+        std::cerr << utf8FromPath(path) << ": " << fault << '\n';
+    return faults.empty();
 }
 
 // The plan and its journal, as every command past check takes them.
@@ -90,7 +123,9 @@ void addSiteCommands(CLI::App& app, int& exitCode)
         "check", tr_("Read a plan, say which encoding it was read in, check every value as the "
                      "window does, warn of what a spreadsheet may have done to a display line, and "
                      "print what each row would send; exit 2 with every fault named by its row and "
-                     "column"));
+                     "column (and its line, in a plan of several lines). With the line map beside "
+                     "the plan (PLAN-linie.ini), also refuse a line of the plan it gives no port "
+                     "and two lines on one device"));
     check->add_option("PLAN", checked->plan, tr_("The plan (CSV)"))->required();
     check
         ->add_option("--factory-address", checked->factoryAddress,
@@ -101,10 +136,14 @@ void addSiteCommands(CLI::App& app, int& exitCode)
         const SitePlan plan = checkedPlan(checked->plan, exitCode);
         if (!plan.clean())
             return;
+        if (!lineMapServes(plan, checked->plan)) {
+            exitCode = kExitBadInput;
+            return;
+        }
         if (checked->factoryAddress) {
             if (const auto fault =
                     factoryAddressFault(plan, {}, rowsToDo(plan, {}), *checked->factoryAddress)) {
-                std::cerr << faultText(*fault) << '\n';
+                std::cerr << faultText(plan, *fault) << '\n';
                 exitCode = kExitBadInput;
                 return;
             }

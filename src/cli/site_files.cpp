@@ -35,9 +35,9 @@ SitePlan checkedPlan(const std::string& path, int& exitCode, std::string* bytes)
     SitePlan plan = readPlan(read);
     std::cerr << fill(tr_("{1}: read as {2}"), {path, encodingName(plan.encoding)}) << '\n';
     for (const PlanFault& warning : plan.warnings)
-        std::cerr << fill(tr_("warning: {1}"), {faultText(warning)}) << '\n';
+        std::cerr << fill(tr_("warning: {1}"), {faultText(plan, warning)}) << '\n';
     for (const PlanFault& fault : plan.faults)
-        std::cerr << faultText(fault) << '\n';
+        std::cerr << faultText(plan, fault) << '\n';
     if (!plan.clean()) {
         std::cerr << fill(tr_("{1}: faults in the plan: {2}; nothing was sent"),
                           {path, std::to_string(plan.faults.size())})

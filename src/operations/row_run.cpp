@@ -79,6 +79,7 @@ JournalEntry entryFor(const PlanRow& row, const std::string& port)
     entry.address = addressByte(row.settings);
     entry.settings = rowSettingsText(row);
     entry.lines = row.lines;
+    entry.line = row.line;
     return entry;
 }
 

@@ -31,13 +31,14 @@ enum Column {
     Line4,
     Verdict,
     Reply,
-    Sent, // added last, so that entries appended to an older journal line up
+    Sent, // added at the end, so that entries appended to an older journal line up
+    Line, // and after it, for the same reason
     ColumnCount
 };
 
 constexpr std::array<std::string_view, ColumnCount> kJournalColumns{
-    "czas",   "port",   "wiersz", "nazwa",  "adres przed", "adres",     "ustawienia",
-    "linia1", "linia2", "linia3", "linia4", "wynik",       "odpowiedź", "wysłano"};
+    "czas",   "port",   "wiersz", "nazwa", "adres przed", "adres",   "ustawienia", "linia1",
+    "linia2", "linia3", "linia4", "wynik", "odpowiedź",   "wysłano", "linia"};
 
 // What went out, as the "wysłano" column says it.
 struct SentText {
@@ -97,6 +98,15 @@ std::string csvLine(const std::vector<std::string>& cells)
     for (const std::string& text : cells)
         line += (line.empty() ? "" : ";") + cell(text);
     return line + "\n";
+}
+
+// An entry's line: `cells`, then its RS-485 line where it has one, so that
+// the entries of a plan of one line stay as they were before that column.
+std::string csvLine(std::vector<std::string> cells, const std::string& siteLine)
+{
+    if (!siteLine.empty())
+        cells.push_back(siteLine);
+    return csvLine(cells);
 }
 
 std::string unescaped(std::string text)
@@ -172,6 +182,9 @@ std::array<std::size_t, ColumnCount> placeColumns(const std::vector<std::string>
     // since carry it one past the header's end.
     if (at[Sent] > header.size())
         at[Sent] = header.size();
+    // Begun before the "linia" column: the same, one past the last column.
+    if (at[Line] > header.size())
+        at[Line] = std::max(header.size(), at[Sent] + 1);
     return at;
 }
 
@@ -179,7 +192,10 @@ std::optional<JournalEntry> entryOf(const std::vector<std::string>& cells,
                                     const std::array<std::size_t, ColumnCount>& at,
                                     std::size_t headerSize)
 {
-    if (cells.size() < headerSize)
+    // An entry of the plan's one line leaves the last cell out, as it was
+    // before the "linia" column.
+    const bool lineLast = headerSize > 0 && at[Line] == headerSize - 1;
+    if (cells.size() + (lineLast ? 1 : 0) < headerSize)
         return std::nullopt; // cut short
     const auto text = [&](Column column) {
         return at[column] < cells.size() ? unescaped(cells[at[column]]) : std::string();
@@ -203,6 +219,7 @@ std::optional<JournalEntry> entryOf(const std::vector<std::string>& cells,
     const FieldRule& addresses = ruleOf(Field::Address);
     if (audit ? *address != 0 : *address < addresses.min || *address > addresses.max)
         return std::nullopt;
+    entry.line = text(Line);
     const std::string sent = text(Sent);
     const bool columnThere = at[Sent] < headerSize || !sent.empty();
     const std::span<const SentText> known = columnThere ? std::span<const SentText>(kSentTexts)
@@ -240,8 +257,11 @@ bool takesOurLines(std::string_view bytes)
 {
     const std::string ours = headerLine(journalHeader());
     const std::string line = headerLine(bytes);
-    // Begun before the "wysłano" column: the same, one column short.
-    return line == ours || line == ours.substr(0, ours.rfind(';'));
+    // Begun before the "linia" column, or also before the "wysłano" one: the
+    // same, one or two columns short.
+    const std::string beforeLine = ours.substr(0, ours.rfind(';'));
+    return line == ours || line == beforeLine ||
+           line == beforeLine.substr(0, beforeLine.rfind(';'));
 }
 
 std::string journalHeader()
@@ -255,7 +275,8 @@ std::string journalLine(const JournalEntry& entry)
     return csvLine({entry.time, entry.port, std::to_string(entry.row), entry.name, entry.seenBefore,
                     std::to_string(entry.address), entry.settings, entry.lines[0], entry.lines[1],
                     entry.lines[2], entry.lines[3], entry.verdict, entry.reply,
-                    std::string(sentText(entry))});
+                    std::string(sentText(entry))},
+                   entry.line);
 }
 
 Journal readJournal(std::string_view bytes)

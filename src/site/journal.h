@@ -8,9 +8,9 @@
 namespace tarnellcd {
 
 // One step of a plan's row, as the journal keeps it: a line of CSV that a
-// spreadsheet opens. A row's entries are told by its address, which is
-// unique in a plan and what its controller holds; the row number is only
-// where the spreadsheet had it then.
+// spreadsheet opens. A row's entries are told by its line and address,
+// which are unique in a plan and what its controller holds; the row number
+// is only where the spreadsheet had it then.
 struct JournalEntry {
     std::string time; // local, "2026-12-14 21:56:12", when the step ended
     std::string port;
@@ -30,6 +30,9 @@ struct JournalEntry {
     // false: a journal begun before the "wysłano" column, whose verdict
     // does not tell; `sent` is then assumed, `displaySent` not
     bool sentKnown = true;
+    // The plan's RS-485 line the step was on; empty: the plan's one line, and
+    // every entry of a journal begun before the "linia" column.
+    std::string line{};
 };
 
 inline constexpr std::string_view kJournalDone = "OK";
@@ -46,7 +49,8 @@ std::string journalHeader();
 // spreadsheet would take for a formula (one beginning with '=', '+', '-',
 // '@', a tab or a carriage return), or one beginning with an apostrophe,
 // gets an apostrophe before it, which readJournal takes off again; a line
-// break inside a cell becomes a space, so that every entry is one line.
+// break inside a cell becomes a space, so that every entry is one line. The
+// "linia" cell, the last, is left out for an entry of no line.
 std::string journalLine(const JournalEntry& entry);
 
 // A journal as read: its entries in the order they were made (an audit of
@@ -61,8 +65,8 @@ struct Journal {
 
 // Whether `bytes` (a journal's, not empty) begin with a header this
 // program's lines fit under: its own, or that of a journal begun before the
-// "wysłano" column. A journal a spreadsheet has saved again in its own way
-// is read, but not written to.
+// "linia" column or before the "wysłano" column. A journal a spreadsheet
+// has saved again in its own way is read, but not written to.
 bool takesOurLines(std::string_view bytes);
 
 Journal readJournal(std::string_view bytes);

@@ -40,6 +40,9 @@ constexpr ColumnAlias kAliases[] = {
     {"line3", PlanColumn::Line3},
     {"linia4", PlanColumn::Line4},
     {"line4", PlanColumn::Line4},
+    {"linia", PlanColumn::SiteLine},
+    {"line", PlanColumn::SiteLine},
+    {"liniars485", PlanColumn::SiteLine},
 };
 
 } // namespace
@@ -56,7 +59,7 @@ std::optional<PlanColumn> columnNamed(std::string_view header)
 int displayLineOf(PlanColumn column)
 {
     const int line = static_cast<int>(column) - static_cast<int>(PlanColumn::Line1);
-    return line >= 0 ? line : -1;
+    return line >= 0 && line < 4 ? line : -1;
 }
 
 } // namespace tarnellcd

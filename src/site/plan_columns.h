@@ -7,7 +7,8 @@
 namespace tarnellcd {
 
 // The columns of a site plan: a controller's name, its five settings, its
-// confirmation type and its four display lines.
+// confirmation type, its four display lines and the RS-485 line it is on
+// (optional: a plan without it is one line).
 enum class PlanColumn {
     Name,
     Address,
@@ -20,14 +21,16 @@ enum class PlanColumn {
     Line2,
     Line3,
     Line4,
+    SiteLine,
 };
 
-inline constexpr std::size_t kPlanColumnCount = 11;
+inline constexpr std::size_t kPlanColumnCount = 12;
 
-// The names a template writes, in column order.
+// The names in column order; a template writes all but the last, "linia",
+// which only a site of several lines needs.
 inline constexpr std::array<std::string_view, kPlanColumnCount> kPlanColumnNames{
     "nazwa",         "adres",  "bramka", "alarm",  "opoznienie", "zamek",
-    "potwierdzenie", "linia1", "linia2", "linia3", "linia4"};
+    "potwierdzenie", "linia1", "linia2", "linia3", "linia4",     "linia"};
 
 // The column a header names: its Polish name with or without Polish letters,
 // the window's label, or its English name, in any case.

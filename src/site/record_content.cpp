@@ -151,14 +151,14 @@ RecordCell settingsCell(const std::string& text)
     return cell;
 }
 
-// A row's entries, those of its address, in the journal's order.
+// A row's entries, those of its line and address, in the journal's order.
 std::vector<const JournalEntry*> entriesOf(const PlanRow& row,
                                            const std::vector<JournalEntry>& journal)
 {
     std::vector<const JournalEntry*> entries;
     const int address = addressByte(row.settings);
     for (const JournalEntry& entry : journal)
-        if (entry.row != 0 && entry.address == address)
+        if (entry.row != 0 && entry.address == address && entry.line == row.line)
             entries.push_back(&entry);
     return entries;
 }
@@ -284,9 +284,10 @@ std::string portsUsed(const SiteRecord& record)
     std::vector<std::string> ports;
     for (const JournalEntry& entry : record.journal) {
         const bool ours =
-            entry.row == 0 ||
-            std::any_of(record.plan->rows.begin(), record.plan->rows.end(),
-                        [&entry](const PlanRow& row) { return row.row == entry.row; });
+            entry.row == 0 || std::any_of(record.plan->rows.begin(), record.plan->rows.end(),
+                                          [&entry](const PlanRow& row) {
+                                              return row.row == entry.row && row.line == entry.line;
+                                          });
         if (ours && !entry.port.empty() &&
             std::find(ports.begin(), ports.end(), entry.port) == ports.end())
             ports.push_back(entry.port);
@@ -308,14 +309,14 @@ struct JournalFacts {
 JournalFacts journalFacts(const SiteRecord& record)
 {
     JournalFacts facts;
-    std::set<int> addresses;
+    std::set<std::pair<std::string, int>> addresses; // by line
     for (const PlanRow& row : record.plan->rows)
-        addresses.insert(addressByte(row.settings));
+        addresses.emplace(row.line, addressByte(row.settings));
     for (const JournalEntry& entry : record.journal) {
         if (entry.row == 0) {
             facts.audit = &entry;
             facts.auditAfterLastOk = true;
-        } else if (entry.verdict == kJournalDone && addresses.count(entry.address)) {
+        } else if (entry.verdict == kJournalDone && addresses.count({entry.line, entry.address})) {
             facts.auditAfterLastOk = false;
         }
     }

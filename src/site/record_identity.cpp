@@ -317,7 +317,8 @@ std::string recordCheckText(const RecordCheck& check, const std::string& planNam
             said += "\n  " + entry.time + ", " +
                     (entry.row == 0 ? std::string("sprawdzenie linii")
                                     : "wiersz planu " + std::to_string(entry.row)) +
-                    ": " + entry.verdict;
+                    (entry.line.empty() ? std::string() : ", linia " + entry.line) + ": " +
+                    entry.verdict;
     }
     if (check.number == RecordCheck::Number::NoSequence)
         said += "\n(numeru nie sprawdzono: obok planu nie ma numeracji protokołów)";

@@ -2,6 +2,7 @@
 
 #include "settings/path_text.h"
 #include "site/journal_system.h"
+#include "site/line_map.h"
 #include "site/record_identity.h"
 #include "site/site_details.h"
 
@@ -94,6 +95,7 @@ std::optional<std::string> recordOutputRefusal(const std::vector<fs::path>& outp
         {lockPath(journal), "to blokada dziennika"},
         {detailsBeside(plan), "to dane obiektu do protokołu"},
         {recordSequenceBeside(plan), "to numeracja protokołów obiektu"},
+        {lineMapBeside(plan), "to mapa linii obiektu"},
     };
     const std::optional<RecordCode> made = parseRecordCode(code);
     for (std::size_t i = 0; i < outputs.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "site/row_state.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tarnellcd {
 
@@ -15,7 +16,7 @@ RowStatus rowStatus(const PlanRow& row, const std::vector<JournalEntry>& journal
     const int address = addressByte(row.settings);
     bool unknownSince = false; // an entry that does not tell, since the last one that did
     for (const JournalEntry& entry : journal) {
-        if (entry.row == 0 || entry.address != address)
+        if (entry.row == 0 || entry.address != address || entry.line != row.line)
             continue;
         status.last = &entry;
         if (entry.sent && entry.sentKnown)
@@ -67,18 +68,34 @@ std::map<int, int> siteAddresses(const SitePlan& plan, const std::vector<Journal
     return addresses;
 }
 
-std::optional<PlanFault> factoryAddressFault(const SitePlan& plan,
-                                             const std::vector<JournalEntry>& journal,
-                                             const std::vector<const PlanRow*>& toDo,
-                                             int factoryAddress)
+std::map<int, int> siteAddresses(const SitePlan& plan, const std::vector<JournalEntry>& journal,
+                                 const std::string& line)
 {
-    const auto atFactory =
-        std::find_if(plan.rows.begin(), plan.rows.end(), [&](const PlanRow& row) {
-            return addressByte(row.settings) == factoryAddress;
-        });
-    if (atFactory == plan.rows.end() || toDo.empty())
+    std::map<int, int> addresses;
+    for (const JournalEntry& entry : journal)
+        if (entry.row != 0 && entry.sent && entry.line == line)
+            addresses[entry.address] = entry.row;
+    for (const PlanRow& row : plan.rows)
+        if (row.line == line)
+            addresses[addressByte(row.settings)] = row.row;
+    return addresses;
+}
+
+namespace {
+
+// The fault of one row at the factory address, against the rows of its
+// own line to do: a fresh controller on another line is told apart by its
+// bus.
+std::optional<PlanFault> factoryRowFault(const PlanRow* factoryRow,
+                                         const std::vector<JournalEntry>& journal,
+                                         const std::vector<const PlanRow*>& allToDo,
+                                         int factoryAddress)
+{
+    std::vector<const PlanRow*> toDo;
+    std::copy_if(allToDo.begin(), allToDo.end(), std::back_inserter(toDo),
+                 [&](const PlanRow* row) { return row->line == factoryRow->line; });
+    if (toDo.empty())
         return std::nullopt;
-    const PlanRow* const factoryRow = &*atFactory;
     const bool othersToDo = std::any_of(toDo.begin(), toDo.end(),
                                         [&](const PlanRow* row) { return row != factoryRow; });
     const RowStatus status = rowStatus(*factoryRow, journal);
@@ -102,6 +119,20 @@ std::optional<PlanFault> factoryAddressFault(const SitePlan& plan,
                          " to adres fabryczny: gdy ten wiersz będzie zrobiony, następnego "
                          "nowego sterownika nie da się od niego odróżnić, więc musi być "
                          "ostatnim do zrobienia: przenieś go na koniec planu"};
+}
+
+} // namespace
+
+std::optional<PlanFault> factoryAddressFault(const SitePlan& plan,
+                                             const std::vector<JournalEntry>& journal,
+                                             const std::vector<const PlanRow*>& toDo,
+                                             int factoryAddress)
+{
+    for (const PlanRow& row : plan.rows)
+        if (addressByte(row.settings) == factoryAddress)
+            if (auto fault = factoryRowFault(&row, journal, toDo, factoryAddress))
+                return fault;
+    return std::nullopt;
 }
 
 } // namespace tarnellcd

@@ -30,7 +30,8 @@ struct RowStatus {
     bool moreMayHaveGone = false;
 };
 
-// A row's entries are those of its address (row 0 is the line's audit).
+// A row's entries are those of its line and address (row 0 is the line's
+// audit).
 RowStatus rowStatus(const PlanRow& row, const std::vector<JournalEntry>& journal);
 
 // Whether what `entry` records as sent is what `row` would send now.
@@ -48,14 +49,20 @@ bool mayAnswerAtItsAddress(RowState state, bool named);
 // Every address a controller of this site may hold: the plan's, and those
 // the journal records as sent, each with the spreadsheet row it belongs to
 // (the plan's where both have it).
+// This form takes every line as one: right only for a plan of one line.
 std::map<int, int> siteAddresses(const SitePlan& plan, const std::vector<JournalEntry>& journal);
+// The same for one of the plan's lines: its rows, and its entries.
+std::map<int, int> siteAddresses(const SitePlan& plan, const std::vector<JournalEntry>& journal,
+                                 const std::string& line);
 
 // A controller fresh from the factory answers at `factoryAddress`. Once
 // the plan's row at that address has gone out by `journal` (set up, or
 // begun and cut off), the next fresh controller cannot be told from that
 // row's, so no other row of `toDo` (the rows to set up now, in order) may
 // be; before that, the row may be set up only after every other row of
-// `toDo`. The fault, naming that row and the reason, when either is broken.
+// `toDo`. Each line is its own bus, so a row at that address holds back only
+// the rows of its own line. The fault, naming that row and the reason, when
+// either is broken.
 std::optional<PlanFault> factoryAddressFault(const SitePlan& plan,
                                              const std::vector<JournalEntry>& journal,
                                              const std::vector<const PlanRow*>& toDo,

@@ -141,9 +141,10 @@ SiteAudit auditFromEntry(const SitePlan& plan, const JournalEntry& entry)
     audit.time = entry.time;
     for (const auto& [address, state] : named) {
         const int at = address; // a lambda may not take a structured binding (clang 14)
-        const auto row = std::find_if(plan.rows.begin(), plan.rows.end(), [at](const PlanRow& r) {
-            return addressByte(r.settings) == at;
-        });
+        const auto row =
+            std::find_if(plan.rows.begin(), plan.rows.end(), [at, &entry](const PlanRow& r) {
+                return addressByte(r.settings) == at && r.line == entry.line;
+            });
         audit.lines.push_back({at, row == plan.rows.end() ? nullptr : &*row, state});
     }
     return audit;

@@ -55,7 +55,7 @@ std::string answeredText(const SiteAudit& audit);
 
 // The audit an entry of the journal records, against `plan`: each address
 // its summary names, and each it lists as answering, with the row of the
-// plan that has it now. A planned address the entry names nowhere (added to
+// plan that has it now on the entry's line. A planned address the entry names nowhere (added to
 // the plan since, or in an entry made before the answering were listed)
 // has no line: nothing is said of it.
 SiteAudit auditFromEntry(const SitePlan& plan, const JournalEntry& entry);

@@ -1,6 +1,7 @@
 #include "site/site_file_kind.h"
 
 #include "site/journal.h"
+#include "site/line_map.h"
 
 #include <algorithm>
 #include <cctype>
@@ -41,6 +42,8 @@ std::optional<std::string> siteFileNotAPlan(std::string_view bytes)
     if (!bytes.empty() && takesOurLines(bytes))
         return "to dziennik obiektu (…-dziennik.csv), nie plan: otwórz plan, obok którego leży "
                "(jego nazwa bez „-dziennik”)";
+    if (opening(bytes, 1) == "[" && isLineMap(bytes))
+        return "to mapa linii obiektu (…-linie.ini), nie plan: otwórz plan, obok którego leży";
     for (const Kind& kind : kKinds)
         if (opening(bytes, kind.opening.size()) == kind.opening)
             return kind.said;

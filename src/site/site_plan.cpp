@@ -81,6 +81,9 @@ bool hasControlCharacter(std::string_view text)
     });
 }
 
+// A line as the locative and the nominative alike take it: "A", "bez nazwy".
+std::string lineName(const std::string& line) { return line.empty() ? "bez nazwy" : line; }
+
 std::string knownColumns()
 {
     std::string names;
@@ -162,6 +165,7 @@ class RowReader {
         for (std::size_t line = 0; line < row.lines.size(); ++line)
             row.lines[line] =
                 readLine(static_cast<PlanColumn>(static_cast<int>(PlanColumn::Line1) + line));
+        row.line = readSiteLine();
         return row;
     }
 
@@ -253,6 +257,22 @@ class RowReader {
         return line;
     }
 
+    // The line's name goes into the journal and names a section of the line
+    // map: one text line, short enough to read in a table's cell.
+    std::string readSiteLine()
+    {
+        std::string line = trimmed(cell(PlanColumn::SiteLine));
+        if (hasControlCharacter(line))
+            fault(PlanColumn::SiteLine,
+                  "znak sterujący (np. koniec wiersza albo tabulator) w nazwie linii");
+        const std::size_t length = characterCount(line);
+        if (length > kLineNameLength)
+            fault(PlanColumn::SiteLine, "nazwa linii ma " + charactersText(length) +
+                                            ", a może mieć najwyżej " +
+                                            std::to_string(kLineNameLength));
+        return line;
+    }
+
     void warnArtefact(PlanColumn column, const std::string& line)
     {
         switch (spreadsheetArtefact(line)) {
@@ -304,21 +324,25 @@ void faultUndefinedBytes(const CsvTable& table, std::vector<PlanFault>& faults)
                 fault(record.row, i);
 }
 
-// An address used twice: the later row is named, with the row that has it.
-void faultRepeatedAddresses(const std::vector<PlanRow>& rows, const ColumnPlaces& places,
+// An address used twice on one line: the later row is named, with the row
+// that has it. Each line is a bus of its own, so another line may have it.
+void faultRepeatedAddresses(const SitePlan& plan, const ColumnPlaces& places,
                             std::vector<PlanFault>& faults)
 {
     const auto& address = places[static_cast<std::size_t>(PlanColumn::Address)];
-    std::map<std::uint8_t, const PlanRow*> seen;
-    for (const PlanRow& row : rows) {
+    const bool named = plan.hasLines();
+    std::map<std::pair<std::string, std::uint8_t>, const PlanRow*> seen;
+    for (const PlanRow& row : plan.rows) {
         if (!inRange(Field::Address, row.settings.text(Field::Address), "."))
             continue;
-        const auto [first, added] = seen.emplace(addressByte(row.settings), &row);
+        const auto [first, added] =
+            seen.emplace(std::pair(row.line, addressByte(row.settings)), &row);
         if (!added)
             faults.push_back({row.row, address->label,
-                              "adres " + std::to_string(first->first) + " ma już wiersz " +
+                              "adres " + std::to_string(first->first.second) + " ma już wiersz " +
                                   std::to_string(first->second->row) + " (" +
-                                  rowName(*first->second) + ")"});
+                                  rowName(*first->second) + ")" +
+                                  (named ? " na linii " + lineName(row.line) : "")});
     }
 }
 
@@ -350,7 +374,7 @@ SitePlan readPlan(std::string_view bytes)
         faultOverflow(record, table.header.size(), plan.faults);
         plan.rows.push_back(RowReader(record, places, plan.faults, plan.warnings).read());
     }
-    faultRepeatedAddresses(plan.rows, places, plan.faults);
+    faultRepeatedAddresses(plan, places, plan.faults);
     if (plan.rows.empty())
         plan.faults.push_back({0, "", "plan nie ma ani jednego sterownika"});
     std::stable_sort(plan.faults.begin(), plan.faults.end(),
@@ -366,6 +390,17 @@ std::string faultText(const PlanFault& fault)
     return where + ": " + fault.message;
 }
 
+std::string faultText(const SitePlan& plan, const PlanFault& fault)
+{
+    const auto row = std::find_if(plan.rows.begin(), plan.rows.end(),
+                                  [&fault](const PlanRow& r) { return r.row == fault.row; });
+    // A name that is a fault itself is not one to print before others.
+    if (!plan.hasLines() || row == plan.rows.end() || hasControlCharacter(row->line) ||
+        characterCount(row->line) > kLineNameLength)
+        return faultText(fault);
+    return lineText(row->line) + ": " + faultText(fault);
+}
+
 std::string rowSettingsText(const PlanRow& row)
 {
     const CommandFrame timing = addressTimingFrame(row.settings, ".");
@@ -379,6 +414,23 @@ std::string rowSettingsText(const PlanRow& row)
            std::string(kConfirmationItems[static_cast<std::size_t>(lock[3] - 1)]);
 }
 
+std::vector<std::string> SitePlan::lines() const
+{
+    std::vector<std::string> names;
+    for (const PlanRow& row : rows)
+        if (std::find(names.begin(), names.end(), row.line) == names.end())
+            names.push_back(row.line);
+    return names;
+}
+
+bool SitePlan::hasLines() const
+{
+    return std::any_of(rows.begin(), rows.end(),
+                       [](const PlanRow& row) { return !row.line.empty(); });
+}
+
+std::string lineText(const std::string& line) { return "linia " + lineName(line); }
+
 std::string rowName(const PlanRow& row)
 {
     return row.name.empty() ? "wiersz " + std::to_string(row.row) : row.name;
@@ -387,8 +439,9 @@ std::string rowName(const PlanRow& row)
 std::string planTemplate(bool byteOrderMark)
 {
     std::string text = byteOrderMark ? "\xEF\xBB\xBF" : "";
-    for (const std::string_view name : kPlanColumnNames)
-        text += std::string(name) + (name == kPlanColumnNames.back() ? "\n" : ";");
+    const std::size_t written = static_cast<std::size_t>(PlanColumn::SiteLine);
+    for (std::size_t i = 0; i < written; ++i)
+        text += std::string(kPlanColumnNames[i]) + (i + 1 == written ? "\n" : ";");
     text += "Brama wjazdowa;3;7,5;8;210;1;0->1;Witamy;Brama wjazdowa;Proszę czekać;"
             "na otwarcie\n";
     return text;

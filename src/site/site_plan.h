@@ -25,8 +25,12 @@ struct PlanRow {
     std::string name;
     DeviceSettings settings;
     std::array<std::string, 4> lines; // UTF-8, each at most 20 characters of Windows-1250
-    std::string line; // the RS-485 line it is on; empty: the plan's one line
+    // The RS-485 line it is on, trimmed, at most kLineNameLength characters,
+    // no control character; empty: the plan's one line.
+    std::string line;
 };
+
+inline constexpr std::size_t kLineNameLength = 20;
 
 struct SitePlan {
     std::vector<PlanRow> rows;
@@ -37,11 +41,16 @@ struct SitePlan {
     PlanEncoding encoding = PlanEncoding::Utf8; // how the file's bytes were read
 
     bool clean() const { return faults.empty(); }
+    // The lines its rows are on, in the order they first appear ("" for
+    // rows that name none).
+    std::vector<std::string> lines() const;
+    // Whether any row names a line: then faults and texts name lines.
+    bool hasLines() const;
 };
 
 // Reads a plan file's bytes (see plan_text.h and csv_table.h) and checks
-// every value as the window's fields do, every address once, every display
-// line; a plan with faults names them all. Rows whose cells are all blank
+// every value as the window's fields do, every address once on its line,
+// every display line; a plan with faults names them all. Rows whose cells are all blank
 // are no rows. An empty address is a fault; another empty value cell takes
 // the window's initial value; an empty display line goes out blank. A
 // display line may hold no control character (a line break typed in the
@@ -52,12 +61,20 @@ SitePlan readPlan(std::string_view bytes);
 // "wiersz 3, kolumna C (bramka): ..."
 std::string faultText(const PlanFault& fault);
 
+// The same, after the line of the fault's row where the plan has lines:
+// "linia A: wiersz 3, kolumna B (adres): ..."; a fault of the plan as a
+// whole, or of its header, as faultText says it.
+std::string faultText(const SitePlan& plan, const PlanFault& fault);
+
 // What a row will put on the line, in the window's terms: "adres 3, bramka
 // 7,5 s, alarm 8,0 s, opóźnienie 210, zamek 1,0 s, potwierdzenie 0->1".
 std::string rowSettingsText(const PlanRow& row);
 
 // How a plan names its row to people: its name, else "wiersz N".
 std::string rowName(const PlanRow& row);
+
+// How texts name a line: "linia A", "linia bez nazwy" for "".
+std::string lineText(const std::string& line);
 
 // A header and one example row, as a Polish spreadsheet saves them (LF line
 // ends, which a Windows console makes CRLF), with a byte order mark (for a

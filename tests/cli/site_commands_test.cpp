@@ -110,6 +110,69 @@ TEST(SiteCommands, APlanWithFaultsNamesEachAndPrintsNothingToSend)
                          plan.string() + ": błędów w planie: 2; nic nie zostało wysłane\n");
 }
 
+// A plan of several lines: each fault after its row's line, the rows
+// printed under their lines, the factory address held to each line.
+TEST(SiteCommands, CheckSaysAPlanOfSeveralLinesByLine)
+{
+    const fs::path faulty =
+        planFile("linie-bledy.csv", "nazwa;adres;linia\nBrama;3;A\nFurtka;3;B\nSzlaban;3;A\n");
+    const ProgramResult refused = cli({"site", "check", faulty.string()});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, faulty.string() +
+                               ": odczytany jako UTF-8\n"
+                               "linia A: wiersz 4, kolumna B (adres): adres 3 ma już wiersz 2 "
+                               "(Brama) na linii A\n" +
+                               faulty.string() + ": błędów w planie: 1; nic nie zostało wysłane\n");
+    const fs::path plan =
+        planFile("linie.csv", "nazwa;adres;linia\nBrama;3;A\nFurtka;3;B\nSzlaban;4;A\n");
+    const ProgramResult r = cli({"site", "check", plan.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::size_t> at{r.out.find("linia A:\n  wiersz 2: Brama: adres 3,"),
+                                      r.out.find("\n  wiersz 4: Szlaban: adres 4,"),
+                                      r.out.find("\nlinia B:\n  wiersz 3: Furtka: adres 3,")};
+    EXPECT_EQ(at.front(), 0U) << r.out;
+    EXPECT_TRUE(at[1] != std::string::npos && at[2] != std::string::npos && at[1] < at[2]) << r.out;
+    const ProgramResult factory = cli({"site", "check", plan.string(), "--factory-address", "3"});
+    EXPECT_EQ(factory.exitCode, 2) << factory.err;
+    EXPECT_TRUE(factory.err.ends_with(
+        "linia A: wiersz 2: adres 3 to adres fabryczny: gdy ten wiersz będzie zrobiony, "
+        "następnego nowego sterownika nie da się od niego odróżnić, więc musi być ostatnim do "
+        "zrobienia: przenieś go na koniec planu\n"))
+        << factory.err;
+}
+
+// The line map beside the plan is checked with it: each line of the plan
+// given a port, no two on one device, every value sound.
+TEST(SiteCommands, CheckHoldsThePlanToItsLineMap)
+{
+    const fs::path plan = planFile("mapa.csv", "adres;linia\n3;A\n3;B\n");
+    const std::string map = (plan.parent_path() / "mapa-linie.ini").string();
+    const struct {
+        const char* name;
+        std::string bytes;
+        int exitCode;
+        std::string said; // the end of stderr
+    } cases[] = {
+        {"every_line_its_port", "[A]\nport=COM5\n[B]\nport=rfc2217://10.0.0.5:4001\n", 0, ""},
+        {"a_line_without_a_port", "[A]\nport=COM5\n[C]\nport=COM6\n", 2,
+         map + ": w mapie linii brak linii B planu: dopisz [B] z jej port=\n"},
+        {"two_lines_on_one_device", "[A]\nport=COM5\n[B]\nport=\\\\.\\com5\n", 2,
+         map + ": linia A i linia B mają jedno urządzenie: „COM5” i „\\\\.\\com5” to ten sam "
+               "port; każda linia RS-485 musi mieć własny\n"},
+        {"a_bad_value", "[A]\nport=COM5\nadres-fabryczny=300\n[B]\nport=COM6\n", 2,
+         map + ": mapa linii, wiersz 3, linia A, adres-fabryczny: 300 poza zakresem 1–246\n"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(map, std::ios::binary) << c.bytes;
+        const ProgramResult r = cli({"site", "check", plan.string()});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err;
+        EXPECT_TRUE(r.err.ends_with(c.said)) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out.empty(), c.exitCode != 0) << c.name << ": " << r.out;
+    }
+    fs::remove(map);
+}
+
 TEST(SiteCommands, ATableThatIsNoneOrNoFileIsABadInput)
 {
     const ProgramResult open = cli({"site", "check", planFile("open.csv", "adres\n\"3\n")});
@@ -246,6 +309,7 @@ TEST(SiteReport, NeverWritesOverAnInput)
         {{"--html", (folder / "." / "wejscia-obiekt.ini").string()}, "to dane obiektu"},
         {{"--pdf", (folder / "x" / ".." / "wejscia-dziennik.csv.blokada").string()},
          "to blokada dziennika"},
+        {{"--html", (folder / "wejscia-linie.ini").string()}, "to mapa linii obiektu"},
         {{"--pdf", (folder / "r.pdf").string(), "--html", (folder / "." / "r.pdf").string()},
          "nie mogą być jednym plikiem"},
         {{"--html", own.string()}, "nie jest protokołem tego programu"},

@@ -190,7 +190,7 @@ const FaultyPlan kFaultyPlans[] = {
     {"unknown_and_repeated_columns",
      "adres;uwagi;Adres urządzenia\n3;x;4\n",
      {"wiersz 1, kolumna B (uwagi): nieznana kolumna; znane: nazwa, adres, bramka, alarm, "
-      "opoznienie, zamek, potwierdzenie, linia1, linia2, linia3, linia4",
+      "opoznienie, zamek, potwierdzenie, linia1, linia2, linia3, linia4, linia",
       "wiersz 1, kolumna C (Adres urządzenia): ta sama kolumna co A (adres)"}},
     // A byte Windows-1250 leaves undefined: in neither encoding.
     {"windows_1250_undefined_byte",
@@ -213,6 +213,9 @@ const FaultyPlan kFaultyPlans[] = {
      "[obiekt]\nobiekt=Osiedle\n",
      {"plan: to dane obiektu do protokołu (…-obiekt.ini), nie plan: otwórz plan, obok którego "
       "leżą"}},
+    {"the_line_map",
+     "[A]\nport=COM5\n",
+     {"plan: to mapa linii obiektu (…-linie.ini), nie plan: otwórz plan, obok którego leży"}},
     {"no_address_column", "nazwa;bramka\nBrama;7,5\n", {"wiersz 1: brak kolumny adresu (adres)"}},
     {"cells_past_the_header",
      "adres\n3;;x\n",
