@@ -170,8 +170,10 @@ void addSiteCommands(CLI::App& app, int& exitCode)
         ->add_option("--port", options->ports,
                      tr_("Serial port of the line; given again for more ports, a bench of "
                          "adapters: each takes the next row to do, every place loaded and "
-                         "worked at once, round by round"))
-        ->required()
+                         "worked at once, round by round. For a plan with a linia column, "
+                         "LINE=PORT for each line to work (kept in PLAN-linie.ini for the next "
+                         "run; none given: every line kept there), each line a place taking its "
+                         "own rows; two lines on one device are refused"))
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     commission->add_option(
@@ -189,10 +191,7 @@ void addSiteCommands(CLI::App& app, int& exitCode)
     commission->add_option("--log", options->logPath,
                            tr_("Append one JSON line per frame or chunk to FILE"));
     commission->add_flag("-v,--verbose", options->verbose, tr_("The same lines on stderr"));
-    commission->callback([options, &exitCode] {
-        options->port = options->ports.front();
-        exitCode = runCommission(*options);
-    });
+    commission->callback([options, &exitCode] { exitCode = runCommission(*options); });
 
     auto audit = std::make_shared<AuditCommand>();
     CLI::App* auditCommand = site->add_subcommand(

@@ -7,6 +7,7 @@
 #include "cli/interrupt.h"
 #include "cli/open_port.h"
 #include "cli/site_files.h"
+#include "cli/site_lines.h"
 #include "cli/site_places_command.h"
 #include "operations/site_run.h"
 #include "settings/path_text.h"
@@ -176,23 +177,25 @@ int exitCodeOf(const SiteRunEnd& end)
 
 int runCommission(const CommissionCommand& command)
 {
-    if (command.ports.size() > 1) {
-        if (command.row != 0) {
-            std::cerr << tr_("--row sets up one row at one port: give one --port") << std::endl;
-            return kExitBadInput;
-        }
-        std::vector<SitePlace> places;
-        for (const std::string& port : command.ports)
-            places.push_back({port, std::nullopt});
-        return runPlacesCommission(command, places);
-    }
     int exitCode = kExitDone;
     std::string bytes;
     const SitePlan plan = checkedPlan(command.plan, exitCode, &bytes);
     if (!plan.clean())
         return exitCode;
+    const auto ports = sitePorts(plan, command.plan, command.ports, exitCode);
+    if (!ports)
+        return exitCode;
+    if (ports->kind == SitePorts::Kind::Places) {
+        if (command.row != 0) {
+            std::cerr << tr_("--row sets up one row at one port: give one --port") << std::endl;
+            return kExitBadInput;
+        }
+        return runPlacesCommission(command, plan, std::move(bytes), ports->places);
+    }
+    CommissionCommand one = command;
+    one.port = ports->port;
     JournalFile journal(journalPath(command.plan, command.journal));
-    const SiteRunOptions options{command.port,
+    const SiteRunOptions options{one.port,
                                  command.row,
                                  command.factoryAddress,
                                  command.windowMs,
@@ -200,7 +203,7 @@ int runCommission(const CommissionCommand& command)
                                  planStillOnDisk(command.plan, std::move(bytes))};
     // The journal may add the addresses its rows had before: "up to" is the
     // plan's.
-    ConsoleFront front(command, siteAddresses(plan, {}).size());
+    ConsoleFront front(one, siteAddresses(plan, {}).size());
     const SiteRunEnd end = runSite(plan, journal, options, front);
     if (end.kind == SiteRunEnd::Kind::NothingToDo)
         std::cerr << fill(tr_("every row of the plan is done already ({1})"),

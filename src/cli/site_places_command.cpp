@@ -195,17 +195,13 @@ int exitCodeOf(const PlacesRunEnd& end)
 
 } // namespace
 
-int runPlacesCommission(const CommissionCommand& command, const std::vector<SitePlace>& places)
+int runPlacesCommission(const CommissionCommand& command, const SitePlan& plan,
+                        std::string planBytes, const std::vector<SitePlace>& places)
 {
-    int exitCode = kExitDone;
-    std::string bytes;
-    const SitePlan plan = checkedPlan(command.plan, exitCode, &bytes);
-    if (!plan.clean())
-        return exitCode;
     JournalFile journal(journalPath(command.plan, command.journal));
     const PlacesRunOptions options{places, command.factoryAddress, command.windowMs,
                                    runHolder("commission"),
-                                   planStillOnDisk(command.plan, std::move(bytes))};
+                                   planStillOnDisk(command.plan, std::move(planBytes))};
     ConsolePlaces front(command, places);
     const PlacesRunEnd end = runPlaces(plan, journal, options, front);
     releaseInterrupt();

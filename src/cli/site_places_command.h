@@ -3,6 +3,7 @@
 #include "cli/site_commission.h"
 #include "operations/site_places.h"
 
+#include <string>
 #include <vector>
 
 namespace tarnellcd::cli {
@@ -10,6 +11,7 @@ namespace tarnellcd::cli {
 // `site commission` at several places at once (several --port): round by
 // round the person loads every place and says go once, then the places
 // work at once; the exit code.
-int runPlacesCommission(const CommissionCommand& command, const std::vector<SitePlace>& places);
+int runPlacesCommission(const CommissionCommand& command, const SitePlan& plan,
+                        std::string planBytes, const std::vector<SitePlace>& places);
 
 } // namespace tarnellcd::cli

@@ -18,15 +18,15 @@ using Kind = SiteRunEnd::Kind;
 // Which row each place takes next, in the plan's order.
 class Seating {
   public:
-    Seating(std::vector<const PlanRow*> toDo, std::optional<int> factoryAddress)
-        : m_toDo(std::move(toDo)), m_taken(m_toDo.size(), false), m_factory(factoryAddress)
+    explicit Seating(std::vector<const PlanRow*> toDo)
+        : m_toDo(std::move(toDo)), m_taken(m_toDo.size(), false)
     {
     }
 
     // The next row for `place` nobody has taken; the row at the factory
     // address only once it is the last of them (a fresh controller there
     // could not be told from its own).
-    const PlanRow* take(const SitePlace& place)
+    const PlanRow* take(const SitePlace& place, std::optional<int> factory)
     {
         const PlanRow* last = nullptr;
         std::size_t lastAt = 0;
@@ -34,7 +34,7 @@ class Seating {
             const PlanRow* row = m_toDo[at];
             if (m_taken[at] || (place.line && row->line != *place.line))
                 continue;
-            if (m_factory && addressByte(row->settings) == *m_factory) {
+            if (factory && addressByte(row->settings) == *factory) {
                 last = row;
                 lastAt = at;
                 continue;
@@ -42,7 +42,7 @@ class Seating {
             m_taken[at] = true;
             return row;
         }
-        if (last && untaken() == 1) {
+        if (last && untakenOf(place) == 1) {
             m_taken[lastAt] = true;
             return last;
         }
@@ -57,9 +57,17 @@ class Seating {
         return static_cast<std::size_t>(std::ranges::count(m_taken, false));
     }
 
+    // Those `place` may take: its line's, or any on a bench.
+    std::size_t untakenOf(const SitePlace& place) const
+    {
+        std::size_t count = 0;
+        for (std::size_t at = 0; at < m_toDo.size(); ++at)
+            count += !m_taken[at] && (!place.line || m_toDo[at]->line == *place.line);
+        return count;
+    }
+
     std::vector<const PlanRow*> m_toDo;
     std::vector<bool> m_taken;
-    std::optional<int> m_factory;
 };
 
 // One place's row on its own thread; what it made of the place, and what
@@ -94,20 +102,26 @@ PlacesRunEnd runPlaces(const SitePlan& plan, JournalFile& journal, const PlacesR
     const std::vector<const PlanRow*> toDo = rowsToDo(plan, read.entries);
     if (toDo.empty())
         return {Kind::NothingToDo, {}};
-    if (options.factoryAddress) {
-        if (const auto fault =
-                factoryAddressFault(plan, read.entries, toDo, *options.factoryAddress))
-            throw std::invalid_argument(faultText(*fault) + "; nic nie zostało wysłane");
-    }
     const std::size_t count = options.places.size();
     std::vector<SiteRunOptions> placeOptions;
-    for (const SitePlace& place : options.places)
-        placeOptions.push_back({place.port, 0, options.factoryAddress, options.windowMs,
-                                options.holder, options.planOnDisk});
+    for (const SitePlace& place : options.places) {
+        const auto factory = place.factoryAddress ? place.factoryAddress : options.factoryAddress;
+        placeOptions.push_back({place.port, 0, factory,
+                                place.windowMs ? place.windowMs : options.windowMs, options.holder,
+                                options.planOnDisk});
+        if (!factory)
+            continue;
+        std::vector<const PlanRow*> its;
+        for (const PlanRow* row : toDo)
+            if (!place.line || row->line == *place.line)
+                its.push_back(row);
+        if (const auto fault = factoryAddressFault(plan, read.entries, its, *factory))
+            throw std::invalid_argument(faultText(plan, *fault) + "; nic nie zostało wysłane");
+    }
     const auto planOnDisk = [&options] { return !options.planOnDisk || options.planOnDisk(); };
 
     JournalWriter writer(journal);
-    Seating seating(toDo, options.factoryAddress);
+    Seating seating(toDo);
     PlacesRunEnd result{Kind::AllDone, std::vector<std::optional<SiteRunEnd>>(count)};
     for (;;) {
         if (!planOnDisk())
@@ -115,7 +129,8 @@ PlacesRunEnd runPlaces(const SitePlan& plan, JournalFile& journal, const PlacesR
         std::vector<PlaceSeat> seats;
         for (std::size_t place = 0; place < count; ++place)
             if (!result.places[place])
-                if (const PlanRow* row = seating.take(options.places[place]))
+                if (const PlanRow* row =
+                        seating.take(options.places[place], placeOptions[place].factoryAddress))
                     seats.push_back({place, row});
         if (seats.empty())
             return {endOfAll(result.places), result.places};
@@ -132,7 +147,8 @@ PlacesRunEnd runPlaces(const SitePlan& plan, JournalFile& journal, const PlacesR
         std::vector<std::unique_ptr<QThread>> workers;
         const auto runAt = [&](std::size_t place) {
             return RowRun{writer, placeOptions[place], front.place(place),
-                          CommissionOptions{0, options.factoryAddress, site, false}, std::nullopt};
+                          CommissionOptions{0, placeOptions[place].factoryAddress, site, false},
+                          std::nullopt};
         };
         // The skipped first: a journal that refuses them throws before any
         // place works.

@@ -15,6 +15,9 @@ namespace tarnellcd {
 struct SitePlace {
     std::string port;
     std::optional<std::string> line;
+    // The line's own, where its line map keeps them; else the run's.
+    std::optional<int> factoryAddress{};
+    std::optional<int> windowMs{};
 };
 
 // A round: the row each place takes, for the person to load.

@@ -20,30 +20,6 @@
 namespace tarnellcd::test {
 namespace {
 
-// What `frames` and `text-frame` say a row sends: its settings write, its
-// two display pairs, and the reply request twice more.
-std::vector<std::string> rowFrames(const std::vector<std::string>& values,
-                                   const std::vector<std::string>& display)
-{
-    std::vector<std::string> frames =
-        lines(cli(std::vector<std::string>{"frames", "--decimal-separator", "."} + values).out);
-    for (const std::string pair : {"1", "2"}) {
-        const std::size_t first = pair == "1" ? 0 : 2;
-        const ProgramResult text = cli({"text-frame", "--address", values[1], "--pair", pair,
-                                        display[first], display[first + 1]});
-        frames.push_back(lines(text.out).at(0));
-    }
-    frames.push_back(frames.at(2));
-    frames.push_back(frames.at(2));
-    return frames;
-}
-
-std::vector<std::string> withoutRequests(std::vector<std::string> frames)
-{
-    std::erase_if(frames, isReplyRequest);
-    return frames;
-}
-
 // The two frames after each second display pair: the new address asked
 // twice more.
 std::vector<std::string> asksAfterEachDisplay(const std::vector<std::string>& frames)

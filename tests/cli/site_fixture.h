@@ -9,11 +9,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tarnellcd::test {
@@ -106,5 +108,41 @@ inline const std::string kPlan =
     "Brama wjazdowa;3;7,5;8;210;1;0->1;Witamy;Brama wjazdowa;Proszę czekać;\n"
     "Furtka;17;12,25;2;5;0,1;1;Furtka;ŻÓŁW;;koniec\n"
     "Szlaban;246;25;25;255;25;1->0;;;;\n";
+
+// What `frames` and `text-frame` say a row sends: its settings write, its
+// two display pairs, and the reply request twice more.
+inline std::vector<std::string> rowFrames(const std::vector<std::string>& values,
+                                          const std::vector<std::string>& display)
+{
+    std::vector<std::string> frames =
+        lines(cli(std::vector<std::string>{"frames", "--decimal-separator", "."} + values).out);
+    for (const std::string pair : {"1", "2"}) {
+        const std::size_t first = pair == "1" ? 0 : 2;
+        const ProgramResult text = cli({"text-frame", "--address", values[1], "--pair", pair,
+                                        display[first], display[first + 1]});
+        frames.push_back(lines(text.out).at(0));
+    }
+    frames.push_back(frames.at(2));
+    frames.push_back(frames.at(2));
+    return frames;
+}
+
+inline std::vector<std::string> withoutRequests(std::vector<std::string> frames)
+{
+    std::erase_if(frames, isReplyRequest);
+    return frames;
+}
+
+// Waits (up to `limitMs`) for `done`; false when it did not come.
+template <typename Condition> bool waitFor(Condition done, int limitMs)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 } // namespace tarnellcd::test

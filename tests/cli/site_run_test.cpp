@@ -15,18 +15,6 @@
 namespace tarnellcd::test {
 namespace {
 
-// Waits (up to `limitMs`) for `done`; false when it did not come.
-template <typename Condition> bool waitFor(Condition done, int limitMs)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 // A journal that cannot be written stops the run before anything goes out
 // on the line, and says so.
 TEST(SiteRun, AJournalThatCannotBeWrittenSendsNothing)
