@@ -357,6 +357,7 @@ std::vector<std::string> rowEntries(const Journal& journal, int row)
 // line alone; a place skipped leaves its row for the journal as skipped.
 TEST(SitePlaces, ABenchOfAdaptersTakesARowEachARound)
 {
+    consoleInEnglish();
     for (const bool skipSecond : {false, true}) {
         SCOPED_TRACE(skipSecond ? "the second place skipped" : "every place worked");
         const SiteFolder site(skipSecond ? "bench-skip" : "bench");
@@ -386,9 +387,10 @@ TEST(SitePlaces, ABenchOfAdaptersTakesARowEachARound)
                         : std::vector<std::string>{"rozpoczęty @" + port, "OK @" + port};
             EXPECT_EQ(rowEntries(journal, row), entries) << site.journal();
         }
-        EXPECT_NE(r.err.find("Connect the controllers — " + lines[0]->device() +
+        EXPECT_NE(r.err.find("Podłącz sterowniki — " + lines[0]->device() +
                              ": Brama wjazdowa (3), " + lines[1]->device() + ": Furtka (17), " +
-                             lines[2]->device() + ": Szlaban (246); Enter: all"),
+                             lines[2]->device() +
+                             ": Szlaban (246); Enter: wszystkie, albo numery miejsc do pominięcia"),
                   std::string::npos)
             << r.err;
     }
@@ -398,6 +400,7 @@ TEST(SitePlaces, ABenchOfAdaptersTakesARowEachARound)
 // places finish their rows.
 TEST(SitePlaces, APlaceWhosePortFailsStopsAloneTheOthersGoOn)
 {
+    consoleInEnglish();
     const SiteFolder site("bench-vanish");
     const std::string plan = site.file("plan.csv", kPlan + "Bramka;40;;;;;;;;;\n");
     SimProcess first({"--address", "1", "--reply-delay", "0"});
@@ -408,14 +411,14 @@ TEST(SitePlaces, APlaceWhosePortFailsStopsAloneTheOthersGoOn)
         cli({"site", "commission", plan, "--factory-address", "1", "--reply-window", "60", "--port",
              first.device(), "--port", second.device(), "--port", third.device()},
             site.file("answers", "\n\n"));
-    EXPECT_NE(r.err.find(second.device() + ": this place stops; the others go on"),
+    EXPECT_NE(r.err.find(second.device() + ": to miejsce staje; pozostałe pracują dalej"),
               std::string::npos)
         << r.err;
     // The next round goes on without it; the first place's line still has
     // its row's controller, which the next row's search of the whole line
     // (short windows: some 15 s) finds and stops at.
     EXPECT_NE(
-        r.err.find("Connect the controllers — " + first.device() + ": Bramka (40); Enter: all"),
+        r.err.find("Podłącz sterowniki — " + first.device() + ": Bramka (40); Enter: wszystkie"),
         std::string::npos)
         << r.err;
     EXPECT_EQ(r.exitCode, 6) << r.err;
