@@ -143,7 +143,13 @@ void ProgressLine::draw(const ScanProgress& progress)
                  {std::to_string(progress.address), std::to_string(progress.done),
                   std::to_string(progress.total), std::to_string(progress.found),
                   std::to_string(static_cast<int>(progress.leftMs / 1000 + 0.999))});
-    const std::string text = line.str();
+    drawText(line.str());
+}
+
+void ProgressLine::drawText(const std::string& text)
+{
+    if (!m_shown)
+        return;
     // Spaces over what a longer line before left.
     std::cerr << '\r' << text << std::string(m_width > text.size() ? m_width - text.size() : 0, ' ')
               << std::flush;

@@ -38,6 +38,8 @@ class ProgressLine {
   public:
     ProgressLine();
     void draw(const ScanProgress& progress);
+    // Any text in the progress line's place (several lines' progress at once).
+    void drawText(const std::string& text);
     void clear();
 
   private:

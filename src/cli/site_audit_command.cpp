@@ -9,6 +9,8 @@
 #include "cli/scan_commands.h"
 #include "cli/scan_report.h"
 #include "cli/site_files.h"
+#include "cli/site_lines.h"
+#include "cli/site_lines_audit.h"
 #include "operations/line_audit.h"
 #include "site/journal_file.h"
 #include "site/site_audit.h"
@@ -38,6 +40,19 @@ int runAudit(const AuditCommand& command)
     const SitePlan plan = checkedPlan(command.plan, exitCode, &bytes);
     if (!plan.clean())
         return exitCode;
+    const auto ports = sitePorts(plan, command.plan, command.ports, exitCode);
+    if (!ports)
+        return exitCode;
+    if (ports->kind == SitePorts::Kind::Places) {
+        if (!plan.hasLines()) {
+            std::cerr << tr_("an audit is of a line: give one --port, or LINE=PORT for the plan's "
+                             "lines")
+                      << std::endl;
+            return kExitBadInput;
+        }
+        return runLinesAudit(command, plan, std::move(bytes), ports->places);
+    }
+    const std::string& port = ports->port;
     const auto planOnDisk = planStillOnDisk(command.plan, std::move(bytes));
     // The lock first: a journal that cannot take the audit is said before
     // the 14 s scan, not after it.
@@ -46,7 +61,7 @@ int runAudit(const AuditCommand& command)
     journal.checkHeader();
     CliReport report(true, {}, false);
     SerialLink link;
-    if (!openOrExplain(link, command.port, report))
+    if (!openOrExplain(link, port, report))
         return kExitPort;
     if (!command.windowMs)
         sayRoundTrip(link, LineUse::Scan, false);
@@ -63,8 +78,7 @@ int runAudit(const AuditCommand& command)
         return kExitStopped;
     }
     if (scan.busy || scan.portLost) {
-        std::cerr << (scan.busy ? busyNote(command.port)
-                                : fill(tr_("port {1} went away"), {command.port}))
+        std::cerr << (scan.busy ? busyNote(port) : fill(tr_("port {1} went away"), {port}))
                   << std::endl;
         return kExitPort;
     }
@@ -79,7 +93,7 @@ int runAudit(const AuditCommand& command)
     }
     const SiteAudit audit = auditPlan(plan, heardAddresses(scan));
     printAudit(audit);
-    journal.append(auditEntry(audit, command.port));
+    journal.append(auditEntry(audit, port));
     return audit.matches() ? kExitDone : kExitNoReply;
 }
 

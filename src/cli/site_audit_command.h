@@ -4,12 +4,13 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarnellcd::cli {
 
 struct AuditCommand {
     std::string plan;
-    std::string port;
+    std::vector<std::string> ports; // one, or LINE=PORT for each of a plan's lines
     std::string journal;
     std::optional<int> windowMs;
 };

@@ -199,7 +199,13 @@ void addSiteCommands(CLI::App& app, int& exitCode)
                      "the plan: exit 0 only when every planned address answers, alone, and no "
                      "other; 3 otherwise. The journal records it"));
     addPlanOptions(*auditCommand, audit->plan, audit->journal);
-    auditCommand->add_option("--port", audit->port, tr_("Serial port of the line"))->required();
+    auditCommand
+        ->add_option("--port", audit->ports,
+                     tr_("Serial port of the line; for a plan with a linia column, LINE=PORT for "
+                         "each line (kept in PLAN-linie.ini; none given: every line kept there): "
+                         "every line scanned at once, each line's verdict apart"))
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     addWindowOption(*auditCommand, audit->windowMs);
     auditCommand->callback([audit, &exitCode] { exitCode = runAudit(*audit); });
 

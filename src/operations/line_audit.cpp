@@ -11,9 +11,10 @@ std::vector<HeardAddress> heardAddresses(const ScanResult& scan)
     return heard;
 }
 
-JournalEntry auditEntry(const SiteAudit& audit, const std::string& port)
+JournalEntry auditEntry(const SiteAudit& audit, const std::string& port, const std::string& line)
 {
     JournalEntry entry;
+    entry.line = line;
     entry.time = journalTime();
     entry.port = port;
     entry.name = "audyt linii";

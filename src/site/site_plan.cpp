@@ -429,6 +429,16 @@ bool SitePlan::hasLines() const
                        [](const PlanRow& row) { return !row.line.empty(); });
 }
 
+SitePlan SitePlan::ofLine(const std::string& line) const
+{
+    SitePlan one;
+    one.encoding = encoding;
+    for (const PlanRow& row : rows)
+        if (row.line == line)
+            one.rows.push_back(row);
+    return one;
+}
+
 std::string lineText(const std::string& line) { return "linia " + lineName(line); }
 
 std::string rowName(const PlanRow& row)

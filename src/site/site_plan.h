@@ -46,6 +46,8 @@ struct SitePlan {
     std::vector<std::string> lines() const;
     // Whether any row names a line: then faults and texts name lines.
     bool hasLines() const;
+    // The rows of one line alone, in order: what that line is held to.
+    SitePlan ofLine(const std::string& line) const;
 };
 
 // Reads a plan file's bytes (see plan_text.h and csv_table.h) and checks

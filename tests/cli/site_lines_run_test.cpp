@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <string>
@@ -161,6 +162,37 @@ TEST(SiteLines, AJournalReadsBackWholeAfterARunKilledMidway)
     EXPECT_EQ(entriesOf(journal, "A"), (std::vector<std::string>{"2 rozpoczęty"}));
     EXPECT_EQ(entriesOf(journal, "Budynek B"), (std::vector<std::string>{"4 rozpoczęty", "4 OK"}));
     EXPECT_EQ(entriesOf(journal, "C"), (std::vector<std::string>{"5 rozpoczęty", "5 OK"}));
+}
+
+// The audit of every line at once: each line's controllers found on its
+// own port, each line's verdict apart, in the journal with its line.
+TEST(SiteLines, TheAuditOfEveryLineTogetherFindsEachLinesControllers)
+{
+    const SiteFolder site("lines-audit");
+    const std::string plan = site.file("plan.csv", kLinesPlan);
+    SimProcess a({"--address", "3,17", "--reply-delay", "0"});
+    SimProcess b({"--address", "3", "--reply-delay", "0"});
+    SimProcess c({"--address", "246,99", "--reply-delay", "0"}); // 99 is no row's
+    consoleInEnglish();
+    const ProgramResult r = runProgram(TARNELLCD_CLI,
+                                       {"site", "audit", plan, "--reply-window", kScanWindow,
+                                        "--port", "A=" + a.device(), "--port",
+                                        "Budynek B=" + b.device(), "--port", "C=" + c.device()},
+                                       120000);
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.out.find("line A: zgodna z planem"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("line Budynek B: zgodna z planem"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("line C: niezgodna z planem: spoza planu 99"), std::string::npos) << r.out;
+    const Journal journal = readJournal(site.journal());
+    std::vector<std::string> audits;
+    for (const JournalEntry& entry : journal.entries)
+        audits.push_back(entry.line + ": " + entry.verdict);
+    std::ranges::sort(audits);
+    EXPECT_EQ(audits, (std::vector<std::string>{"A: zgodna z planem", "Budynek B: zgodna z planem",
+                                                "C: niezgodna z planem: spoza planu 99"}));
+    // Each line scanned whole on its own port.
+    for (const SimProcess* line : {&a, &b, &c})
+        EXPECT_GE(line->received().size(), 246u) << line->device();
 }
 
 } // namespace
