@@ -1,4 +1,5 @@
 #include "site/journal.h"
+#include "site/record_content.h"
 #include "site/row_state.h"
 #include "site/site_audit.h"
 #include "site/site_plan.h"
@@ -146,6 +147,31 @@ TEST(PlanLinesInTheJournal, AnAuditIsOfOneLine)
     ASSERT_EQ(read.lines.size(), 2U);
     EXPECT_EQ(read.lines[0].row, &plan.rows[2]) << "address 3 of line B, not of line A";
     EXPECT_EQ(read.lines[1].row, &plan.rows[1]);
+}
+
+// The record shows each controller the attempts of its own line only.
+TEST(PlanLinesInTheJournal, TheRecordKeepsEachLinesAttemptsToItsRow)
+{
+    const SitePlan plan = readPlan("nazwa;adres;linia\nBrama;3;A\nFurtka;3;B\n");
+    ASSERT_TRUE(plan.clean());
+    JournalEntry failed = doneAt(plan.rows[1]);
+    failed.time = "2027-01-04 08:05:00";
+    failed.verdict = "brak odpowiedzi pod nowym adresem";
+    failed.displaySent = false;
+    const SiteRecord record{
+        "plan", "2027-01-04 09:00:00", &plan, {doneAt(plan.rows[0]), failed}, {}, {}};
+    const RecordContent content = recordContent(record);
+    ASSERT_EQ(content.rows.size(), 2U);
+    const auto verdictOf = [&content](std::size_t row) {
+        std::string said;
+        for (const RecordLine& line : content.rows.at(row).at(5))
+            for (const std::string& value : line.values)
+                said += value + " ";
+        return said;
+    };
+    EXPECT_EQ(verdictOf(0).find("brak odpowiedzi"), std::string::npos) << verdictOf(0);
+    EXPECT_NE(verdictOf(1).find("brak odpowiedzi"), std::string::npos) << verdictOf(1);
+    EXPECT_EQ(verdictOf(1).find("OK"), std::string::npos) << verdictOf(1);
 }
 
 // A row at the factory address must come last among the rows of its own
