@@ -55,18 +55,14 @@ const StateSaid& said(State state)
                          [state](const StateSaid& entry) { return entry.state == state; });
 }
 
-} // namespace
-
-bool SiteAudit::matches() const
-{
-    return std::all_of(lines.begin(), lines.end(),
-                       [](const AuditLine& line) { return line.state == State::Answers; });
-}
-
-SiteAudit auditPlan(const SitePlan& plan, const std::vector<HeardAddress>& heard)
+// Every row, or only those of one line (nullptr: every row).
+SiteAudit auditRows(const SitePlan& plan, const std::vector<HeardAddress>& heard,
+                    const std::string* onlyLine)
 {
     std::map<int, AuditLine> byAddress;
     for (const PlanRow& row : plan.rows) {
+        if (onlyLine && row.line != *onlyLine)
+            continue;
         const int address = addressByte(row.settings);
         byAddress[address] = {address, &row, State::Missing};
     }
@@ -81,6 +77,25 @@ SiteAudit auditPlan(const SitePlan& plan, const std::vector<HeardAddress>& heard
     for (auto& [address, line] : byAddress)
         audit.lines.push_back(line);
     return audit;
+}
+
+} // namespace
+
+bool SiteAudit::matches() const
+{
+    return std::all_of(lines.begin(), lines.end(),
+                       [](const AuditLine& line) { return line.state == State::Answers; });
+}
+
+SiteAudit auditPlan(const SitePlan& plan, const std::vector<HeardAddress>& heard)
+{
+    return auditRows(plan, heard, nullptr);
+}
+
+SiteAudit auditPlan(const SitePlan& plan, const std::vector<HeardAddress>& heard,
+                    const std::string& line)
+{
+    return auditRows(plan, heard, &line);
 }
 
 std::string stateText(State state) { return said(state).text; }

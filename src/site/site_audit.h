@@ -28,8 +28,12 @@ struct SiteAudit {
     std::string time;             // when it was journalled; empty: not read from a journal
 };
 
-// The line as a scan heard it, against the plan.
+// The line as a scan heard it, against the plan: every row of it, right
+// only for a plan of one line.
 SiteAudit auditPlan(const SitePlan& plan, const std::vector<HeardAddress>& heard);
+// One line of the plan as a scan heard it, against that line's rows.
+SiteAudit auditPlan(const SitePlan& plan, const std::vector<HeardAddress>& heard,
+                    const std::string& line);
 
 // What a state says in full: "odpowiada", "nie odpowiada", "zniekształcona
 // odpowiedź: dwa sterowniki pod jednym adresem?", ...

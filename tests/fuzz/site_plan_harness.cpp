@@ -8,6 +8,8 @@
 #include "protocol/text_frame.h"
 #include "site/csv_table.h"
 #include "site/journal.h"
+#include "site/line_map.h"
+#include "site/line_ports.h"
 #include "site/plan_text.h"
 #include "site/site_plan.h"
 
@@ -101,6 +103,31 @@ void readAsJournal(std::string_view bytes)
         broken("an entry appended after a damaged line lost");
 }
 
+// The same bytes as a line map: refused in words, or a map that writes
+// and reads back as itself, with a port for every line.
+void readAsLineMap(std::string_view bytes)
+{
+    LineMap map;
+    try {
+        map = readLineMap(bytes);
+    } catch (const LineMapError& error) {
+        if (std::string_view(error.what()).empty())
+            broken("a line map refused with no text");
+        return;
+    }
+    const std::string text = lineMapText(map);
+    try {
+        if (readLineMap(text) != map || !isLineMap(text))
+            broken("a line map that does not read back as written");
+    } catch (const LineMapError&) {
+        broken("a line map written that does not read");
+    }
+    for (const auto& line : map.lines)
+        if (line.second.port.empty())
+            broken("a line map's line without a port");
+    samePortFault(map, [](const std::string& port) { return port; });
+}
+
 } // namespace
 
 int sitePlan(const std::uint8_t* data, std::size_t size)
@@ -109,6 +136,7 @@ int sitePlan(const std::uint8_t* data, std::size_t size)
     if (!isUtf8(decodePlan(bytes).utf8))
         broken("a plan's text read as malformed UTF-8");
     readAsJournal(bytes);
+    readAsLineMap(bytes);
     SitePlan plan;
     try {
         plan = readPlan(bytes);

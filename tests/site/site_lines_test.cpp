@@ -1,5 +1,7 @@
 #include "site/journal.h"
+#include "site/record_content.h"
 #include "site/row_state.h"
+#include "site/site_audit.h"
 #include "site/site_plan.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +128,50 @@ TEST(PlanLinesInTheJournal, ARowIsToldByItsLineAndAddress)
     EXPECT_EQ(rowStatus(plan.rows[1], journal).state, RowState::ToDo);
     EXPECT_EQ(rowsToDo(plan, journal), std::vector<const PlanRow*>{&plan.rows[1]});
     EXPECT_EQ(siteAddresses(plan, journal, "B"), (std::map<int, int>{{3, 3}}));
+}
+
+// A line's audit is held to that line's rows, and read back from the
+// journal against them: address 3 of line A says nothing of line B's.
+TEST(PlanLinesInTheJournal, AnAuditIsOfOneLine)
+{
+    const SitePlan plan = readPlan("adres;linia\n3;A\n4;B\n3;B\n");
+    ASSERT_TRUE(plan.clean());
+    const std::vector<HeardAddress> heard{{3, false}};
+    EXPECT_EQ(auditSummary(auditPlan(plan, heard, "A")), "zgodna z planem");
+    EXPECT_EQ(auditSummary(auditPlan(plan, heard, "B")), "niezgodna z planem: nie odpowiada 4");
+    JournalEntry entry;
+    entry.line = "B";
+    entry.settings = answeredText(auditPlan(plan, heard, "B"));
+    entry.verdict = auditSummary(auditPlan(plan, heard, "B"));
+    const SiteAudit read = auditFromEntry(plan, entry);
+    ASSERT_EQ(read.lines.size(), 2U);
+    EXPECT_EQ(read.lines[0].row, &plan.rows[2]) << "address 3 of line B, not of line A";
+    EXPECT_EQ(read.lines[1].row, &plan.rows[1]);
+}
+
+// The record shows each controller the attempts of its own line only.
+TEST(PlanLinesInTheJournal, TheRecordKeepsEachLinesAttemptsToItsRow)
+{
+    const SitePlan plan = readPlan("nazwa;adres;linia\nBrama;3;A\nFurtka;3;B\n");
+    ASSERT_TRUE(plan.clean());
+    JournalEntry failed = doneAt(plan.rows[1]);
+    failed.time = "2027-01-04 08:05:00";
+    failed.verdict = "brak odpowiedzi pod nowym adresem";
+    failed.displaySent = false;
+    const SiteRecord record{
+        "plan", "2027-01-04 09:00:00", &plan, {doneAt(plan.rows[0]), failed}, {}, {}};
+    const RecordContent content = recordContent(record);
+    ASSERT_EQ(content.rows.size(), 2U);
+    const auto verdictOf = [&content](std::size_t row) {
+        std::string said;
+        for (const RecordLine& line : content.rows.at(row).at(5))
+            for (const std::string& value : line.values)
+                said += value + " ";
+        return said;
+    };
+    EXPECT_EQ(verdictOf(0).find("brak odpowiedzi"), std::string::npos) << verdictOf(0);
+    EXPECT_NE(verdictOf(1).find("brak odpowiedzi"), std::string::npos) << verdictOf(1);
+    EXPECT_EQ(verdictOf(1).find("OK"), std::string::npos) << verdictOf(1);
 }
 
 // A row at the factory address must come last among the rows of its own
