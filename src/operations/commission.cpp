@@ -73,6 +73,7 @@ std::optional<Verdict> askTheSite(SerialLink& link, const CommissionOptions& opt
     case Outcome::Stopped:
         return Verdict::Stopped;
     case Outcome::Port:
+    case Outcome::Unexplained: // bytes from no address asked: the line is not quiet
         return Verdict::Port;
     }
     return Verdict::Port;

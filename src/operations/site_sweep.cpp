@@ -50,8 +50,10 @@ class Sweep {
                 // When they came, or a moment after: an answer as late as
                 // that is listened for when its address is asked again.
                 const double heardAt = m_listener.askedAt() + (answered ? heard->atMs.back() : 0.0);
-                if ((answered || !before.empty()) && !askAgain(asked, heardAt))
+                if (answered || !before.empty()) {
+                    askAgain(asked, heardAt);
                     return m_result;
+                }
             }
         }
         if (asked.empty())
@@ -98,10 +100,12 @@ class Sweep {
 
     // Something was heard by `heardAt`, after the last of `asked` went out:
     // asks again, nearest first, every address asked within the countdown's
-    // second before, each listened to as long as its answer would have
-    // taken to come then (and the line's window more), and leaves them out
-    // of the asking after. False when the sweep ends.
-    bool askAgain(std::vector<Asked>& asked, double heardAt)
+    // second before, each listened to twice as late as its answer would
+    // have come then, and the line's window more (a busy line or PC is
+    // slower the second time too). The first that answers is the outcome;
+    // when none does, the bytes are no answer the sweep can name, and the
+    // write must not go out either.
+    void askAgain(const std::vector<Asked>& asked, double heardAt)
     {
         struct Suspect {
             const SweepAsk* ask;
@@ -111,36 +115,35 @@ class Sweep {
         for (auto one = asked.rbegin(); one != asked.rend() && heardAt - one->at < kCountdownMs;
              ++one) {
             const int limit =
-                std::clamp(static_cast<int>(std::ceil(heardAt - one->at)) + m_listenMs, m_listenMs,
-                           kCountdownMs);
+                std::clamp(2 * static_cast<int>(std::ceil(heardAt - one->at)) + m_listenMs,
+                           m_listenMs, kCountdownMs);
             const auto known = std::ranges::find(suspects, one->ask, &Suspect::ask);
             if (known == suspects.end())
                 suspects.push_back({one->ask, limit});
             else
                 known->limitMs = std::max(known->limitMs, limit);
         }
-        asked.clear();
         for (const auto& [suspect, limitMs] : suspects) {
             // What was on its way is let go first, so that it is not taken
             // for the answer.
             if (!quiet())
-                return false;
+                return;
             const auto request = replyRequestTo(static_cast<std::uint8_t>(suspect->address));
             const auto heard =
                 m_listener.askForAnswer(request, limitMs, kReplyEndGapMs, kCountdownMs);
             ++m_result.asked;
             if (!heard) {
                 ended();
-                return false;
+                return;
             }
             if (!answerAfterEcho(request, heard->bytes).empty()) {
                 m_result.outcome = Outcome::Answered;
                 m_result.address = suspect->address;
                 m_result.row = suspect->row;
-                return false;
+                return;
             }
         }
-        return quiet();
+        m_result.outcome = Outcome::Unexplained;
     }
 
     LineListener m_listener;

@@ -19,8 +19,11 @@ struct SweepResult {
     enum class Outcome {
         Silent,   // nothing at any address answered
         Answered, // a controller answered at `address`
-        Stopped,  // stopped on request
-        Port,     // the port refused a request, went away, or the line stayed busy
+        // Bytes came that no address asked again accounts for: a sender
+        // the sweep cannot name, or an answer slower still; not silent.
+        Unexplained,
+        Stopped, // stopped on request
+        Port,    // the port refused a request, went away, or the line stayed busy
     };
     Outcome outcome = Outcome::Silent;
     int address = 0;
@@ -48,9 +51,9 @@ int sweepWindowMs(std::optional<double> answerMs, int listenMs);
 // within `listenMs` of its request is heard, in its own window or a later
 // one. Whatever is heard stops the asking: each address asked within the
 // countdown's second before it is asked again, from the nearest back, each
-// with that second to answer (a slower controller's answer comes some
-// windows late), and the first that answers is the result. When none does,
-// the bytes were no answer of an address asked, and the asking goes on.
+// with time for an answer twice as late (a slower controller's answer comes
+// some windows late), and the first that answers is the result; when none
+// does, Unexplained.
 SweepResult sweepAddresses(SerialLink& link, const std::vector<SweepAsk>& asks, int windowMs,
                            int listenMs, const std::function<bool()>& stop);
 

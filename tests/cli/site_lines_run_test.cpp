@@ -147,6 +147,7 @@ TEST(SiteLines, AJournalReadsBackWholeAfterARunKilledMidway)
     auto c = freshLine();
     const fs::path answers = site.folder / "answers";
     ASSERT_EQ(::mkfifo(answers.c_str(), 0600), 0);
+    consoleInEnglish();
     RunningProgram run({TARNELLCD_CLI, "site", "commission", plan, "--factory-address", "1",
                         "--reply-window", "200", "--port", "A=" + a->device(), "--port",
                         "Budynek B=" + b->device(), "--port", "C=" + c->device()},
@@ -193,6 +194,47 @@ TEST(SiteLines, TheAuditOfEveryLineTogetherFindsEachLinesControllers)
     // Each line scanned whole on its own port.
     for (const SimProcess* line : {&a, &b, &c})
         EXPECT_GE(line->received().size(), 246u) << line->device();
+}
+
+// Ctrl-C while every place searches for its controller stops them all:
+// nothing but requests sent, each row recorded as stopped, exit 130.
+TEST(SiteLines, CtrlCStopsEveryPlacesSearchWithNothingSent)
+{
+    const SiteFolder site("lines-stop");
+    const std::string plan = site.file("plan.csv", kLinesPlan);
+    // Nothing answers at the factory address: each searches the whole line.
+    std::vector<std::unique_ptr<SimProcess>> lines;
+    for (int place = 0; place < 3; ++place)
+        lines.push_back(freshLine({"--silent"}));
+    const fs::path answers = site.folder / "answers";
+    ASSERT_EQ(::mkfifo(answers.c_str(), 0600), 0);
+    consoleInPolish();
+    RunningProgram run({TARNELLCD_CLI, "site", "commission", plan, "--factory-address", "1",
+                        "--reply-window", "100", "--port", "A=" + lines[0]->device(), "--port",
+                        "Budynek B=" + lines[1]->device(), "--port", "C=" + lines[2]->device()},
+                       answers);
+    ASSERT_TRUE(waitFor([&] { return count(run.err(), "Podłącz sterowniki") == 1; }, 20000))
+        << run.err();
+    site.file("answers", "\n");
+    // Every place well into its search.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return std::ranges::all_of(
+                lines, [](const auto& line) { return line->received().size() >= 5; });
+        },
+        20000));
+    EXPECT_EQ(run.end(SIGINT), 130) << run.err();
+    const Journal journal = readJournal(site.journal());
+    EXPECT_TRUE(journal.damagedLines.empty()) << site.journal();
+    for (const auto& [line, row] :
+         {std::pair{std::string("A"), 2}, std::pair{std::string("Budynek B"), 4},
+          std::pair{std::string("C"), 5}})
+        EXPECT_EQ(entriesOf(journal, line),
+                  (std::vector<std::string>{std::to_string(row) + " rozpoczęty",
+                                            std::to_string(row) + " przerwano (Ctrl+C)"}))
+            << site.journal();
+    for (const auto& line : lines)
+        EXPECT_EQ(withoutRequests(line->received()), std::vector<std::string>{}) << line->device();
 }
 
 } // namespace
