@@ -85,10 +85,7 @@ int runAudit(const AuditCommand& command)
     // The line is measured against the plan as read; a plan saved since is
     // another, and the journal never holds an audit of a plan not on the disk.
     if (!planOnDisk()) {
-        std::cerr << fill(tr_("the plan {1} has changed on the disk during the audit: the audit "
-                              "was not written to the journal; run it again"),
-                          {command.plan})
-                  << std::endl;
+        std::cerr << auditPlanChangedText(command.plan) << std::endl;
         return kExitBadInput;
     }
     const SiteAudit audit = auditPlan(plan, heardAddresses(scan));

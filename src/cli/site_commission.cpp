@@ -204,7 +204,11 @@ int runCommission(const CommissionCommand& command)
     // The journal may add the addresses its rows had before: "up to" is the
     // plan's.
     ConsoleFront front(one, siteAddresses(plan, {}).size());
-    const SiteRunEnd end = runSite(plan, journal, options, front);
+    return endOfRun(runSite(plan, journal, options, front), command.plan, journal);
+}
+
+int endOfRun(const SiteRunEnd& end, const std::string& planPath, const JournalFile& journal)
+{
     if (end.kind == SiteRunEnd::Kind::NothingToDo)
         std::cerr << fill(tr_("every row of the plan is done already ({1})"),
                           {utf8FromPath(journal.path())})
@@ -212,7 +216,7 @@ int runCommission(const CommissionCommand& command)
     if (end.kind == SiteRunEnd::Kind::Stopped)
         std::cerr << tr_("stopped (Ctrl+C)") << std::endl;
     if (end.kind == SiteRunEnd::Kind::PlanChanged)
-        std::cerr << planChangedText(command.plan) << std::endl;
+        std::cerr << planChangedText(planPath) << std::endl;
     return exitCodeOf(end);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "operations/commission.h"
+#include "operations/site_run.h"
+#include "site/journal_file.h"
 
 #include "operations/line_scan.h"
 
@@ -25,6 +27,10 @@ struct CommissionCommand {
 // `site commission`: each row not done yet, or the one asked for, set up on
 // the one controller on the line; the exit code.
 int runCommission(const CommissionCommand& command);
+
+// Says on stderr how a run ended where its rows have not said it (nothing
+// to do, stopped, the plan changed), and gives its exit code.
+int endOfRun(const SiteRunEnd& end, const std::string& planPath, const JournalFile& journal);
 
 // The exit code of a row's outcome.
 int verdictExitCode(CommissionResult::Verdict verdict);

@@ -59,6 +59,13 @@ std::string planChangedText(const std::string& path)
                 {path});
 }
 
+std::string auditPlanChangedText(const std::string& path)
+{
+    return fill(tr_("the plan {1} has changed on the disk during the audit: the audit "
+                    "was not written to the journal; run it again"),
+                {path});
+}
+
 std::filesystem::path journalPath(const std::string& planPath, const std::string& named)
 {
     if (!named.empty())

@@ -21,6 +21,8 @@ std::function<bool()> planStillOnDisk(const std::string& path, std::string bytes
 // "the plan PLAN has changed on the disk since it was read: ...", said when
 // a run or an audit ends on it.
 std::string planChangedText(const std::string& path);
+// An audit's: it is not written to the journal.
+std::string auditPlanChangedText(const std::string& path);
 
 // The journal of the plan at `planPath`: `named` when given, else beside
 // the plan (plan.csv keeps it in plan-dziennik.csv).

@@ -95,10 +95,7 @@ int runLinesAudit(const AuditCommand& command, const SitePlan& plan, std::string
         return kExitStopped;
     }
     if (!planOnDisk()) {
-        std::cerr << fill(tr_("the plan {1} has changed on the disk during the audit: the audit "
-                              "was not written to the journal; run it again"),
-                          {command.plan})
-                  << std::endl;
+        std::cerr << auditPlanChangedText(command.plan) << std::endl;
         return kExitBadInput;
     }
     int exitCode = kExitDone;
@@ -116,8 +113,7 @@ int runLinesAudit(const AuditCommand& command, const SitePlan& plan, std::string
             continue;
         }
         printScanNotes(scan);
-        const SitePlan ofLine = plan.ofLine(place.line.value_or(""));
-        const SiteAudit audit = auditPlan(ofLine, heardAddresses(scan));
+        const SiteAudit audit = auditPlan(plan, heardAddresses(scan), place.line.value_or(""));
         printLineAudit(place, audit);
         journal.append(auditEntry(audit, place.port, place.line.value_or("")));
         if (!audit.matches() && exitCode == kExitDone)

@@ -171,26 +171,16 @@ class ConsolePlaces : public PlacesFront {
     std::vector<std::unique_ptr<PlaceFront>> m_fronts;
 };
 
-int exitCodeOf(const PlacesRunEnd& end)
+// The run's end as one line's run would have it: a failed row's verdict, the
+// first place's that failed.
+SiteRunEnd asOneEnd(const PlacesRunEnd& end)
 {
-    switch (end.kind) {
-    case SiteRunEnd::Kind::AllDone:
-    case SiteRunEnd::Kind::Ended:
-    case SiteRunEnd::Kind::NothingToDo:
-        return kExitDone;
-    case SiteRunEnd::Kind::Stopped:
-        return kExitStopped;
-    case SiteRunEnd::Kind::PlanChanged:
-        return kExitBadInput;
-    case SiteRunEnd::Kind::Port:
-        return kExitPort;
-    case SiteRunEnd::Kind::RowFailed:
-        for (const auto& place : end.places)
-            if (place && place->kind == SiteRunEnd::Kind::RowFailed)
-                return verdictExitCode(place->verdict);
-        return kExitPort;
-    }
-    return kExitPort;
+    for (const auto& place : end.places)
+        if (end.kind == SiteRunEnd::Kind::RowFailed && place &&
+            place->kind == SiteRunEnd::Kind::RowFailed)
+            return *place;
+    return {end.kind == SiteRunEnd::Kind::RowFailed ? SiteRunEnd::Kind::Port : end.kind,
+            CommissionResult::Verdict::Done};
 }
 
 } // namespace
@@ -205,15 +195,7 @@ int runPlacesCommission(const CommissionCommand& command, const SitePlan& plan,
     ConsolePlaces front(command, places);
     const PlacesRunEnd end = runPlaces(plan, journal, options, front);
     releaseInterrupt();
-    if (end.kind == SiteRunEnd::Kind::NothingToDo)
-        std::cerr << fill(tr_("every row of the plan is done already ({1})"),
-                          {utf8FromPath(journal.path())})
-                  << '\n';
-    if (end.kind == SiteRunEnd::Kind::Stopped)
-        std::cerr << tr_("stopped (Ctrl+C)") << std::endl;
-    if (end.kind == SiteRunEnd::Kind::PlanChanged)
-        std::cerr << planChangedText(command.plan) << std::endl;
-    return exitCodeOf(end);
+    return endOfRun(asOneEnd(end), command.plan, journal);
 }
 
 } // namespace tarnellcd::cli
