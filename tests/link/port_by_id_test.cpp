@@ -1,9 +1,13 @@
 // Each listed port with the /dev/serial/by-id link that leads to it, in a
 // folder of links made here to files made here.
 #include "link/port_description_parts.h"
+#include "link/serial_link.h"
+#include "qt_support.h"
+#include "sim_process.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +75,23 @@ TEST_F(PortById, WithoutTheFolderNamesStandAlone)
     ASSERT_EQ(ports.size(), 1U);
     EXPECT_EQ(ports[0].name, device("ttyUSB0"));
     EXPECT_EQ(ports[0].stableName, "");
+}
+
+// The stable name is what the site window saves and opens: the link opens
+// the device it leads to.
+TEST_F(PortById, TheLinkOpensAsThePortItLeadsTo)
+{
+    SimProcess sim({"--silent"});
+    fs::create_symlink(sim.device(), byId() / "usb-FTDI_FT232R_A10K3XYZ-if00-port0");
+    SerialLink link;
+    StatusLog status;
+    ASSERT_TRUE(link.open((byId() / "usb-FTDI_FT232R_A10K3XYZ-if00-port0").string(), status))
+        << status.last();
+    const std::array<std::uint8_t, 8> frame{0x01, 0x04, 0, 0, 0, 0, 0x0A, 0xF0};
+    ASSERT_TRUE(link.write(frame));
+    EXPECT_TRUE(waitUntil([&] { return sim.received().size() == 1; }, 5000))
+        << "the frame sent through the link did not reach the simulator within 5 s";
+    EXPECT_EQ(sim.received(), std::vector<std::string>{"01 04 00 00 00 00 0A F0"});
 }
 
 } // namespace
