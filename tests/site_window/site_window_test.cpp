@@ -455,8 +455,8 @@ class SiteWindowTest : public QObject {
     }
 
     // Identical adapters offered by their labels: the one chosen is saved
-    // and opened by its stable name; a label the field completes what is
-    // typed to stands for its port's name.
+    // by its stable name; a label the field completed what is typed to
+    // stands for its port's name, saved and opened.
     void anOfferedPortIsShownByItsLabelAndChosenByItsStableName()
     {
         QTemporaryDir folder;
@@ -499,11 +499,29 @@ class SiteWindowTest : public QObject {
         QCOMPARE(port->currentText(), qt(link.string()));
         QCOMPARE(savedPort(), qt(link.string()));
 
-        QTest::mouseClick(w.child<QPushButton>("Run"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(w.child<QWidget>("Panel")->isVisible(), 10000);
-        QTest::mouseClick(w.child<QPushButton>("Go"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(w.cell(0, 3).startsWith("OK "), 30000);
-        QVERIFY(anySettingsFrame(line));
+        // F6 with the field still being typed in: its text is the label the
+        // field completed to, and the line audited is the stable name's.
+        // A port that does not open is said in a box, taken here.
+        QString said;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, [&said] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                    said = box->text();
+                    box->accept();
+                }
+        });
+        answerer.start(50);
+        port->lineEdit()->clear();
+        QTest::keyClicks(port->lineEdit(), "ttyUSB7");
+        QCOMPARE(port->lineEdit()->text(), port->itemText(0));
+        w.key(Qt::Key_F6);
+        QTRY_VERIFY2_WITH_TIMEOUT(!line.received().empty() || !said.isEmpty(),
+                                  "nothing came on the line within 10 s, and nothing was said",
+                                  10000);
+        QVERIFY2(said.isEmpty(), qPrintable(said));
+        w.key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Audit")->isEnabled(), 10000);
     }
 
     // Closed with the focus in the port field, whose losing it saves the
