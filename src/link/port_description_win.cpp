@@ -3,11 +3,12 @@
 #include "link/port_description_parts.h"
 #include "link/port_list.h"
 
-// clang-format off: the GUIDs are defined here only after initguid.h
-#include <devguid.h>
-#include <initguid.h>
-#include <setupapi.h>
+// In this order: devguid.h defines its GUIDs here only after initguid.h.
+// clang-format off
 #include <windows.h>
+#include <initguid.h>
+#include <devguid.h>
+#include <setupapi.h>
 // clang-format on
 
 namespace tarnellcd {
