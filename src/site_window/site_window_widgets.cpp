@@ -24,6 +24,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarnellcd {
 namespace {
 
@@ -123,7 +125,7 @@ QWidget* SiteWindow::buildPortBar()
     // follows the adapter to another ttyUSB after a re-plug).
     for (const PortDescription& described : m_describePorts())
         m_port->addItem(qt(portLabel(described)), qt(portToOpen(described)));
-    m_port->view()->setMinimumWidth(m_port->view()->sizeHintForColumn(0));
+    m_port->view()->setMinimumWidth(std::max(0, m_port->view()->sizeHintForColumn(0)));
     const ProfileFile settings(m_mainSettings.file, false, m_mainSettings.seed);
     m_port->setCurrentIndex(-1);
     m_port->setEditText(
