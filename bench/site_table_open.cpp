@@ -76,7 +76,7 @@ int main(int argc, char** argv)
         std::ofstream(plan, std::ios::binary) << text;
         // The window is up before: what is timed is the plan's opening.
         SiteWindow site(
-            settings, memory, [] { return std::vector<std::string>{}; }, [](bool) {});
+            settings, memory, [] { return std::vector<PortDescription>{}; }, [](bool) {});
         site.resize(900, 560);
         painted(site);
         const double window = medianMs(runs, [&] {

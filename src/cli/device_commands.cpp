@@ -7,6 +7,7 @@
 #include "cli/settings_location.h"
 #include "cli/value_options.h"
 #include "language/translate.h"
+#include "link/port_description.h"
 #include "link/port_list.h"
 #include "link/serial_link.h"
 #include "operations/display_frames.h"
@@ -214,9 +215,20 @@ void addTextCommand(CLI::App& app, int& exitCode)
 
 void addPortsCommand(CLI::App& app)
 {
-    app.add_subcommand("ports", tr_("List the system's serial ports, one a line"))->callback([] {
-        for (const std::string& name : systemPortNames())
-            std::cout << name << '\n';
+    CLI::App* cmd = app.add_subcommand("ports", tr_("List the system's serial ports, one a line"));
+    auto describe = std::make_shared<bool>(false);
+    cmd->add_flag("--describe", *describe,
+                  tr_("Each with what tells identical adapters apart, as the site window offers "
+                      "it: its /dev/serial/by-id link, or the system's name for it with its "
+                      "serial number or where it is plugged in"));
+    cmd->callback([describe] {
+        if (!*describe) {
+            for (const std::string& name : systemPortNames())
+                std::cout << name << '\n';
+            return;
+        }
+        for (const PortDescription& port : describeSystemPorts())
+            std::cout << portLabel(port) << '\n';
     });
 }
 

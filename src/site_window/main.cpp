@@ -1,4 +1,4 @@
-#include "link/port_list.h"
+#include "link/port_description.h"
 #include "settings/path_text.h"
 #include "settings/settings_location.h"
 #include "site_window/site_language.h"
@@ -23,7 +23,7 @@ int main(int argc, char** argv)
         // port this window reads and saves.
         const auto folder = pathFromUtf8(QCoreApplication::applicationDirPath().toStdString());
         SiteWindow window(settingsPlaceFor(folder / "tarnellcd.ini"),
-                          settingsPlaceFor(folder / "tarnellcd-obiekt.ini"), systemPortNames,
+                          settingsPlaceFor(folder / "tarnellcd-obiekt.ini"), describeSystemPorts,
                           systemChime());
         window.show();
         const QStringList arguments = QCoreApplication::arguments();

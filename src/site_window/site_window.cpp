@@ -54,8 +54,8 @@ bool askYesNo(QWidget* parent, const std::string& question, bool yesByDefault)
 } // namespace
 
 SiteWindow::SiteWindow(const SettingsPlace& mainSettings, const SettingsPlace& memory,
-                       PortLister listPorts, Chime chime)
-    : m_mainSettings(mainSettings), m_memory(memory), m_listPorts(std::move(listPorts)),
+                       PortDescriber describePorts, Chime chime)
+    : m_mainSettings(mainSettings), m_memory(memory), m_describePorts(std::move(describePorts)),
       m_chime(std::move(chime)), m_state(readFileBytes, journalTime),
       m_model(new RowTableModel(m_state, this))
 {
@@ -316,7 +316,13 @@ std::optional<std::size_t> SiteWindow::selectedRow() const
     return static_cast<std::size_t>(current.row());
 }
 
-std::string SiteWindow::port() { return m_port->currentText().trimmed().toStdString(); }
+std::string SiteWindow::port()
+{
+    const QString text = m_port->currentText().trimmed();
+    // The field completes what is typed to an offered port's label.
+    const int offered = m_port->findText(text, Qt::MatchExactly);
+    return (offered >= 0 ? m_port->itemData(offered).toString() : text).toStdString();
+}
 
 bool SiteWindow::savePort()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/port_description.h"
 #include "settings/settings_location.h"
 #include "site/site_state.h"
 #include "site_window/chime.h"
@@ -29,7 +30,9 @@ namespace tarnellcd {
 
 class SiteFileWatch;
 
-using PortLister = std::function<std::vector<std::string>()>;
+// The ports the port field offers, each shown by its label and chosen by
+// the name it opens by.
+using PortDescriber = std::function<std::vector<PortDescription>()>;
 
 // A whole site in a window: a plan's rows with their state from the
 // journal, set up one controller at a time (as `site commission`), the
@@ -38,8 +41,8 @@ using PortLister = std::function<std::vector<std::string>()>;
 // it and send it the person's, the disk's and the work's events.
 class SiteWindow : public QMainWindow {
   public:
-    SiteWindow(const SettingsPlace& mainSettings, const SettingsPlace& memory, PortLister listPorts,
-               Chime chime);
+    SiteWindow(const SettingsPlace& mainSettings, const SettingsPlace& memory,
+               PortDescriber describePorts, Chime chime);
     ~SiteWindow() override;
 
     // Reads and checks the plan at `path` and shows it, faults and all;
@@ -77,6 +80,8 @@ class SiteWindow : public QMainWindow {
     bool planFileEvent();
     bool journalEvent();
 
+    // The port to open: the field's text, or the name of the offered port
+    // whose label it holds.
     std::string port();
     bool savePort();
     bool portGiven();
@@ -96,7 +101,7 @@ class SiteWindow : public QMainWindow {
 
     SettingsPlace m_mainSettings;
     WindowMemory m_memory;
-    PortLister m_listPorts;
+    PortDescriber m_describePorts;
     Chime m_chime;
     std::filesystem::path m_programFolder;
 

@@ -7,6 +7,7 @@
 #include "site_window/site_window.h"
 #include "windows/error_report.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -22,6 +23,8 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tarnellcd {
 namespace {
@@ -117,14 +120,21 @@ QWidget* SiteWindow::buildPortBar()
     m_port->setInsertPolicy(QComboBox::NoInsert);
     m_port->setMinimumContentsLength(28);
     label->setBuddy(m_port);
-    for (const std::string& name : m_listPorts())
-        m_port->addItem(qt(name));
+    // Four identical adapters are told apart by their labels; the field
+    // then holds the name the chosen one opens by (by-id on Linux, which
+    // follows the adapter to another ttyUSB after a re-plug).
+    for (const PortDescription& described : m_describePorts())
+        m_port->addItem(qt(portLabel(described)), qt(portToOpen(described)));
+    m_port->view()->setMinimumWidth(std::max(0, m_port->view()->sizeHintForColumn(0)));
     const ProfileFile settings(m_mainSettings.file, false, m_mainSettings.seed);
     m_port->setCurrentIndex(-1);
     m_port->setEditText(
         qt(settings.read("Config", "ComPort").value_or(std::string(kDefaultPortName))));
     connect(m_port->lineEdit(), &QLineEdit::editingFinished, this, [this] { savePort(); });
-    connect(m_port, &QComboBox::activated, this, [this] { savePort(); });
+    connect(m_port, &QComboBox::activated, this, [this](int index) {
+        m_port->setEditText(m_port->itemData(index).toString());
+        savePort();
+    });
     auto* factoryLabel = new QLabel("Adres &fabryczny:", bar);
     m_factory = new QSpinBox(bar);
     m_factory->setObjectName("FactoryAddress");

@@ -191,7 +191,7 @@ class GuideTexts : public QObject {
         };
         SiteWindow site(
             place("tarnellcd.ini"), place("tarnellcd-obiekt.ini"),
-            [] { return std::vector<std::string>{}; }, [](bool) {});
+            [] { return std::vector<PortDescription>{}; }, [](bool) {});
         QSet<QString> siteTexts;
         collectShown(site, siteTexts);
         for (QString text : siteTexts)

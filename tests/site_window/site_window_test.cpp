@@ -16,6 +16,7 @@
 #include "site_window/site_window.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -63,13 +64,21 @@ void writeFile(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// A window whose settings files are in `folder`, with no sound.
+PortDescription portNamed(const std::string& name)
+{
+    PortDescription port;
+    port.name = name;
+    return port;
+}
+
+// A window whose settings files are in `folder`, offering `ports`, with no
+// sound.
 struct Window {
-    explicit Window(const fs::path& folder)
+    explicit Window(const fs::path& folder,
+                    std::vector<PortDescription> ports = {portNamed("COM3")})
         : window(
               SettingsPlace{folder / "tarnellcd.ini", false, {}},
-              SettingsPlace{folder / "tarnellcd-obiekt.ini", false, {}},
-              [] { return std::vector<std::string>{"COM3"}; },
+              SettingsPlace{folder / "tarnellcd-obiekt.ini", false, {}}, [ports] { return ports; },
               [this](bool done) { sounds.push_back(done); })
     {
         window.show();
@@ -443,6 +452,76 @@ class SiteWindowTest : public QObject {
         again.window.openLastPlan();
         QCOMPARE(again.window.windowTitle(), QString("Obiekt: plan.csv"));
         QCOMPARE(again.child<QComboBox>("Port")->currentText(), QString("rfc2217://serwer:4001"));
+    }
+
+    // Identical adapters offered by their labels: the one chosen is saved
+    // by its stable name; a label the field completed what is typed to
+    // stands for its port's name, saved and opened.
+    void anOfferedPortIsShownByItsLabelAndChosenByItsStableName()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "plan.csv", kPlan);
+        writeFile(dir / "tarnellcd-obiekt.ini", "[Obiekt]\nAdresFabryczny=1\n");
+        test::SimProcess line({"--address", "1", "--reply-delay", "0"});
+        fs::create_directories(dir / "by-id");
+        const fs::path link = dir / "by-id" / "usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0";
+        fs::create_symlink(line.device(), link);
+        PortDescription adapter = portNamed("ttyUSB7");
+        adapter.stableName = link.string();
+        PortDescription windows = portNamed("COM5");
+        windows.friendlyName = "USB Serial Port";
+        windows.serialNumber = "B20M4ABC";
+        Window w(dir, {adapter, windows});
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        auto* port = w.child<QComboBox>("Port");
+        QCOMPARE(port->count(), 2);
+        QCOMPARE(port->itemText(0), qt("ttyUSB7 — " + link.string()));
+        QCOMPARE(port->itemText(1), QString("COM5 — USB Serial Port (nr B20M4ABC)"));
+        const auto savedPort = [&dir] {
+            return QString::fromStdString(
+                ProfileFile(dir / "tarnellcd.ini").read("Config", "ComPort").value_or(""));
+        };
+
+        port->lineEdit()->setFocus();
+        port->lineEdit()->clear();
+        QTest::keyClicks(port->lineEdit(), "COM5");
+        QCOMPARE(port->lineEdit()->text(), port->itemText(1)); // completed
+        emit port->lineEdit()->editingFinished();
+        QCOMPARE(savedPort(), QString("COM5"));
+
+        port->showPopup();
+        QAbstractItemView* list = port->view();
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 5000);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isVisible(), 5000);
+        QCOMPARE(port->currentText(), qt(link.string()));
+        QCOMPARE(savedPort(), qt(link.string()));
+
+        // F6 with the field still being typed in: its text is the label the
+        // field completed to, and the line audited is the stable name's.
+        // A port that does not open is said in a box, taken here.
+        QString said;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, [&said] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                    said = box->text();
+                    box->accept();
+                }
+        });
+        answerer.start(50);
+        port->lineEdit()->clear();
+        QTest::keyClicks(port->lineEdit(), "ttyUSB7");
+        QCOMPARE(port->lineEdit()->text(), port->itemText(0));
+        w.key(Qt::Key_F6);
+        QTRY_VERIFY2_WITH_TIMEOUT(!line.received().empty() || !said.isEmpty(),
+                                  "nothing came on the line within 10 s, and nothing was said",
+                                  10000);
+        QVERIFY2(said.isEmpty(), qPrintable(said));
+        w.key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Audit")->isEnabled(), 10000);
     }
 
     // Closed with the focus in the port field, whose losing it saves the

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tarnellcd {
+
+// A serial port as the system describes it, so that identical adapters can
+// be told apart and found again after a re-plug.
+struct PortDescription {
+    std::string name; // as the plain list gives it, what SerialLink::open takes
+    std::string
+        stableName; // a path that follows the adapter (/dev/serial/by-id/...); empty where none
+    std::string friendlyName; // the system's name for the device; empty where none
+    std::string serialNumber; // the USB serial number; empty where the device has none
+    std::string location;     // where it is plugged in, as the system says it; empty where not said
+    friend bool operator==(const PortDescription&, const PortDescription&) = default;
+};
+
+// The ports of systemPortNames(), in its order, each with what the system
+// tells of it (the /dev/serial/by-id link on Linux, SetupAPI's words on
+// Windows); a port nothing more is known of has its name alone.
+std::vector<PortDescription> describeSystemPorts();
+
+// The name to choose, save and open: the stable one where there is one.
+std::string portToOpen(const PortDescription& port);
+
+// One line for people: the name, then the stable name, or the friendly
+// name with the serial number ("nr ...") or else the location in brackets.
+std::string portLabel(const PortDescription& port);
+
+} // namespace tarnellcd
