@@ -3,6 +3,7 @@
 #include "language/translate.h"
 
 #include "cli/exit_codes.h"
+#include "link/port_description.h"
 #include "settings/path_text.h"
 #include "site/line_map.h"
 #include "site/line_ports.h"
@@ -85,7 +86,11 @@ std::optional<SitePorts> sitePorts(const SitePlan& plan, const std::string& plan
         map.lines[*g.line].port = g.port;
         chosen.push_back(*g.line);
     }
-    if (const auto fault = samePortFault(map, systemPortDevice))
+    // An adapter named by its serial number is the port it is on now.
+    const auto resolve = [described = describeSystemPorts()](const std::string& port) {
+        return systemPortDevice(portNamed(port, described).value_or(port));
+    };
+    if (const auto fault = samePortFault(map, resolve))
         return refuse(*fault + "; nic nie zostało wysłane", exitCode);
     if (!ports.empty()) {
         writeLineMap(mapPath, map);

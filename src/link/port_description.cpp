@@ -132,7 +132,29 @@ std::vector<PortDescription> describeFromKnown(const std::vector<std::string>& n
 
 std::string portToOpen(const PortDescription& port)
 {
-    return port.stableName.empty() ? port.name : port.stableName;
+    if (!port.stableName.empty())
+        return port.stableName;
+    if (!port.serialNumber.empty())
+        return std::string(kUsbSerialPrefix) + port.serialNumber;
+    return port.name;
+}
+
+std::optional<std::string> portNamed(const std::string& name,
+                                     const std::vector<PortDescription>& ports)
+{
+    if (!name.starts_with(kUsbSerialPrefix))
+        return name;
+    const std::string serial = name.substr(kUsbSerialPrefix.size());
+    std::optional<std::string> found;
+    for (const PortDescription& port : ports) {
+        if (port.serialNumber != serial)
+            continue;
+        // Two adapters of one serial number cannot be told apart.
+        if (found)
+            return std::nullopt;
+        found = port.name;
+    }
+    return found;
 }
 
 std::string portLabel(const PortDescription& port)

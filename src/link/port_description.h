@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarnellcd {
@@ -22,8 +24,20 @@ struct PortDescription {
 // Windows); a port nothing more is known of has its name alone.
 std::vector<PortDescription> describeSystemPorts();
 
-// The name to choose, save and open: the stable one where there is one.
+// A name for the USB adapter with a serial number, wherever the system
+// puts it after a re-plug: "usb:A10K3XYZ".
+inline constexpr std::string_view kUsbSerialPrefix = "usb:";
+
+// The name to choose, save and open: the stable one where there is one, else
+// the adapter's serial number as a "usb:" name (Windows gives a re-plugged
+// adapter another COM port), else its name.
 std::string portToOpen(const PortDescription& port);
+
+// What `name` opens among `ports`: for a "usb:" name, the port of the
+// adapter with that serial number (nullopt when none such is plugged in, or
+// two are); any other name itself.
+std::optional<std::string> portNamed(const std::string& name,
+                                     const std::vector<PortDescription>& ports);
 
 // One line for people: the name, then the stable name, or the friendly
 // name with the serial number ("nr ...") or else the location in brackets.

@@ -1,5 +1,7 @@
 #include "link/serial_link.h"
 
+#include "link/port_description.h"
+
 #include "link/line_port.h"
 #include "remote/network_address.h"
 
@@ -16,8 +18,15 @@ bool SerialLink::open(const std::string& name, StatusSink& status)
     m_openFailure.clear();
     // Chosen by the name alone, so that every program reaches every line.
     const auto address = networkAddress(name);
-    m_port = address ? openNetworkPort(*address, m_openFailure, [&status] { status.openWaits(); })
-                     : openSerialPort(name);
+    if (address) {
+        m_port = openNetworkPort(*address, m_openFailure, [&status] { status.openWaits(); });
+    } else if (const auto device = portNamed(name, name.starts_with(kUsbSerialPrefix)
+                                                       ? describeSystemPorts()
+                                                       : std::vector<PortDescription>{})) {
+        m_port = openSerialPort(*device);
+    } else {
+        m_openFailure = "nie ma podłączonego adaptera USB o tym numerze seryjnym (albo są dwa)";
+    }
     if (!m_port) {
         if (!m_openFailure.empty())
             m_openFailure = name + ": " + m_openFailure;

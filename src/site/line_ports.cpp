@@ -54,7 +54,12 @@ std::string portDeviceKey(const std::string& port, const PortResolver& resolve)
     }
     if (const auto com = comName(port))
         return *com;
-    return "device " + resolve(port);
+    const std::string device = resolve(port);
+    // A name the resolver finds a COM port for (an adapter by its serial
+    // number) is that port.
+    if (const auto com = comName(device))
+        return *com;
+    return "device " + device;
 }
 
 std::optional<std::string> samePortFault(const LineMap& map, const PortResolver& resolve)

@@ -21,7 +21,8 @@ std::string systemPortDevice(const std::string& port);
 // What tells a port's device apart: a COM name in one case, with or without
 // "\\.\" ("com5", "\\.\COM5": "COM5"); a network name by host (in one case)
 // and TCP port, whichever scheme ("rfc2217://h:4001" and "socket://H:4001"
-// are one server port); any other name as `resolve` gives it.
+// are one server port); any other name as `resolve` gives it (a COM name it
+// gives is keyed as one).
 std::string portDeviceKey(const std::string& port, const PortResolver& resolve);
 
 // Two lines of `map` whose ports reach one device, named with both ports;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 namespace tarnellcd {
@@ -123,15 +124,34 @@ INSTANTIATE_TEST_SUITE_P(
                  "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0"},
         LabelRow{"serial_over_location",
                  described("COM5", "USB Serial Port", "A10K3XYZ", "Port_#0002.Hub_#0001"),
-                 "COM5 — USB Serial Port (nr A10K3XYZ)", "COM5"},
+                 "COM5 — USB Serial Port (nr A10K3XYZ)", "usb:A10K3XYZ"},
         LabelRow{"location", described("COM6", "USB-SERIAL CH340", "", "Port_#0002.Hub_#0001"),
                  "COM6 — USB-SERIAL CH340 (Port_#0002.Hub_#0001)", "COM6"},
         LabelRow{"friendly_name_alone", described("COM1", "Port komunikacyjny", "", ""),
                  "COM1 — Port komunikacyjny", "COM1"},
         LabelRow{"serial_without_friendly_name", described("COM8", "", "A10K3XYZ", ""),
-                 "COM8 (nr A10K3XYZ)", "COM8"},
+                 "COM8 (nr A10K3XYZ)", "usb:A10K3XYZ"},
         LabelRow{"name_alone", described("COM3", "", "", ""), "COM3", "COM3"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An adapter saved by its serial number opens wherever it is now; one
+// that is not plugged in, or two of one number, open nothing.
+TEST(PortNamed, FindsTheAdapterOfASerialNumberWhereverItIs)
+{
+    const std::vector<PortDescription> ports{
+        described("COM7", "USB Serial Port", "A10K3XYZ", ""),
+        described("COM8", "USB Serial Port", "B20M4ABC", ""),
+        described("COM9", "USB Serial Port", "B20M4ABC", ""),
+    };
+    struct Row {
+        std::string name;
+        std::optional<std::string> opens;
+    };
+    for (const Row& row : {Row{"usb:A10K3XYZ", "COM7"}, Row{"usb:C30P5DEF", std::nullopt},
+                           Row{"usb:B20M4ABC", std::nullopt}, Row{"usb:", std::nullopt},
+                           Row{"COM5", "COM5"}, Row{"/dev/ttyUSB0", "/dev/ttyUSB0"}})
+        EXPECT_EQ(portNamed(row.name, ports), row.opens) << row.name;
+}
 
 } // namespace
 } // namespace test

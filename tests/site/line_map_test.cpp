@@ -156,6 +156,7 @@ TEST(LineMap, TwoLinesOnOneDeviceAreRefused)
         {"/dev/serial/by-id/usb-FTDI_A-if00", "/dev/ttyUSB0"},
         {"/dev/ttyUSB0", "/dev/ttyUSB0"},
         {"/dev/ttyUSB1", "/dev/ttyUSB1"},
+        {"usb:A10K3XYZ", "COM7"}, // an adapter by its serial number, on COM7 now
     };
     const PortResolver table = [&links](const std::string& port) {
         const auto found = links.find(port);
@@ -177,6 +178,8 @@ TEST(LineMap, TwoLinesOnOneDeviceAreRefused)
         {"a_link_to_the_device", "/dev/serial/by-id/usb-FTDI_A-if00", "/dev/ttyUSB0", true},
         {"two_adapters", "/dev/ttyUSB0", "/dev/ttyUSB1", false},
         {"a_com_and_a_path", "COM5", "/dev/ttyUSB0", false},
+        {"an_adapter_by_its_serial_number_and_its_com", "usb:A10K3XYZ", "com7", true},
+        {"an_adapter_by_its_serial_number_and_another_com", "usb:A10K3XYZ", "COM8", false},
     };
     for (const auto& c : cases) {
         LineMap map;

@@ -64,7 +64,7 @@ void writeFile(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-PortDescription portNamed(const std::string& name)
+PortDescription plainPort(const std::string& name)
 {
     PortDescription port;
     port.name = name;
@@ -75,7 +75,7 @@ PortDescription portNamed(const std::string& name)
 // sound.
 struct Window {
     explicit Window(const fs::path& folder,
-                    std::vector<PortDescription> ports = {portNamed("COM3")})
+                    std::vector<PortDescription> ports = {plainPort("COM3")})
         : window(
               SettingsPlace{folder / "tarnellcd.ini", false, {}},
               SettingsPlace{folder / "tarnellcd-obiekt.ini", false, {}}, [ports] { return ports; },
@@ -467,9 +467,9 @@ class SiteWindowTest : public QObject {
         fs::create_directories(dir / "by-id");
         const fs::path link = dir / "by-id" / "usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0";
         fs::create_symlink(line.device(), link);
-        PortDescription adapter = portNamed("ttyUSB7");
+        PortDescription adapter = plainPort("ttyUSB7");
         adapter.stableName = link.string();
-        PortDescription windows = portNamed("COM5");
+        PortDescription windows = plainPort("COM5");
         windows.friendlyName = "USB Serial Port";
         windows.serialNumber = "B20M4ABC";
         Window w(dir, {adapter, windows});
@@ -488,7 +488,9 @@ class SiteWindowTest : public QObject {
         QTest::keyClicks(port->lineEdit(), "COM5");
         QCOMPARE(port->lineEdit()->text(), port->itemText(1)); // completed
         emit port->lineEdit()->editingFinished();
-        QCOMPARE(savedPort(), QString("COM5"));
+        // Saved by its serial number: after a re-plug on another COM port
+        // it opens again.
+        QCOMPARE(savedPort(), QString("usb:B20M4ABC"));
 
         port->showPopup();
         QAbstractItemView* list = port->view();
