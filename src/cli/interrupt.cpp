@@ -1,12 +1,16 @@
 #include "cli/interrupt.h"
 
+#include <atomic>
 #include <csignal>
 
 namespace tarnellcd::cli {
 namespace {
 
-volatile std::sig_atomic_t g_interrupted = 0;
-volatile std::sig_atomic_t g_armed = 0;
+// Read by every place's thread while the handler writes them (on a thread
+// of its own on Windows): lock-free atomics, which a handler may touch.
+std::atomic<int> g_interrupted = 0;
+std::atomic<int> g_armed = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // Windows's C library puts the default back before calling a handler, so a
 // second Ctrl-C would end the program in the middle of a write.

@@ -35,6 +35,15 @@ std::string linesList(const SitePlan& plan)
     return list;
 }
 
+// The device a port reaches; an adapter named by its serial number is the
+// port it is on now.
+PortResolver portResolver()
+{
+    return [described = describeSystemPorts()](const std::string& port) {
+        return systemPortDevice(portNamed(port, described).value_or(port));
+    };
+}
+
 std::optional<SitePorts> refuse(const std::string& text, int& exitCode)
 {
     std::cerr << text << std::endl;
@@ -62,10 +71,16 @@ std::optional<SitePorts> sitePorts(const SitePlan& plan, const std::string& plan
             return refuse(tr_("give the line's port: --port PORT"), exitCode);
         if (ports.size() == 1)
             return SitePorts{SitePorts::Kind::One, ports.front().port, {}};
-        SitePorts bench{SitePorts::Kind::Places, {}, {}};
+        // Two places on one device would drive one line twice at once.
+        LineMap bench;
+        for (std::size_t at = 0; at < ports.size(); ++at)
+            bench.lines["miejsce " + std::to_string(at + 1)].port = ports[at].port;
+        if (const auto fault = samePortFault(bench, portResolver()))
+            return refuse(*fault + "; nic nie zostało wysłane", exitCode);
+        SitePorts places{SitePorts::Kind::Places, {}, {}};
         for (const Given& g : ports)
-            bench.places.push_back({g.port, std::nullopt});
-        return bench;
+            places.places.push_back({g.port, std::nullopt});
+        return places;
     }
     if (bare)
         return refuse(fill(tr_("the plan's rows are on lines {1}: give each its port as --port "
@@ -86,11 +101,7 @@ std::optional<SitePorts> sitePorts(const SitePlan& plan, const std::string& plan
         map.lines[*g.line].port = g.port;
         chosen.push_back(*g.line);
     }
-    // An adapter named by its serial number is the port it is on now.
-    const auto resolve = [described = describeSystemPorts()](const std::string& port) {
-        return systemPortDevice(portNamed(port, described).value_or(port));
-    };
-    if (const auto fault = samePortFault(map, resolve))
+    if (const auto fault = samePortFault(map, portResolver()))
         return refuse(*fault + "; nic nie zostało wysłane", exitCode);
     if (!ports.empty()) {
         writeLineMap(mapPath, map);
@@ -105,6 +116,12 @@ std::optional<SitePorts> sitePorts(const SitePlan& plan, const std::string& plan
                                    "keep them in {1}"),
                                {utf8FromPath(mapPath)}),
                           exitCode);
+        for (const std::string& line : plan.lines())
+            if (!map.lines.contains(line))
+                std::cerr << fill(tr_("line {1} has no port in {2}: its rows are left for "
+                                      "another run"),
+                                  {line, utf8FromPath(mapPath)})
+                          << std::endl;
     }
     SitePorts places{SitePorts::Kind::Places, {}, {}};
     for (const std::string& line : plan.lines()) {

@@ -171,16 +171,18 @@ class ConsolePlaces : public PlacesFront {
     std::vector<std::unique_ptr<PlaceFront>> m_fronts;
 };
 
-// The run's end as one line's run would have it: a failed row's verdict, the
-// first place's that failed.
+// The run's end as one line's run would have it: where a place stopped on
+// a failed row or port, that failure (its verdict, the first place's), even
+// when the person ended the run after it; a stop stays a stop.
 SiteRunEnd asOneEnd(const PlacesRunEnd& end)
 {
-    for (const auto& place : end.places)
-        if (end.kind == SiteRunEnd::Kind::RowFailed && place &&
-            place->kind == SiteRunEnd::Kind::RowFailed)
-            return *place;
-    return {end.kind == SiteRunEnd::Kind::RowFailed ? SiteRunEnd::Kind::Port : end.kind,
-            CommissionResult::Verdict::Done};
+    if (end.kind == SiteRunEnd::Kind::Stopped || end.kind == SiteRunEnd::Kind::PlanChanged)
+        return {end.kind, CommissionResult::Verdict::Stopped};
+    for (const SiteRunEnd::Kind failed : {SiteRunEnd::Kind::RowFailed, SiteRunEnd::Kind::Port})
+        for (const auto& place : end.places)
+            if (place && place->kind == failed)
+                return *place;
+    return {end.kind, CommissionResult::Verdict::Done};
 }
 
 } // namespace

@@ -57,12 +57,13 @@ std::vector<SweepAsk> stillToAsk(const std::vector<int>& first, int found,
 // write would set that controller too.
 std::optional<Verdict> askTheSite(SerialLink& link, const CommissionOptions& options,
                                   const std::vector<SweepAsk>& toAsk,
-                                  std::optional<double> answerMs, const std::function<bool()>& stop,
-                                  CommissionResult& result)
+                                  const OneControllerSearch& search,
+                                  const std::function<bool()>& stop, CommissionResult& result)
 {
     using Outcome = SweepResult::Outcome;
-    const int window = sweepWindowMs(answerMs, options.windowMs);
-    const SweepResult sweep = sweepAddresses(link, toAsk, window, options.windowMs, stop);
+    const int window = sweepWindowMs(search.answerMs, options.windowMs);
+    const SweepResult sweep =
+        sweepAddresses(link, toAsk, window, options.windowMs, search.echoes, stop);
     result.sweepWindowMs = sweep.windowMs;
     result.sweepAsked = sweep.asked;
     switch (sweep.outcome) {
@@ -113,8 +114,8 @@ std::optional<Verdict> findTheOne(SerialLink& link, const PlanRow& row,
         return std::nullopt;
     }
     result.answerMs = search.answerMs;
-    return askTheSite(link, options, stillToAsk(first, found, options.siteAddresses),
-                      search.answerMs, stop, result);
+    return askTheSite(link, options, stillToAsk(first, found, options.siteAddresses), search, stop,
+                      result);
 }
 
 // Asks the new address twice, after the display has had its pause and the

@@ -21,6 +21,7 @@ struct QuickAnswer {
     Kind kind = Kind::Unsure;
     ScanFinding finding;
     double answerMs = 0; // the later of the two answers' first bytes, ms after their request
+    bool echoes = false; // the answers came after a copy of their request
 };
 
 // Asks `address` twice on a quiet line, each answer listened to its end.
@@ -36,6 +37,7 @@ QuickAnswer askTwice(SerialLink& link, int address, int windowMs, const std::fun
     const auto request = replyRequestTo(static_cast<std::uint8_t>(address));
     std::vector<std::vector<std::uint8_t>> answers;
     double answerMs = 0;
+    bool echoed = true;
     for (int asked = 0; asked < 2; ++asked) {
         const auto heard = listener.askForAnswer(request, windowMs, kReplyEndGapMs, kCountdownMs);
         if (!heard)
@@ -46,6 +48,7 @@ QuickAnswer askTwice(SerialLink& link, int address, int windowMs, const std::fun
         if (answer.size() < kReplyBytes)
             return {};
         answerMs = std::max(answerMs, heard->atMs[heard->bytes.size() - answer.size()]);
+        echoed = echoed && answer.size() < heard->bytes.size();
         answers.emplace_back(answer.begin(), answer.end());
     }
     if (answers[0] != answers[1])
@@ -53,7 +56,8 @@ QuickAnswer askTwice(SerialLink& link, int address, int windowMs, const std::fun
     return {QuickAnswer::Kind::One,
             {static_cast<std::uint8_t>(address), ScanFinding::Kind::Reply, answers[0], true,
              std::nullopt},
-            answerMs};
+            answerMs,
+            echoed};
 }
 
 std::optional<Outcome> scanTrouble(const ScanResult& scan)
@@ -81,6 +85,7 @@ OneControllerSearch findOneController(SerialLink& link, int windowMs,
             search.outcome = Outcome::One;
             search.address = address;
             search.answerMs = quick.answerMs;
+            search.echoes = quick.echoes;
             search.scan.findings.push_back(quick.finding);
             return search;
         }
@@ -107,6 +112,7 @@ OneControllerSearch findOneController(SerialLink& link, int windowMs,
         return search;
     }
     search.outcome = controllers == 0 ? Outcome::None : Outcome::One;
+    search.echoes = search.scan.echo;
     for (const ScanFinding& finding : search.scan.findings)
         if (finding.kind == ScanFinding::Kind::Reply) {
             search.address = finding.address;

@@ -26,6 +26,9 @@ struct OneControllerSearch {
     // When the one's answer came, ms after its request: its first byte's
     // (the later of two asks), or, found by a scan, its 6th byte's.
     std::optional<double> answerMs;
+    // Whether the line gives each request back: the one's answers came after
+    // a copy of their request, or the scan's windows said so.
+    bool echoes = false;
 };
 
 // Scans the line on `link` (open) with reply windows of `windowMs`: the

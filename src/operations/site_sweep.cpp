@@ -24,8 +24,9 @@ struct Asked {
 
 class Sweep {
   public:
-    Sweep(SerialLink& link, int windowMs, int listenMs, const std::function<bool()>& stop)
-        : m_listener(link, stop), m_windowMs(windowMs), m_listenMs(listenMs)
+    Sweep(SerialLink& link, int windowMs, int listenMs, bool echoes,
+          const std::function<bool()>& stop)
+        : m_listener(link, stop), m_windowMs(windowMs), m_listenMs(listenMs), m_echoes(echoes)
     {
         m_result.windowMs = windowMs;
     }
@@ -46,7 +47,7 @@ class Sweep {
                 asked.push_back({&one, m_listener.askedAt()});
                 // Bytes between two windows are an earlier ask's; this one's
                 // answer may be on its way while they are looked into.
-                const bool answered = !answerAfterEcho(request, heard->bytes).empty();
+                const bool answered = answers(request, heard->bytes);
                 // When they came, or a moment after: an answer as late as
                 // that is listened for when its address is asked again.
                 const double heardAt = m_listener.askedAt() + (answered ? heard->atMs.back() : 0.0);
@@ -92,6 +93,15 @@ class Sweep {
         return false;
     }
 
+    // Whether `heard` holds an answer: any byte, where the line gives no
+    // echo (a controller may answer with a copy of the request); past the
+    // request's echo where it does.
+    bool answers(std::span<const std::uint8_t> request,
+                 const std::vector<std::uint8_t>& heard) const
+    {
+        return m_echoes ? !answerAfterEcho(request, heard).empty() : !heard.empty();
+    }
+
     SweepResult ended()
     {
         m_result.outcome = m_listener.stopped() ? Outcome::Stopped : Outcome::Port;
@@ -131,12 +141,11 @@ class Sweep {
             const auto request = replyRequestTo(static_cast<std::uint8_t>(suspect->address));
             const auto heard =
                 m_listener.askForAnswer(request, limitMs, kReplyEndGapMs, kCountdownMs);
-            ++m_result.asked;
             if (!heard) {
                 ended();
                 return;
             }
-            if (!answerAfterEcho(request, heard->bytes).empty()) {
+            if (answers(request, heard->bytes)) {
                 m_result.outcome = Outcome::Answered;
                 m_result.address = suspect->address;
                 m_result.row = suspect->row;
@@ -149,6 +158,7 @@ class Sweep {
     LineListener m_listener;
     int m_windowMs;
     int m_listenMs;
+    bool m_echoes;
     SweepResult m_result;
 };
 
@@ -163,9 +173,9 @@ int sweepWindowMs(std::optional<double> answerMs, int listenMs)
 }
 
 SweepResult sweepAddresses(SerialLink& link, const std::vector<SweepAsk>& asks, int windowMs,
-                           int listenMs, const std::function<bool()>& stop)
+                           int listenMs, bool echoes, const std::function<bool()>& stop)
 {
-    return Sweep(link, windowMs, listenMs, stop).run(asks);
+    return Sweep(link, windowMs, listenMs, echoes, stop).run(asks);
 }
 
 } // namespace tarnellcd

@@ -29,7 +29,7 @@ struct SweepResult {
     int address = 0;
     int row = 0;
     int windowMs = 0; // each ask's own window
-    int asked = 0;    // requests sent, those asked again included
+    int asked = 0;    // requests of the sweep itself, those asked again left out
 };
 
 // The shortest window an ask may have: its request's 8 bytes and a 6-byte
@@ -54,7 +54,10 @@ int sweepWindowMs(std::optional<double> answerMs, int listenMs);
 // with time for an answer twice as late (a slower controller's answer comes
 // some windows late), and the first that answers is the result; when none
 // does, Unexplained.
+// `echoes`: the line gives each request back (learnt from the row's own
+// search), so a window's copy of its request is the echo; on any other line
+// it is a controller answering with a copy, as many do.
 SweepResult sweepAddresses(SerialLink& link, const std::vector<SweepAsk>& asks, int windowMs,
-                           int listenMs, const std::function<bool()>& stop);
+                           int listenMs, bool echoes, const std::function<bool()>& stop);
 
 } // namespace tarnellcd

@@ -134,6 +134,15 @@ TEST(SiteLines, AWrongOrSharedPortIsRefusedBeforeAnyBroadcast)
     EXPECT_EQ(shared.exitCode, 2) << shared.err;
     EXPECT_NE(shared.err.find("mają jedno urządzenie"), std::string::npos) << shared.err;
     EXPECT_EQ(line.received(), std::vector<std::string>{});
+    // The same for two places of a bench.
+    const std::string benchPlan = site.file("bench.csv", kPlan);
+    const ProgramResult bench =
+        cli({"site", "commission", benchPlan, "--factory-address", "1", "--port", line.device(),
+             "--port", (site.folder / "by-id-adapter").string()},
+            site.file("answers", "\n"));
+    EXPECT_EQ(bench.exitCode, 2) << bench.err;
+    EXPECT_NE(bench.err.find("mają jedno urządzenie"), std::string::npos) << bench.err;
+    EXPECT_EQ(line.received(), std::vector<std::string>{});
 }
 
 // A run killed during a row leaves a journal that reads back whole: each
@@ -235,6 +244,21 @@ TEST(SiteLines, CtrlCStopsEveryPlacesSearchWithNothingSent)
             << site.journal();
     for (const auto& line : lines)
         EXPECT_EQ(withoutRequests(line->received()), std::vector<std::string>{}) << line->device();
+}
+
+// A place that stopped on its port keeps the run's exit code a failure
+// though the person ends the run at the next round.
+TEST(SiteLines, APlaceThatFailedIsNotDoneWhenThePersonEndsTheRun)
+{
+    const SiteFolder site("bench-end");
+    const std::string plan = site.file("plan.csv", kPlan);
+    SimProcess first({"--address", "1", "--reply-delay", "0"});
+    SimProcess second({"--address", "1", "--reply-delay", "0", "--vanish-after", "24"});
+    const ProgramResult r =
+        cli({"site", "commission", plan, "--factory-address", "1", "--reply-window",
+             kAnsweredWindow, "--port", first.device(), "--port", second.device()},
+            site.file("answers", "\nq\n"));
+    EXPECT_EQ(r.exitCode, 4) << r.err;
 }
 
 } // namespace

@@ -59,6 +59,7 @@ TEST(Sweep, HearsAnAnswerInItsWindowOrLateAndAsksEveryAddressOtherwise)
         std::vector<std::string> sim;
         Outcome outcome;
         int address;
+        bool echoes = false; // as the row's search found the line
     };
     const Case cases[] = {
         {"nothing else on the line", {"--address", "1"}, Outcome::Silent, 0},
@@ -70,7 +71,17 @@ TEST(Sweep, HearsAnAnswerInItsWindowOrLateAndAsksEveryAddressOtherwise)
         {"one 150 ms slower on an echoing line",
          {"--address", "1,17", "--slower", "17:150", "--echo"},
          Outcome::Answered,
-         17},
+         17,
+         true},
+        {"nothing else on an echoing line", {"--address", "1", "--echo"}, Outcome::Silent, 0, true},
+        // Many controllers answer with a copy of the request: on a line
+        // without an echo that copy is an answer.
+        {"one answering with a copy", {"--address", "1,17", "--reply-copy"}, Outcome::Answered, 17},
+        {"one answering with a copy on an echoing line",
+         {"--address", "1,17", "--reply-copy", "--echo"},
+         Outcome::Answered,
+         17,
+         true},
         {"the first asked, 400 ms slower",
          {"--address", "1,2", "--slower", "2:400"},
          Outcome::Answered,
@@ -100,7 +111,7 @@ TEST(Sweep, HearsAnAnswerInItsWindowOrLateAndAsksEveryAddressOtherwise)
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 sim.play();
             });
-        const SweepResult result = sweepAddresses(link, siteAsks(), 35, 55, {});
+        const SweepResult result = sweepAddresses(link, siteAsks(), 35, 55, c.echoes, {});
         if (sender.joinable())
             sender.join();
         link.close();
