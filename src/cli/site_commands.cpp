@@ -234,6 +234,14 @@ void addSiteCommands(CLI::App& app, int& exitCode)
     reportCommand->add_option("--copies", report->copies,
                               tr_("2: one copy for each party in the PDF, each page saying "
                                   "whose (default 1)"));
+    reportCommand
+        ->add_option("--line", report->lines,
+                     tr_("For a plan with a linia column: a record of this line only (given "
+                         "again: of these lines), for a handover of part of a site; its page one "
+                         "names the lines it covers and says the others are left out, its files' "
+                         "names carry them"))
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     addDetailsOptions(*reportCommand, *report);
     reportCommand->callback([report, &exitCode] { exitCode = runReport(*report); });
 
