@@ -242,10 +242,7 @@ class Table {
         return m_layout.wrapped({wordsLine(heading)}, right() - left() - 2 * kPad,
                                 [](const RecordLine&) { return TextStyle::Bold; });
     }
-    double groupHeight(const WrappedCell& group) const
-    {
-        return m_layout.height(group) + 2 * kPad;
-    }
+    double groupHeight(const WrappedCell& group) const { return m_layout.height(group) + 2 * kPad; }
     void placeGroup(const WrappedCell& group)
     {
         const double top = m_layout.y();
