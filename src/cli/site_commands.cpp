@@ -252,7 +252,9 @@ void addSiteCommands(CLI::App& app, int& exitCode)
         "verify",
         tr_("Say whether a record was made from the plan and the journal beside it: the "
             "plan's SHA-256, and that of the journal's first bytes as long as it was then (a "
-            "journal only grows: entries added since are listed). Exit 0 \"zgodny\", 7 "
+            "journal only grows: entries added since are listed, line by line where the plan has "
+            "lines); of a record of some lines (site report --line), the rows of those lines in "
+            "place of the plan's bytes. Exit 0 \"zgodny\", 7 "
             "\"niezgodny\" naming the file. It shows an edit made by accident or later; it "
             "cannot show a forger who rewrites the paper and both files alike (no key signs "
             "them)"));
