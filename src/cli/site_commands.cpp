@@ -218,7 +218,9 @@ void addSiteCommands(CLI::App& app, int& exitCode)
             "(controllers set up of how many, each row not set up named, the last audit's "
             "verdict), the SHA-256 of the plan and of the journal it was made from; then each "
             "controller with the settings and display lines the journal says were sent, every "
-            "attempt, and signature blocks for the installer and the client. The number "
+            "attempt, and signature blocks for the installer and the client. For a plan with a "
+            "linia column the controllers go line by line, each line's last audit with its own "
+            "verdict. The number "
             "(the date and a count kept in PLAN-protokoly.ini) advances only when the plan, "
             "the journal or the site's details changed, past any number a record file beside "
             "the plan has; a record file already there is never written over. "
@@ -234,6 +236,14 @@ void addSiteCommands(CLI::App& app, int& exitCode)
     reportCommand->add_option("--copies", report->copies,
                               tr_("2: one copy for each party in the PDF, each page saying "
                                   "whose (default 1)"));
+    reportCommand
+        ->add_option("--line", report->lines,
+                     tr_("For a plan with a linia column: a record of this line only (given "
+                         "again: of these lines), for a handover of part of a site; its page one "
+                         "names the lines it covers and says the others are left out, its files' "
+                         "names carry them"))
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     addDetailsOptions(*reportCommand, *report);
     reportCommand->callback([report, &exitCode] { exitCode = runReport(*report); });
 
@@ -242,7 +252,9 @@ void addSiteCommands(CLI::App& app, int& exitCode)
         "verify",
         tr_("Say whether a record was made from the plan and the journal beside it: the "
             "plan's SHA-256, and that of the journal's first bytes as long as it was then (a "
-            "journal only grows: entries added since are listed). Exit 0 \"zgodny\", 7 "
+            "journal only grows: entries added since are listed, line by line where the plan has "
+            "lines); of a record of some lines (site report --line), the rows of those lines in "
+            "place of the plan's bytes. Exit 0 \"zgodny\", 7 "
             "\"niezgodny\" naming the file. It shows an edit made by accident or later; it "
             "cannot show a forger who rewrites the paper and both files alike (no key signs "
             "them)"));

@@ -90,6 +90,7 @@ int runReport(const ReportCommand& command)
                           std::nullopt,
                           command.copies,
                           journalTime()};
+    request.lines = command.lines;
     if (!command.pdf.empty())
         request.pdf = pathFromUtf8(command.pdf);
     if (!command.html.empty())

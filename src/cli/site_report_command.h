@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -15,6 +16,7 @@ struct ReportCommand {
     std::string html;
     std::string pdf;
     int copies = 1;
+    std::vector<std::string> lines; // a record of these lines only; empty: the whole plan
     // Given: kept beside the plan (PLAN-obiekt.ini) in place of what it held.
     std::optional<std::string> siteName, siteAddress, installer, technician, client, notes;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace tarnellcd {
 namespace {
@@ -235,6 +236,25 @@ class Table {
         placeCells(cells, height);
     }
 
+    // A line's heading across the whole table, shaded as the head is.
+    WrappedCell wrappedGroup(const std::string& heading) const
+    {
+        return m_layout.wrapped({wordsLine(heading)}, right() - left() - 2 * kPad,
+                                [](const RecordLine&) { return TextStyle::Bold; });
+    }
+    double groupHeight(const WrappedCell& group) const { return m_layout.height(group) + 2 * kPad; }
+    void placeGroup(const WrappedCell& group)
+    {
+        const double top = m_layout.y();
+        const double height = groupHeight(group);
+        m_layout.page().shades.push_back({left(), top, right() - left(), height});
+        m_layout.place(group, left() + kPad, top + kPad);
+        m_layout.rule(left(), top, left(), top + height);
+        m_layout.rule(right(), top, right(), top + height);
+        m_layout.rule(left(), top + height, right(), top + height);
+        m_layout.advance(height);
+    }
+
   private:
     static double inner(const Column& column) { return column.width - 2 * kPad; }
     double left() const { return m_columns.front().x; }
@@ -313,22 +333,35 @@ void table(Layout& layout, const RecordContent& content, double left)
     std::vector<std::vector<WrappedCell>> rows;
     for (const auto& row : content.rows)
         rows.push_back(table.wrappedRow(row));
+    // Each line's heading before its first row, and kept on that row's page.
+    std::vector<std::optional<WrappedCell>> groups(rows.size());
+    double tallestGroup = 0;
+    for (const RecordGroup& group : content.groups)
+        if (group.firstRow < rows.size()) {
+            groups[group.firstRow] = table.wrappedGroup(group.heading);
+            tallestGroup = std::max(tallestGroup, table.groupHeight(*groups[group.firstRow]));
+        }
+    const auto groupHeight = [&](std::size_t i) {
+        return groups[i] ? table.groupHeight(*groups[i]) : 0.0;
+    };
     // A row must stand whole on a page under the heading and the head: one
     // taller would lose its foot, so the record is refused rather than cut.
-    const double room =
-        layout.bodyHeight() - layout.lineHeight(TextStyle::Heading) - 2 - table.headHeight();
+    const double room = layout.bodyHeight() - layout.lineHeight(TextStyle::Heading) - 2 -
+                        table.headHeight() - tallestGroup;
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (table.rowHeight(rows[i]) > room)
             throw UserError(fill(tr_("plan row {1} does not fit on one page of the record: "
                                      "shorten its name or its display lines"),
                                  {rowNumber(content.rows[i])}));
-    const double first = rows.empty() ? 0 : table.rowHeight(rows.front());
+    const double first = rows.empty() ? 0 : groupHeight(0) + table.rowHeight(rows.front());
     heading(layout, "Sterowniki", left, table.headHeight() + first);
     table.placeHead();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const double height = table.rowHeight(rows[i]);
-        if (!layout.ensure(height))
+        if (!layout.ensure(groupHeight(i) + height))
             table.placeHead();
+        if (groups[i])
+            table.placeGroup(*groups[i]);
         layout.page().rows.push_back(i);
         table.placeRow(rows[i], height);
     }

@@ -46,6 +46,33 @@ int highestCountBeside(const fs::path& plan, const std::string& planFile)
     return highest;
 }
 
+// The lines asked for, in the plan's order of lines, each once; a name
+// the plan does not have is refused with those it has.
+std::vector<std::string> chosenLines(const SitePlan& plan, const std::vector<std::string>& asked,
+                                     const fs::path& path)
+{
+    if (asked.empty())
+        return {};
+    if (!plan.hasLines())
+        throw UserError(fill(tr_("{1}: the plan names no lines (it has no linia column), so a "
+                                 "record of some lines cannot be made; nothing written"),
+                             {utf8FromPath(path)}));
+    const std::vector<std::string> all = plan.lines();
+    std::string named;
+    for (const std::string& line : all)
+        named += (named.empty() ? "\"" : ", \"") + line + "\"";
+    for (const std::string& line : asked)
+        if (std::find(all.begin(), all.end(), line) == all.end())
+            throw UserError(fill(tr_("{1}: the plan has no line \"{2}\"; its lines: {3}; "
+                                     "nothing written"),
+                                 {utf8FromPath(path), line, named}));
+    std::vector<std::string> lines;
+    for (const std::string& line : all)
+        if (std::find(asked.begin(), asked.end(), line) != asked.end())
+            lines.push_back(line);
+    return lines;
+}
+
 } // namespace
 
 MadeRecord makeSiteRecord(const RecordRequest& request)
@@ -55,6 +82,12 @@ MadeRecord makeSiteRecord(const RecordRequest& request)
     if (!plan.clean())
         throw UserError(
             fill(tr_("{1}: faults in the plan; no record made"), {utf8FromPath(request.plan)}));
+    const std::vector<std::string> lines = chosenLines(plan, request.lines, request.plan);
+    // A record of some lines holds to their rows alone: another line's
+    // edited since leaves it whole.
+    const std::string planSha256 =
+        lines.empty() ? sha256Hex(planBytes) : sha256Hex(planLinesText(plan, lines));
+    const std::string tag = lines.empty() ? std::string() : linesTag(lines);
     // Up to its last line's end: a line still being written, or cut short,
     // is no entry yet, and a code taken mid-line could never hold again.
     std::string journalBytes = *bytesOf(request.journal, true);
@@ -70,16 +103,16 @@ MadeRecord makeSiteRecord(const RecordRequest& request)
     const std::string planFile = utf8FromPath(request.plan.filename());
     const RecordSequence sequence =
         nextRecord(last,
-                   {sha256Hex(planBytes), sha256Hex(journalBytes), journalBytes.size(),
-                    sha256Hex(siteDetailsText(request.details))},
+                   {planSha256, sha256Hex(journalBytes), journalBytes.size(),
+                    sha256Hex(siteDetailsText(request.details)), tag},
                    highestCountBeside(request.plan, planFile), request.now);
 
     std::optional<fs::path> pdf = request.pdf;
     std::optional<fs::path> html = request.html;
     if (!pdf && !html) {
         const fs::path folder = request.plan.parent_path();
-        pdf = folder / pathFromUtf8(recordFileName(planFile, sequence.number, ".pdf"));
-        html = folder / pathFromUtf8(recordFileName(planFile, sequence.number, ".html"));
+        pdf = folder / pathFromUtf8(recordFileName(planFile, sequence.number, ".pdf", lines));
+        html = folder / pathFromUtf8(recordFileName(planFile, sequence.number, ".html", lines));
     }
     const RecordProof proof{sequence.number,
                             planFile,
@@ -87,7 +120,8 @@ MadeRecord makeSiteRecord(const RecordRequest& request)
                             sequence.planSha256,
                             sequence.journalSha256,
                             journalBytes.size(),
-                            pdf ? utf8FromPath(pdf->filename()) : std::string()};
+                            pdf ? utf8FromPath(pdf->filename()) : std::string(),
+                            tag};
     std::vector<fs::path> outputs;
     for (const auto& output : {pdf, html})
         if (output)
@@ -109,7 +143,8 @@ MadeRecord makeSiteRecord(const RecordRequest& request)
                             &plan,
                             journal.entries,
                             request.details,
-                            proof};
+                            proof,
+                            lines};
     MadeRecord made;
     made.number = sequence.number;
     made.numberAdvanced = !last || !(*last == sequence);

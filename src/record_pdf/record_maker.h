@@ -22,6 +22,9 @@ struct RecordRequest {
     std::optional<std::filesystem::path> html;
     int copies = 1;
     std::string now; // journalTime(): when the record is made
+    // A record of these lines of the plan only, each one of its lines;
+    // empty: the whole plan.
+    std::vector<std::string> lines = {};
 };
 
 struct MadeRecord {
@@ -41,8 +44,11 @@ struct MadeRecord {
 // it is: a signature may have been added to it. Its files (PDF, HTML, the details
 // given, the record's sequence) are all made first, then written together,
 // the sequence last; a refusal or a failure leaves the folder as it was.
-// Throws UserError (a plan with faults, an output refused, a record that
-// cannot be laid out: nothing written), JournalError, FilesNotWritten.
+// Of some lines: their rows and audits alone, its code naming them, its
+// plan hash of their rows, its default names carrying them.
+// Throws UserError (a plan with faults, a line the plan does not have, an
+// output refused, a record that cannot be laid out: nothing written),
+// JournalError, FilesNotWritten.
 MadeRecord makeSiteRecord(const RecordRequest& request);
 
 // What FilesNotWritten means for a record, in the catalog's words.

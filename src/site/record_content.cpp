@@ -1,6 +1,7 @@
 #include "site/record_content.h"
 
 #include "site/polish_words.h"
+#include "site/record_identity.h"
 #include "site/row_state.h"
 #include "site/site_audit.h"
 
@@ -117,6 +118,26 @@ std::string clockOn(const std::string& time, const std::string& day)
 }
 
 bool startsWith(const std::string& text, std::string_view part) { return text.rfind(part, 0) == 0; }
+
+// A line's name in a file's name: ASCII letters, digits, "-" and "_" kept,
+// every other character (a separator, a dot, a Polish letter) one "_".
+std::string fileNamePart(const std::string& line)
+{
+    if (line.empty())
+        return "bez_nazwy";
+    std::string part;
+    for (std::size_t at = 0; at < line.size();) {
+        const unsigned char c = static_cast<unsigned char>(line[at]);
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '-' || c == '_';
+        part += kept ? char(c) : '_';
+        // One "_" for a whole character of UTF-8, its lead byte and those after.
+        ++at;
+        while (!kept && at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80)
+            ++at;
+    }
+    return part;
+}
 
 // The settings as the journal holds them, "adres 3, bramka 7,5 s, ...", in
 // two lines: the times, then the rest. The address is the row's own (its
@@ -278,16 +299,55 @@ std::vector<RecordCell> controllerRow(const PlanRow& row, const std::vector<Jour
     return cells;
 }
 
+// The lines the record shows, in the plan's order; none for a plan of
+// one line.
+std::vector<std::string> shownLines(const SiteRecord& record)
+{
+    if (!record.plan->hasLines())
+        return {};
+    std::vector<std::string> lines = record.plan->lines();
+    if (!record.lines.empty())
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [&record](const std::string& line) {
+                                       return std::find(record.lines.begin(), record.lines.end(),
+                                                        line) == record.lines.end();
+                                   }),
+                    lines.end());
+    return lines;
+}
+
+// The rows the record shows: a plan's of one line as they come, else line
+// by line.
+std::vector<const PlanRow*> shownRows(const SiteRecord& record)
+{
+    std::vector<const PlanRow*> rows;
+    const std::vector<std::string> lines = shownLines(record);
+    if (lines.empty())
+        for (const PlanRow& row : record.plan->rows)
+            rows.push_back(&row);
+    for (const std::string& line : lines)
+        for (const PlanRow& row : record.plan->rows)
+            if (row.line == line)
+                rows.push_back(&row);
+    return rows;
+}
+
+bool among(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
 // The ports the journal says the plan's rows and the audit went out on.
 std::string portsUsed(const SiteRecord& record)
 {
     std::vector<std::string> ports;
+    const std::vector<std::string> lines = shownLines(record);
+    const std::vector<const PlanRow*> rows = shownRows(record);
     for (const JournalEntry& entry : record.journal) {
-        const bool ours =
-            entry.row == 0 || std::any_of(record.plan->rows.begin(), record.plan->rows.end(),
-                                          [&entry](const PlanRow& row) {
-                                              return row.row == entry.row && row.line == entry.line;
-                                          });
+        const bool ours = (entry.row == 0 && (lines.empty() || among(lines, entry.line))) ||
+                          std::any_of(rows.begin(), rows.end(), [&entry](const PlanRow* row) {
+                              return row->row == entry.row && row->line == entry.line;
+                          });
         if (ours && !entry.port.empty() &&
             std::find(ports.begin(), ports.end(), entry.port) == ports.end())
             ports.push_back(entry.port);
@@ -306,26 +366,55 @@ struct JournalFacts {
     bool anyOk = false; // a row set up as the plan says now
 };
 
-JournalFacts journalFacts(const SiteRecord& record)
+// Of `rows`; `line` given: its audits only (a plan of one line takes any).
+JournalFacts journalFacts(const SiteRecord& record, const std::vector<const PlanRow*>& rows,
+                          const std::string* line)
 {
     JournalFacts facts;
     std::set<std::pair<std::string, int>> addresses; // by line
-    for (const PlanRow& row : record.plan->rows)
-        addresses.emplace(row.line, addressByte(row.settings));
+    for (const PlanRow* row : rows)
+        addresses.emplace(row->line, addressByte(row->settings));
     for (const JournalEntry& entry : record.journal) {
-        if (entry.row == 0) {
+        if (entry.row == 0 && (!line || entry.line == *line)) {
             facts.audit = &entry;
             facts.auditAfterLastOk = true;
-        } else if (entry.verdict == kJournalDone && addresses.count({entry.line, entry.address})) {
+        } else if (entry.row != 0 && entry.verdict == kJournalDone &&
+                   addresses.count({entry.line, entry.address})) {
             facts.auditAfterLastOk = false;
         }
     }
     // Set up as the plan says now: an OK to a plan changed since is to do again.
-    facts.anyOk = std::any_of(record.plan->rows.begin(), record.plan->rows.end(),
-                              [&record](const PlanRow& row) {
-                                  return rowStatus(row, record.journal).state == RowState::Done;
-                              });
+    facts.anyOk = std::any_of(rows.begin(), rows.end(), [&record](const PlanRow* row) {
+        return rowStatus(*row, record.journal).state == RowState::Done;
+    });
     return facts;
+}
+
+// The facts of the record's rows, and where the plan has lines, of each
+// line shown apart (its rows, its audits).
+struct RecordFacts {
+    JournalFacts all;
+    std::vector<std::pair<std::string, JournalFacts>> lines;
+};
+
+RecordFacts recordFacts(const SiteRecord& record)
+{
+    RecordFacts facts;
+    facts.all = journalFacts(record, shownRows(record), nullptr);
+    for (const std::string& line : shownLines(record)) {
+        std::vector<const PlanRow*> rows;
+        for (const PlanRow& row : record.plan->rows)
+            if (row.line == line)
+                rows.push_back(&row);
+        facts.lines.emplace_back(line, journalFacts(record, rows, &line));
+    }
+    return facts;
+}
+
+// "linii A", as a line is named after "sprawdzenie"; "linii" for a plan's one line.
+std::string lineGenitive(const std::string* line)
+{
+    return line ? "linii" + lineText(*line).substr(std::string("linia").size()) : "linii";
 }
 
 std::string rowNamed(const PlanRow& row)
@@ -335,13 +424,16 @@ std::string rowNamed(const PlanRow& row)
 
 // "Sprawdzenie linii 3 stycznia 2027, 18:40: niezgodna z planem — nie
 // odpowiada adres 184 (wiersz planu 61, Furtka wschodnia)".
-RecordLine auditVerdict(const SiteRecord& record, const JournalFacts& facts)
+// With `line`, that line's ("Sprawdzenie linii A 3 stycznia 2027, ...").
+RecordLine auditVerdict(const SiteRecord& record, const JournalFacts& facts,
+                        const std::string* line)
 {
+    const std::string named = lineGenitive(line);
     if (!facts.audit)
-        return wordsLine("Linii nie sprawdzono.", Tone::Fault);
+        return wordsLine("L" + named.substr(1) + " nie sprawdzono.", Tone::Fault);
     const SiteAudit audit = auditFromEntry(*record.plan, *facts.audit);
     const bool matches = startsWith(facts.audit->verdict, "zgodna");
-    std::string text = "Sprawdzenie linii " + spokenTime(facts.audit->time) + ": " +
+    std::string text = "Sprawdzenie " + named + " " + spokenTime(facts.audit->time) + ": " +
                        (matches ? "zgodna z planem" : "niezgodna z planem");
     std::string differences;
     for (const AuditLine& line : audit.lines) {
@@ -370,6 +462,28 @@ RecordLine auditVerdict(const SiteRecord& record, const JournalFacts& facts)
     return wordsLine(text + differences + ".", matches ? Tone::Good : Tone::Fault);
 }
 
+std::string linesList(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : ", ") + lineText(line);
+    return text;
+}
+
+// What a record of some lines covers, and that the others are left out.
+std::string coverText(const SiteRecord& record)
+{
+    std::vector<std::string> others = record.plan->lines();
+    const std::vector<std::string> shown = shownLines(record);
+    others.erase(std::remove_if(others.begin(), others.end(),
+                                [&shown](const std::string& line) { return among(shown, line); }),
+                 others.end());
+    return "Protokół obejmuje tylko: " + linesList(shown) + "." +
+           (others.empty()
+                ? std::string()
+                : " Pozostałe linie planu (" + linesList(others) + ") nie są w tym protokole.");
+}
+
 std::string rowList(const std::vector<const PlanRow*>& rows)
 {
     std::string text;
@@ -380,30 +494,31 @@ std::string rowList(const std::vector<const PlanRow*>& rows)
 
 // Page one's account: what was set up of how many, each row that was not
 // (named), the audit's verdict, and why it is a draft.
-std::vector<RecordLine> outcomeLines(const SiteRecord& record, const JournalFacts& facts,
+std::vector<RecordLine> outcomeLines(const SiteRecord& record, const RecordFacts& facts,
                                      const std::vector<std::string>& reasons)
 {
     std::vector<const PlanRow*> failed, notDone, changed;
     std::size_t done = 0;
-    for (const PlanRow& row : record.plan->rows) {
-        switch (rowStatus(row, record.journal).state) {
+    const std::vector<const PlanRow*> rows = shownRows(record);
+    for (const PlanRow* row : rows) {
+        switch (rowStatus(*row, record.journal).state) {
         case RowState::Done:
             ++done;
             break;
         case RowState::Changed:
-            changed.push_back(&row);
+            changed.push_back(row);
             break;
         case RowState::Failed:
         case RowState::Started:
-            failed.push_back(&row);
+            failed.push_back(row);
             break;
         case RowState::ToDo:
         case RowState::Skipped:
-            notDone.push_back(&row);
+            notDone.push_back(row);
             break;
         }
     }
-    const std::size_t total = record.plan->rows.size();
+    const std::size_t total = rows.size();
     const bool whole = done == total;
     std::vector<RecordLine> lines = {wordsLine("Uruchomiono " + std::to_string(done) + " z " +
                                                    std::to_string(total) +
@@ -419,13 +534,25 @@ std::vector<RecordLine> outcomeLines(const SiteRecord& record, const JournalFact
             lines.push_back(wordsLine(std::string(label) + ": " + std::to_string(rows->size()) +
                                           " (" + rowList(*rows) + ").",
                                       Tone::Fault));
-    lines.push_back(auditVerdict(record, facts));
+    // Each line's own verdict: a line matching says nothing of another.
+    bool allMatch = true;
+    const auto matches = [](const JournalFacts& of) {
+        return of.audit && startsWith(of.audit->verdict, "zgodna");
+    };
+    if (facts.lines.empty()) {
+        lines.push_back(auditVerdict(record, facts.all, nullptr));
+        allMatch = matches(facts.all);
+    }
+    for (const auto& [line, of] : facts.lines) {
+        lines.push_back(auditVerdict(record, of, &line));
+        allMatch = allMatch && matches(of);
+    }
     if (!reasons.empty()) {
         std::string why;
         for (const std::string& reason : reasons)
             why += (why.empty() ? "" : "; ") + reason;
         lines.push_back(wordsLine(std::string(kDraftMark) + ": " + why + ".", Tone::Fault));
-    } else if (!whole || !facts.audit || !startsWith(facts.audit->verdict, "zgodna")) {
+    } else if (!whole || !allMatch) {
         lines.push_back(wordsLine("Odbiorca może odebrać obiekt z zastrzeżeniami, wpisując je "
                                   "przy swoim podpisie.",
                                   Tone::Note));
@@ -459,7 +586,12 @@ std::vector<RecordLine> smallPrintLines(const SiteRecord& record)
     if (record.proof) {
         const RecordProof& proof = *record.proof;
         // The hashes in the fixed face, each a line of its own, read as printed.
-        lines.push_back(wordsLine("Plan: plik " + proof.planFile + ".", Tone::Note));
+        // A record of some lines is of their rows alone, hashed as such.
+        lines.push_back(wordsLine("Plan: plik " + proof.planFile +
+                                      (record.lines.empty()
+                                           ? std::string(".")
+                                           : ", wiersze: " + linesList(shownLines(record)) + "."),
+                                  Tone::Note));
         lines.push_back({{"SHA-256 " + proof.planSha256}, Tone::Note, true});
         lines.push_back(wordsLine("Dziennik: plik " + proof.journalFile + ", " +
                                       std::to_string(proof.journalLength) + " B.",
@@ -472,30 +604,46 @@ std::vector<RecordLine> smallPrintLines(const SiteRecord& record)
 } // namespace
 
 std::string recordFileName(const std::string& planFile, const std::string& number,
-                           std::string_view extension)
+                           std::string_view extension, const std::vector<std::string>& lines)
 {
     const std::size_t dot = planFile.rfind('.');
-    return planFile.substr(0, dot == 0 ? std::string::npos : dot) + "-protokół-" + number +
-           std::string(extension);
+    std::string name =
+        planFile.substr(0, dot == 0 ? std::string::npos : dot) + "-protokół-" + number;
+    if (!lines.empty())
+        name += lines.size() == 1 ? "-linia" : "-linie";
+    for (const std::string& line : lines)
+        name += "-" + fileNamePart(line);
+    return name + std::string(extension);
 }
 
 std::string recordCode(const RecordProof& proof)
 {
     return proof.number + ":" + std::to_string(proof.journalLength) + ":" +
-           proof.planSha256.substr(0, 16) + ":" + proof.journalSha256.substr(0, 16);
+           proof.planSha256.substr(0, 16) + ":" + proof.journalSha256.substr(0, 16) +
+           (proof.linesTag.empty() ? "" : ":" + proof.linesTag);
 }
 
 std::vector<std::string> draftReasons(const SiteRecord& record)
 {
-    const JournalFacts facts = journalFacts(record);
+    const RecordFacts all = recordFacts(record);
+    const JournalFacts& facts = all.all;
     std::vector<std::string> reasons;
     if (record.journal.empty())
         reasons.push_back("dziennik uruchomienia nie ma wpisów");
     else if (!facts.anyOk)
         reasons.push_back("żaden sterownik nie został uruchomiony");
-    if (facts.anyOk && !facts.auditAfterLastOk)
-        reasons.push_back(facts.audit ? "linii nie sprawdzono po ostatnim uruchomieniu"
-                                      : "linii nie sprawdzono");
+    // Each line set up is audited after it; a line nothing was set up on
+    // has nothing to audit yet.
+    const auto unaudited = [&reasons](const JournalFacts& of, const std::string* line) {
+        if (of.anyOk && !of.auditAfterLastOk)
+            reasons.push_back(lineGenitive(line) + (of.audit ? " nie sprawdzono po ostatnim "
+                                                               "uruchomieniu"
+                                                             : " nie sprawdzono"));
+    };
+    if (all.lines.empty())
+        unaudited(facts, nullptr);
+    for (const auto& [line, of] : all.lines)
+        unaudited(of, &line);
     if (record.details.installer.empty() && record.details.person.empty())
         reasons.push_back("nie podano instalatora");
     if (record.details.client.empty())
@@ -521,7 +669,7 @@ RecordLine wordsLine(const std::string& text, Tone tone)
 RecordContent recordContent(const SiteRecord& record, int copies)
 {
     const SiteDetails& details = record.details;
-    const JournalFacts journal = journalFacts(record);
+    const RecordFacts journal = recordFacts(record);
     const std::vector<std::string> reasons = draftReasons(record);
     RecordContent content;
     content.title = std::string(kTitle);
@@ -541,6 +689,8 @@ RecordContent recordContent(const SiteRecord& record, int copies)
         {"Odbiorca", factLine(details.client)},
         {"Sporządzono", wordsLine(spokenTime(record.date))},
     };
+    if (!record.lines.empty() && record.plan->hasLines())
+        content.facts.push_back({"Zakres", wordsLine(coverText(record))});
     if (copies == 2)
         content.facts.push_back(
             {"Egzemplarze", wordsLine("Sporządzono w dwóch jednobrzmiących egzemplarzach, po "
@@ -549,8 +699,14 @@ RecordContent recordContent(const SiteRecord& record, int copies)
     content.outcomeHeading = "Wynik";
     content.outcome = outcomeLines(record, journal, reasons);
     content.columns.assign(std::begin(kColumns), std::end(kColumns));
-    for (const PlanRow& row : record.plan->rows)
-        content.rows.push_back(controllerRow(row, record.journal));
+    const bool byLine = record.plan->hasLines();
+    std::string rowsLine; // the line of the row before
+    for (const PlanRow* row : shownRows(record)) {
+        if (byLine && (content.groups.empty() || row->line != rowsLine))
+            content.groups.push_back({lineText(row->line), content.rows.size()});
+        rowsLine = row->line;
+        content.rows.push_back(controllerRow(*row, record.journal));
+    }
     content.okMeaning = {wordsLine(std::string(kOkMeaning), Tone::Note)};
     content.auditHeading = "Sprawdzenie linii";
     content.audit = {wordsLine(std::string(kAuditChecks), Tone::Note),

@@ -21,6 +21,9 @@ struct RecordProof {
     std::string journalSha256;
     std::uintmax_t journalLength = 0; // bytes; the journal only grows
     std::string pdfFile;              // the PDF made with it, which the page names; empty: none
+    // A record of some lines only: their tag (linesTag), which its code
+    // carries, and the plan's hash is of those lines (planLinesText).
+    std::string linesTag = {};
 };
 
 // What a record's footer carries, short enough to type from the paper:
@@ -29,9 +32,12 @@ struct RecordProof {
 std::string recordCode(const RecordProof& proof);
 
 // A record's file beside its plan: "plan.csv", "2027-01-03-1", ".pdf" give
-// "plan-protokół-2027-01-03-1.pdf".
+// "plan-protokół-2027-01-03-1.pdf"; with `lines` chosen, "A" and "Budynek
+// B", "plan-protokół-2027-01-03-1-linie-A-Budynek_B.pdf": in a line's name
+// each character but a letter, a digit, "-" and "_" becomes "_", so that no
+// name makes a path.
 std::string recordFileName(const std::string& planFile, const std::string& number,
-                           std::string_view extension);
+                           std::string_view extension, const std::vector<std::string>& lines = {});
 
 // What the record to hand over is made from.
 struct SiteRecord {
@@ -41,6 +47,9 @@ struct SiteRecord {
     std::vector<JournalEntry> journal;
     SiteDetails details;
     std::optional<RecordProof> proof; // none: a page made without its files (a test's)
+    // Of a plan with lines, the lines the record is of (handed over apart);
+    // empty: every line. Each one the plan's.
+    std::vector<std::string> lines = {};
 };
 
 // How a text is shown: its colour's meaning.
@@ -60,6 +69,13 @@ struct RecordColumn {
     int percent; // of the table's width
 };
 
+// Where a plan has lines, its table's rows go line by line: a line's
+// heading ("linia A") stands before the row `firstRow` of the content.
+struct RecordGroup {
+    std::string heading;
+    std::size_t firstRow = 0;
+};
+
 struct RecordFact {
     std::string label;
     RecordLine value;
@@ -77,6 +93,9 @@ struct RecordSignature {
 // the rows not set up, the audit's verdict, why it is a draft), a table of
 // the controllers, what "OK" means, what the line's audit checks and what
 // it does not, the notes and two signature blocks, each with its lines.
+// Where the plan has lines: the controllers line by line, in the plan's
+// order of lines, and each line's last audit with its own verdict; a
+// record of some lines holds only theirs, and says which on page one.
 struct RecordContent {
     std::string title; // "Protokół uruchomienia i przekazania nr …"
     std::string site;
@@ -90,6 +109,7 @@ struct RecordContent {
     std::vector<RecordLine> outcome;
     std::vector<RecordColumn> columns;
     std::vector<std::vector<RecordCell>> rows; // one cell per column
+    std::vector<RecordGroup> groups;           // empty: a plan of one line, its rows as they come
     std::vector<RecordLine> okMeaning;
     std::string auditHeading;
     std::vector<RecordLine> audit;

@@ -148,7 +148,7 @@ RecordSequence nextRecord(const std::optional<RecordSequence>& last, const Recor
     next.detailsSha256 = sources.detailsSha256;
     next.issued.push_back(
         recordCodeText({next.number, sources.journalLength, sources.planSha256.substr(0, 16),
-                        sources.journalSha256.substr(0, 16)}));
+                        sources.journalSha256.substr(0, 16), sources.linesTag}));
     return next;
 }
 
@@ -161,7 +161,10 @@ std::optional<int> recordCountInName(const std::string& fileName, const std::str
     const std::size_t extension = fileName.rfind('.');
     if (extension == std::string::npos || extension < stem.size())
         return std::nullopt;
-    const std::string number = fileName.substr(stem.size(), extension - stem.size());
+    std::string number = fileName.substr(stem.size(), extension - stem.size());
+    // A record of some lines names them after its number.
+    if (const std::size_t lines = number.find('-', 11); lines != std::string::npos)
+        number.erase(lines);
     if (!isNumber(number))
         return std::nullopt;
     return countOf(std::string_view(number).substr(11));
@@ -185,18 +188,67 @@ std::optional<RecordCode> parseRecordCode(std::string_view text)
             break;
         rest.remove_prefix(colon + 1);
     }
-    if (parts.size() != 4 || !isNumber(parts[0]) || !isHex(parts[2], 16) || !isHex(parts[3], 16))
+    if ((parts.size() != 4 && parts.size() != 5) || !isNumber(parts[0]) || !isHex(parts[2], 16) ||
+        !isHex(parts[3], 16) || (parts.size() == 5 && !isHex(parts[4], 8)))
         return std::nullopt;
     const std::optional<std::uintmax_t> length = wholeNumber<std::uintmax_t>(parts[1]);
     if (!length)
         return std::nullopt;
-    return RecordCode{std::string(parts[0]), *length, std::string(parts[2]), std::string(parts[3])};
+    return RecordCode{std::string(parts[0]), *length, std::string(parts[2]), std::string(parts[3]),
+                      parts.size() == 5 ? std::string(parts[4]) : std::string()};
 }
 
 std::string recordCodeText(const RecordCode& code)
 {
     return code.number + ":" + std::to_string(code.journalLength) + ":" + code.plan + ":" +
-           code.journal;
+           code.journal + (code.lines.empty() ? "" : ":" + code.lines);
+}
+
+std::string linesTag(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + '\n'; // a line's name holds no control character
+    return sha256Hex(text).substr(0, 8);
+}
+
+std::string planLinesText(const SitePlan& plan, const std::vector<std::string>& lines)
+{
+    // Each value ended by a unit separator, each row by a record separator:
+    // no plan value holds a control character, so no two plans read alike.
+    std::string text = "tarnellcd linie\x1e";
+    for (const std::string& line : lines)
+        text += line + '\x1f';
+    text += '\x1e';
+    for (const std::string& line : lines)
+        for (const PlanRow& row : plan.rows) {
+            if (row.line != line)
+                continue;
+            for (const std::string& value :
+                 {row.line, std::to_string(row.row), row.name, rowSettingsText(row)})
+                text += value + '\x1f';
+            for (const std::string& display : row.lines)
+                text += display + '\x1f';
+            text += '\x1e';
+        }
+    return text;
+}
+
+std::optional<std::vector<std::string>> linesOfTag(const SitePlan& plan, const std::string& tag)
+{
+    // Every choice of the plan's lines, in their order: a site has a few.
+    const std::vector<std::string> all = plan.lines();
+    if (all.size() > 16)
+        return std::nullopt;
+    for (std::uint32_t chosen = 1; chosen < (std::uint32_t(1) << all.size()); ++chosen) {
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (chosen & (std::uint32_t(1) << i))
+                lines.push_back(all[i]);
+        if (linesTag(lines) == tag)
+            return lines;
+    }
+    return std::nullopt;
 }
 
 std::string pdfInfoText(std::string_view ascii)
@@ -240,7 +292,22 @@ RecordCheck checkRecord(const RecordCode& code, std::string_view plan, std::stri
                         const std::optional<RecordSequence>& sequence)
 {
     RecordCheck check;
-    check.planMatches = sha256Hex(plan).substr(0, 16) == code.plan;
+    std::optional<SitePlan> read;
+    try {
+        read = readPlan(plan);
+    } catch (const std::exception&) {
+        // No table: it names no lines, and matches no record of some.
+    }
+    if (read && read->hasLines())
+        check.planLines = read->lines();
+    if (code.lines.empty()) {
+        check.planMatches = sha256Hex(plan).substr(0, 16) == code.plan;
+    } else if (const auto lines = read ? linesOfTag(*read, code.lines) : std::nullopt) {
+        check.lines = *lines;
+        check.planMatches = sha256Hex(planLinesText(*read, *lines)).substr(0, 16) == code.plan;
+    } else {
+        check.linesUnknown = true;
+    }
     if (sequence) {
         const std::string text = recordCodeText(code);
         const std::string number = code.number + ":";
@@ -285,11 +352,75 @@ bool holds(const RecordCheck& check)
            check.number != RecordCheck::Number::OtherFiles;
 }
 
+namespace {
+
+std::string linesList(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : ", ") + lineText(line);
+    return text;
+}
+
+std::string entriesCount(std::size_t count)
+{
+    return std::to_string(count) + " " + polishPlural(count, "wpis", "wpisy", "wpisów");
+}
+
+std::string addedEntryText(const JournalEntry& entry, bool saysLine)
+{
+    return entry.time + ", " +
+           (entry.row == 0 ? std::string("sprawdzenie linii")
+                           : "wiersz planu " + std::to_string(entry.row)) +
+           (entry.line.empty() || !saysLine ? std::string() : ", linia " + entry.line) + ": " +
+           entry.verdict;
+}
+
+// The entries added, each line's under it: the lines the record covers in
+// the plan's order, then any other an entry names (a whole record's), or
+// only counted (a record of some lines, which does not cover them).
+std::string addedByLine(const RecordCheck& check)
+{
+    const bool some = !check.lines.empty();
+    std::vector<std::string> lines = some ? check.lines : check.planLines;
+    if (!some)
+        for (const JournalEntry& entry : check.added)
+            if (std::find(lines.begin(), lines.end(), entry.line) == lines.end())
+                lines.push_back(entry.line);
+    std::string said;
+    std::size_t others = check.added.size();
+    for (const std::string& line : lines) {
+        std::string entries;
+        std::size_t count = 0;
+        for (const JournalEntry& entry : check.added)
+            if (entry.line == line) {
+                entries += "\n    " + addedEntryText(entry, false);
+                ++count;
+            }
+        others -= count;
+        said += "\n  " + lineText(line) + ": " +
+                (count ? entriesCount(count) + ":" + entries : std::string("nic nie dopisano"));
+    }
+    if (others)
+        said += "\n  innych linii: " + entriesCount(others) + " (protokół ich nie obejmuje)";
+    return said;
+}
+
+} // namespace
+
 std::string recordCheckText(const RecordCheck& check, const std::string& planName,
                             const std::string& journalName)
 {
+    const bool byLine = !check.lines.empty() || !check.planLines.empty();
     std::string wrong;
-    if (!check.planMatches)
+    if (check.linesUnknown)
+        wrong = "plan " + planName +
+                " nie ma linii, dla których sporządzono protokół (zmienione nazwy linii albo "
+                "inny plan)";
+    else if (!check.planMatches && !check.lines.empty())
+        wrong = "wiersze " + linesList(check.lines) + " w planie " + planName +
+                " nie są tymi, z których sporządzono protokół";
+    else if (!check.planMatches)
         wrong = "plan " + planName + " nie jest tym, z którego sporządzono protokół";
     if (check.journalShort || !check.journalMatches)
         wrong += std::string(wrong.empty() ? "" : "; ") + "dziennik " + journalName +
@@ -303,22 +434,22 @@ std::string recordCheckText(const RecordCheck& check, const std::string& planNam
     if (!wrong.empty())
         return "niezgodny: " + wrong;
     std::string said = "zgodny";
+    if (!check.lines.empty())
+        said += " (protokół obejmuje tylko: " + linesList(check.lines) + ")";
     if (!check.added.empty() || check.damagedAdded) {
         std::string what;
         if (!check.added.empty())
-            what = std::to_string(check.added.size()) + " " +
-                   polishPlural(check.added.size(), "wpis", "wpisy", "wpisów");
+            what = entriesCount(check.added.size());
         if (check.damagedAdded)
             what += (what.empty() ? "" : " i ") + std::to_string(check.damagedAdded) + " " +
                     polishPlural(check.damagedAdded, "uszkodzony wiersz", "uszkodzone wiersze",
                                  "uszkodzonych wierszy");
         said += "; dopisano potem " + what + ":";
-        for (const JournalEntry& entry : check.added)
-            said += "\n  " + entry.time + ", " +
-                    (entry.row == 0 ? std::string("sprawdzenie linii")
-                                    : "wiersz planu " + std::to_string(entry.row)) +
-                    (entry.line.empty() ? std::string() : ", linia " + entry.line) + ": " +
-                    entry.verdict;
+        if (byLine && !check.added.empty())
+            said += addedByLine(check);
+        else
+            for (const JournalEntry& entry : check.added)
+                said += "\n  " + addedEntryText(entry, true);
     }
     if (check.number == RecordCheck::Number::NoSequence)
         said += "\n(numeru nie sprawdzono: obok planu nie ma numeracji protokołów)";

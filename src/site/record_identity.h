@@ -1,6 +1,7 @@
 #pragma once
 
 #include "site/journal.h"
+#include "site/site_plan.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -43,6 +44,7 @@ struct RecordSources {
     std::string journalSha256;
     std::uintmax_t journalLength = 0;
     std::string detailsSha256; // of the details as the record shows them
+    std::string linesTag = {}; // a record of some lines only (linesTag()); empty: the whole plan
 };
 
 // The record for these sources: the last one's number again when none of
@@ -58,12 +60,26 @@ RecordSequence nextRecord(const std::optional<RecordSequence>& last, const Recor
 // of "plan.csv" gives 7; none for another file.
 std::optional<int> recordCountInName(const std::string& fileName, const std::string& planFile);
 
-// A record's code as the paper shows it: "NR:L:PLAN16:JOURNAL16".
+// A record of some lines of a plan only: the lines chosen, in the plan's
+// order of lines, named by 8 hex digits of their SHA-256, which the code
+// carries after the journal's hash.
+std::string linesTag(const std::vector<std::string>& lines);
+// What such a record's plan hash is taken of, in place of the plan's
+// bytes: the lines chosen, and each of their rows as the record shows it
+// (its number, name, settings, display lines), so that a row of another
+// line changed since leaves the record whole.
+std::string planLinesText(const SitePlan& plan, const std::vector<std::string>& lines);
+// The plan's lines a tag names; none where no choice of them gives it.
+std::optional<std::vector<std::string>> linesOfTag(const SitePlan& plan, const std::string& tag);
+
+// A record's code as the paper shows it: "NR:L:PLAN16:JOURNAL16", and
+// ":LINES8" after it for a record of some lines only.
 struct RecordCode {
     std::string number;
     std::uintmax_t journalLength = 0;
-    std::string plan;    // 16 hex digits
-    std::string journal; // 16 hex digits
+    std::string plan;       // 16 hex digits
+    std::string journal;    // 16 hex digits
+    std::string lines = {}; // 8 hex digits; empty: the whole plan
 };
 // As typed from the paper too: "kod:" before it, spaces, capitals.
 std::optional<RecordCode> parseRecordCode(std::string_view text);
@@ -89,6 +105,11 @@ struct RecordCheck {
     // The number against the codes the sequence beside the plan issued.
     enum class Number { NoSequence, Unknown, Issued, OtherFiles };
     Number number = Number::NoSequence;
+    // A record of some lines: those its code names (found among the plan's
+    // lines), or none found (renamed, or another plan).
+    std::vector<std::string> lines;
+    bool linesUnknown = false;
+    std::vector<std::string> planLines; // where the plan names lines: all of them
 };
 RecordCheck checkRecord(const RecordCode& code, std::string_view plan, std::string_view journal,
                         const std::optional<RecordSequence>& sequence);
@@ -97,6 +118,8 @@ bool holds(const RecordCheck& check);
 
 // "zgodny", "zgodny; dopisano potem 2 wpisy: …", or "niezgodny: …" naming
 // the plan, the journal or the number; whether the number was checked.
+// Where the plan names lines, the entries added are said line by line; for
+// a record of some lines, those of other lines are only counted.
 std::string recordCheckText(const RecordCheck& check, const std::string& planName,
                             const std::string& journalName);
 

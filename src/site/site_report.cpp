@@ -109,7 +109,15 @@ std::string tableHtml(const RecordContent& content)
     for (const RecordColumn& column : content.columns)
         html += "<th>" + htmlEscaped(column.head) + "</th>";
     html += "</tr></thead>\n<tbody>\n";
-    for (const auto& row : content.rows) {
+    std::size_t group = 0;
+    for (std::size_t i = 0; i < content.rows.size(); ++i) {
+        const auto& row = content.rows[i];
+        // A line's heading across the table, kept with its first row in print.
+        for (; group < content.groups.size() && content.groups[group].firstRow == i; ++group)
+            html += "<tr style=\"break-after: avoid\"><td colspan=\"" +
+                    std::to_string(content.columns.size()) +
+                    "\" style=\"background: #eee; font-weight: bold\">" +
+                    htmlEscaped(content.groups[group].heading) + "</td></tr>\n";
         html += "<tr>";
         for (const RecordCell& cell : row)
             html += "<td>" + linesHtml(cell) + "</td>";
