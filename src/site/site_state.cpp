@@ -108,6 +108,8 @@ std::optional<std::string> SiteState::whyNotRun() const
         return diskNote();
     if (!m_plan.clean())
         return "W planie są błędy (lista nad tabelą): nic nie zostanie wysłane.";
+    if (const std::string note = lineNote(); !note.empty())
+        return note;
     return std::nullopt;
 }
 
@@ -229,9 +231,11 @@ SiteOrders SiteState::open(const std::filesystem::path& path, bool* remember)
     m_lastEndedRow.reset();
     m_plan = planOf(file.bytes);
     readJournal();
+    takeLineMap(m_read(lineMapPath()));
     if (remember)
         *remember = true;
     orders.shownAnew = true;
+    orders.portsAnew = true;
     orders.say = openedWords(m_path, m_plan);
     orders.select = nextRowToDo(m_rows).value_or(0);
     return orders;

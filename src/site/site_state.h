@@ -2,6 +2,8 @@
 
 #include "site/file_bytes.h"
 #include "site/journal.h"
+#include "site/line_map.h"
+#include "site/line_ports.h"
 #include "site/row_answer.h"
 #include "site/row_view.h"
 #include "site/site_audit.h"
@@ -83,6 +85,10 @@ struct SiteOrders {
     std::optional<int> takeFactory; // the factory address from now on
     bool close = false;             // the window's close goes ahead
     bool shownAnew = false;         // the plan was read anew: its title and faults change
+    // The lines' ports to be kept beside the plan (writeLineMap at
+    // lineMapPath), then lineMapEvent told.
+    std::optional<LineMap> keepLineMap;
+    bool portsAnew = false; // the line map read anew: the lines' port fields show it
 };
 
 // What F5 or the row menu's redo would take.
@@ -132,6 +138,18 @@ class SiteState {
     // Whether the plan's file still holds the bytes read, for the work to
     // ask off the window's thread (it holds copies, not the state).
     std::function<bool()> planOnDiskCheck() const;
+    // The lines' ports, for a plan with lines: kept beside it
+    // (lineMapBeside), read with the plan and again when the file changes.
+    std::filesystem::path lineMapPath() const;
+    const LineMap& lineMap() const { return m_lineMap; }
+    // The port the map gives `line`; empty: none.
+    std::string linePort(const std::string& line) const;
+    // Why the map cannot serve the plan's lines now (it cannot be read, two
+    // of them reach one device); empty when it can, or the plan has no lines.
+    std::string lineNote() const;
+    // How a port's name is followed to its device (systemPortDevice unless
+    // told).
+    void setPortResolver(PortResolver resolve) { m_resolve = std::move(resolve); }
     // The index of the plan row numbered `planRow` in the spreadsheet.
     std::optional<std::size_t> indexOfRow(int planRow) const;
 
@@ -163,6 +181,9 @@ class SiteState {
     // searched for each row), and the factory offer answered.
     void setFactoryAddress(std::optional<int> address) { m_factoryAddress = address; }
     SiteOrders factoryAnswered(int address, bool take);
+    // A line's port chosen in its field (empty: none); the map with it is
+    // ordered kept.
+    SiteOrders choosePort(const std::string& line, const std::string& port);
     // Esc, Przerwij: then, where the orders stop the worker, what its stop
     // reaches, for the words.
     SiteOrders stop();
@@ -173,6 +194,8 @@ class SiteState {
     SiteOrders planFileEvent();
     // Reads the journal again where its bytes changed, and makes the rows again.
     SiteOrders journalEvent();
+    // Reads the line map again where its bytes changed.
+    SiteOrders lineMapEvent();
 
     // The work on the line.
     SiteOrders workAsks(int planRow);
@@ -191,6 +214,7 @@ class SiteState {
     std::optional<SiteOrders> refusal(bool record);
     void takeJournal(FileBytes bytes);
     void readJournal() { takeJournal(m_read(journalPath())); }
+    void takeLineMap(FileBytes bytes);
     std::string rowWords(std::size_t index) const;
     SiteOrders askFor(std::size_t index, bool run);
     // The plan read again and, where it is clean, a run from its first row
@@ -217,6 +241,10 @@ class SiteState {
     std::optional<JournalEntry> m_lastEnded; // the last row's outcome in this piece of work
     std::optional<std::size_t> m_lastEndedRow;
     std::vector<LineHand> m_lines{1};
+    PortResolver m_resolve = systemPortDevice;
+    FileBytes m_lineMapBytes;
+    LineMap m_lineMap;
+    std::string m_lineMapNote; // the map could not be read
 };
 
 } // namespace tarnellcd

@@ -3,6 +3,7 @@
 #include "settings/path_text.h"
 #include "settings/settings_file.h"
 #include "site/journal_file.h"
+#include "site/line_map.h"
 #include "site_window/qt_text.h"
 #include "site_window/site_file_watch.h"
 #include "windows/error_report.h"
@@ -69,7 +70,8 @@ SiteWindow::SiteWindow(const SettingsPlace& mainSettings, const SettingsPlace& m
     setCentralWidget(buildCentral());
 
     m_files = new SiteFileWatch(
-        this, [this] { return planFileEvent(); }, [this] { return journalEvent(); });
+        this, [this] { return planFileEvent(); }, [this] { return journalEvent(); },
+        [this] { return lineMapEvent(); });
     connect(m_faults, &QListWidget::currentRowChanged, this,
             [this](int index) { faultClicked(index); });
     connect(m_faults, &QListWidget::itemClicked, this,
@@ -145,6 +147,12 @@ void SiteWindow::apply(const SiteOrders& orders)
 {
     if (orders.shownAnew)
         showPlan();
+    if (orders.keepLineMap)
+        keepLineMap(*orders.keepLineMap);
+    if (orders.shownAnew)
+        showLinePorts();
+    else if (orders.portsAnew)
+        fillLinePorts();
     refresh();
     if (orders.select)
         selectRow(orders.select);
@@ -191,7 +199,7 @@ void SiteWindow::apply(const SiteOrders& orders)
 void SiteWindow::showPlan()
 {
     setWindowTitle("Obiekt: " + textOf(m_state.planPath().filename()));
-    m_files->watch(m_state.planPath(), m_state.journalPath());
+    m_files->watch(m_state.planPath(), m_state.journalPath(), m_state.lineMapPath());
     m_faults->clear();
     for (const PlanFault& fault : m_state.plan().faults) {
         auto* item = new QListWidgetItem(qt(faultText(fault)), m_faults);
@@ -209,6 +217,7 @@ void SiteWindow::refresh()
 {
     m_model->refresh();
     m_table->resizeColumnsToContents();
+    showNote(m_lineNote, m_state.lineNote());
     showNote(m_journalNote, m_state.journalNote());
     showNote(m_diskNote, m_state.diskNote());
     showNote(m_auditLegend, m_state.auditLegend());
@@ -216,6 +225,8 @@ void SiteWindow::refresh()
     m_run->setEnabled(idle);
     m_audit->setEnabled(idle);
     m_port->setEnabled(idle);
+    for (QComboBox* field : m_linePorts)
+        field->setEnabled(idle);
     m_factory->setEnabled(idle);
     m_stop->setEnabled(m_state.mayStop());
 }
@@ -253,6 +264,28 @@ bool SiteWindow::journalEvent()
         return false;
     guarded(this, [this] { apply(m_state.journalEvent()); });
     return true;
+}
+
+bool SiteWindow::lineMapEvent()
+{
+    if (QApplication::activeModalWidget())
+        return false;
+    guarded(this, [this] { apply(m_state.lineMapEvent()); });
+    return true;
+}
+
+void SiteWindow::keepLineMap(const LineMap& map)
+{
+    bool written = true;
+    try {
+        writeLineMap(m_state.lineMapPath(), map);
+    } catch (const UserError& error) {
+        say(error.what());
+        written = false;
+    }
+    m_state.lineMapEvent();
+    // Not written: every field shows the map as the disk has it.
+    fillLinePorts(!written);
 }
 
 void SiteWindow::say(const std::string& text) { statusBar()->showMessage(qt(text)); }
@@ -321,7 +354,9 @@ std::string SiteWindow::port() { return m_port->currentText().trimmed().toStdStr
 bool SiteWindow::savePort()
 {
     const std::string name = port();
-    if (name.empty())
+    // A plan's lines keep their ports beside it; the one port field, hidden
+    // then, may still lose the focus.
+    if (name.empty() || (m_state.hasPlan() && m_state.plan().hasLines()))
         return false;
     try {
         SettingsFile(m_mainSettings).savePort(name);
@@ -334,6 +369,17 @@ bool SiteWindow::savePort()
 
 bool SiteWindow::portGiven()
 {
+    if (m_state.hasPlan() && m_state.plan().hasLines()) {
+        for (const std::string& line : m_state.plan().lines())
+            if (!m_state.linePort(line).empty())
+                return true;
+        if (m_state.hand().hand != Hand::Idle || !m_state.lineNote().empty())
+            return true; // the state says why nothing starts
+        say("Wpisz port linii.");
+        if (!m_linePorts.empty())
+            m_linePorts.front()->setFocus();
+        return false;
+    }
     if (m_state.hand().hand != Hand::Idle || !port().empty())
         return true; // the state says why nothing starts
     say("Wpisz port.");

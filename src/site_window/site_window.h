@@ -60,6 +60,11 @@ class SiteWindow : public QMainWindow {
     QWidget* buildCentral();
     void buildMenus();
     QWidget* buildPortBar();
+    // One port field per line of a plan with lines, the one port's field
+    // for a plan without; filled from the line map.
+    void showLinePorts();
+    void fillLinePorts(bool evenTyped = false);
+    void keepLineMap(const LineMap& map);
     QWidget* buildPanel();
     QWidget* buildWorkBar();
     LineWorkEvents workEvents();
@@ -76,6 +81,7 @@ class SiteWindow : public QMainWindow {
     std::optional<std::size_t> selectedRow() const;
     bool planFileEvent();
     bool journalEvent();
+    bool lineMapEvent();
 
     std::string port();
     bool savePort();
@@ -105,7 +111,13 @@ class SiteWindow : public QMainWindow {
     std::unique_ptr<LineWork> m_work;
     SiteFileWatch* m_files = nullptr;
 
+    QLabel* m_portLabel = nullptr;
     QComboBox* m_port = nullptr;
+    QWidget* m_linesBar = nullptr;
+    std::vector<QWidget*> m_lineWidgets;       // the fields and their labels
+    std::vector<QComboBox*> m_linePorts;       // in the plan's order of lines
+    std::vector<std::string> m_linePortsLines; // the lines they are for
+    QLabel* m_lineNote = nullptr;
     QSpinBox* m_factory = nullptr; // 0: none
     QListWidget* m_faults = nullptr;
     QLabel* m_journalNote = nullptr;

@@ -51,6 +51,8 @@ QWidget* SiteWindow::buildCentral()
     layout->addWidget(m_faults);
     // What the journal beside the plan holds that the rows cannot show, and
     // that the plan on the disk is no longer the one shown.
+    m_lineNote = noteLabel("LineNote", central);
+    layout->addWidget(m_lineNote);
     m_journalNote = noteLabel("JournalNote", central);
     layout->addWidget(m_journalNote);
     m_diskNote = noteLabel("DiskNote", central);
@@ -110,7 +112,8 @@ QWidget* SiteWindow::buildPortBar()
     auto* bar = new QWidget(this);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel("P&ort:", bar);
+    m_portLabel = new QLabel("P&ort:", bar);
+    auto* label = m_portLabel;
     m_port = new QComboBox(bar);
     m_port->setObjectName("Port");
     m_port->setEditable(true);
@@ -146,9 +149,71 @@ QWidget* SiteWindow::buildPortBar()
     });
     layout->addWidget(label);
     layout->addWidget(m_port, 1);
+    m_linesBar = new QWidget(bar);
+    m_linesBar->setObjectName("LinePorts");
+    auto* lines = new QHBoxLayout(m_linesBar);
+    lines->setContentsMargins(0, 0, 0, 0);
+    m_linesBar->setVisible(false);
+    layout->addWidget(m_linesBar, 1);
     layout->addWidget(factoryLabel);
     layout->addWidget(m_factory);
     return bar;
+}
+
+void SiteWindow::showLinePorts()
+{
+    const bool lines = m_state.hasPlan() && m_state.plan().hasLines();
+    const std::vector<std::string> names =
+        lines ? m_state.plan().lines() : std::vector<std::string>();
+    m_portLabel->setVisible(!lines);
+    m_port->setVisible(!lines);
+    m_linesBar->setVisible(lines);
+    if (names != m_linePortsLines) {
+        for (QWidget* widget : m_lineWidgets)
+            delete widget;
+        m_lineWidgets.clear();
+        m_linePorts.clear();
+        m_linePortsLines = names;
+        auto* layout = static_cast<QHBoxLayout*>(m_linesBar->layout());
+        for (const std::string& line : names) {
+            auto* label =
+                new QLabel(qt((line.empty() ? std::string("bez nazwy") : line) + ":"), m_linesBar);
+            auto* field = new QComboBox(m_linesBar);
+            field->setObjectName("LinePort");
+            field->setProperty("line", qt(line));
+            field->setEditable(true);
+            field->setInsertPolicy(QComboBox::NoInsert);
+            field->setMinimumContentsLength(12);
+            for (const std::string& name : m_listPorts())
+                field->addItem(qt(name));
+            label->setBuddy(field);
+            const auto chosen = [this, field, line] {
+                guarded(this, [this, field, line] {
+                    apply(m_state.choosePort(line, field->currentText().trimmed().toStdString()));
+                });
+            };
+            connect(field->lineEdit(), &QLineEdit::editingFinished, this, chosen);
+            connect(field, &QComboBox::activated, this, chosen);
+            layout->addWidget(label);
+            layout->addWidget(field, 1);
+            m_lineWidgets.push_back(label);
+            m_lineWidgets.push_back(field);
+            m_linePorts.push_back(field);
+        }
+    }
+    fillLinePorts();
+}
+
+void SiteWindow::fillLinePorts(bool evenTyped)
+{
+    for (std::size_t at = 0; at < m_linePorts.size(); ++at) {
+        const QString port = qt(m_state.linePort(m_linePortsLines[at]));
+        // A field being typed in keeps what is typed: its end writes it.
+        if (m_linePorts[at]->currentText() != port && (evenTyped || !m_linePorts[at]->hasFocus())) {
+            m_linePorts[at]->setCurrentIndex(-1);
+            m_linePorts[at]->setEditText(port);
+        }
+    }
 }
 
 QWidget* SiteWindow::buildPanel()

@@ -10,6 +10,7 @@
 #include "sim_process.h"
 #include "site/journal.h"
 #include "site/journal_file.h"
+#include "site/line_map.h"
 #include "site/site_details.h"
 #include "site_window/qt_text.h"
 #include "site_window/site_language.h"
@@ -443,6 +444,61 @@ class SiteWindowTest : public QObject {
         again.window.openLastPlan();
         QCOMPARE(again.window.windowTitle(), QString("Obiekt: plan.csv"));
         QCOMPARE(again.child<QComboBox>("Port")->currentText(), QString("rfc2217://serwer:4001"));
+    }
+
+    // A plan with lines: a port field per line, each filled from the line
+    // map and written to it, the main window's port left alone; two lines
+    // on one device said, and nothing audited; the map saved by another
+    // program shows in the fields; a plan of one line has its one field back.
+    void aPlanWithLinesHasAPortPerLineKeptBesideIt()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "linie.csv", "nazwa;adres;linia\nBrama;3;A\nFurtka;4;B\nSzlaban;5;C\n");
+        writeFile(dir / "linie-linie.ini", "[A]\nport=COM3\nadres-fabryczny=7\n");
+        writeFile(dir / "plan.csv", kPlan);
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "linie.csv"));
+        QVERIFY(!w.child<QComboBox>("Port")->isVisible());
+        const QList<QComboBox*> fields = w.window.findChildren<QComboBox*>("LinePort");
+        QCOMPARE(fields.size(), 3);
+        QStringList labels;
+        for (const QLabel* label : w.child<QWidget>("LinePorts")->findChildren<QLabel*>())
+            labels << label->text();
+        QCOMPARE(labels, (QStringList{"A:", "B:", "C:"}));
+        QCOMPARE(fields[0]->currentText(), QString("COM3"));
+        QCOMPARE(fields[1]->currentText(), QString());
+        const auto choose = [](QComboBox* field, const char* port) {
+            field->lineEdit()->setText(port);
+            emit field->lineEdit()->editingFinished();
+        };
+        choose(fields[1], "COM4");
+        const auto kept = [&dir] {
+            return readLineMapFile(dir / "linie-linie.ini").value_or(LineMap{});
+        };
+        QCOMPARE(QString::fromStdString(kept().lines.at("B").port), QString("COM4"));
+        QCOMPARE(kept().lines.at("A").factoryAddress, std::optional<int>(7)); // kept as it was
+        QVERIFY(!fs::exists(dir / "tarnellcd.ini"));
+        // C on A's device: said, and F6 starts nothing.
+        choose(fields[2], "\\\\.\\com3");
+        auto* note = w.child<QLabel>("LineNote");
+        QVERIFY(note->isVisible());
+        QVERIFY2(note->text().contains("jedno urządzenie"), qPrintable(note->text()));
+        w.key(Qt::Key_F6);
+        QCOMPARE(w.window.statusBar()->currentMessage(), note->text());
+        QVERIFY(!w.child<QProgressBar>("Progress")->isVisible());
+        QVERIFY(w.child<QPushButton>("Audit")->isEnabled()); // nothing in hand
+        // Mended by another program: the field and the note follow it.
+        writeFile(dir / "linie-linie.ini",
+                  "[A]\nport=COM3\n[B]\nport=COM4\n[C]\nport=/dev/ttyS9\n");
+        QTRY_COMPARE_WITH_TIMEOUT(fields[2]->currentText(), QString("/dev/ttyS9"), 5000);
+        QVERIFY(!note->isVisible());
+        QVERIFY(!fs::exists(dir / "tarnellcd.ini"));
+        // A plan of one line: its one port, as ever.
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        QVERIFY(w.child<QComboBox>("Port")->isVisible());
+        QVERIFY(!w.child<QWidget>("LinePorts")->isVisible());
+        QVERIFY(w.window.findChildren<QComboBox*>("LinePort").isEmpty());
     }
 
     // Closed with the focus in the port field, whose losing it saves the

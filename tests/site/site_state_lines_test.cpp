@@ -1,0 +1,134 @@
+#include "site_state_fixture.h"
+
+#include "site/line_map.h"
+
+#include <gtest/gtest.h>
+
+namespace tarnellcd::test {
+namespace {
+
+inline const std::string kLinedPlan = "nazwa;adres;bramka;linia\n"
+                                      "Brama;3;7,5;A\n"
+                                      "Furtka;4;2;B\n"
+                                      "Szlaban;5;25;A\n";
+inline const fs::path kMapPath = lineMapBeside(kPlanPath);
+
+std::string mapOf(std::initializer_list<std::pair<const char*, const char*>> ports)
+{
+    LineMap map;
+    for (const auto& [line, port] : ports)
+        map.lines[line].port = port;
+    return lineMapText(map);
+}
+
+// The map as each line's port, "A=COM3 B=COM4"; "-" for none.
+std::string portsText(const LineMap& map)
+{
+    std::string text;
+    for (const auto& [line, settings] : map.lines)
+        text += (text.empty() ? "" : " ") + line + "=" + settings.port;
+    return text.empty() ? "-" : text;
+}
+
+// What the window does with the orders: the map kept written and read back.
+SiteOrders carriedOut(Site& s, SiteOrders orders)
+{
+    if (orders.keepLineMap) {
+        s.disk.files[kMapPath] = lineMapText(*orders.keepLineMap);
+        s.state.lineMapEvent();
+    }
+    return orders;
+}
+
+struct LinesCell {
+    const char* name;
+    std::string plan;
+    std::optional<std::string> map; // nullopt: no map beside the plan
+    std::function<SiteOrders(Site&)> event;
+    const char* kept;     // the map the orders keep ("" where none is ordered)
+    const char* ports;    // the map the state has after
+    const char* note;     // a word of its line note: "", "device", "map"
+    const char* allowed;  // R run (and audit), O open, C record, S stop
+    const char* f6Orders; // F6 after the event, as summary() says it
+};
+
+SiteOrders nothing(Site&) { return {}; }
+
+// The lines' ports by every event that changes them, and what each leaves
+// the window allowed to do.
+TEST(SiteStateLines, EachLinesPortByEveryEvent)
+{
+    const auto port = [](const char* line, const char* name) {
+        return [line, name](Site& s) { return carriedOut(s, s.state.choosePort(line, name)); };
+    };
+    const auto saved = [](std::string map) {
+        return [map](Site& s) {
+            s.disk.files[kMapPath] = map;
+            return s.state.lineMapEvent();
+        };
+    };
+    const std::string two = mapOf({{"A", "COM3"}, {"B", "COM4"}});
+    const LinesCell cells[] = {
+        {"no_map_opened", kLinedPlan, std::nullopt, nothing, "", "-", "", "ROC", "audit"},
+        {"a_port_chosen_is_kept", kLinedPlan, std::nullopt, port("B", "COM4"), "B=COM4", "B=COM4",
+         "", "ROC", "audit"},
+        {"the_same_port_again_keeps_nothing", kLinedPlan, two, port("A", "COM3"), "",
+         "A=COM3 B=COM4", "", "ROC", "audit"},
+        {"a_port_emptied_leaves_the_map", kLinedPlan, two, port("A", ""), "B=COM4", "B=COM4", "",
+         "ROC", "audit"},
+        {"two_lines_on_one_device_chosen", kLinedPlan, two, port("B", "com3"), "A=COM3 B=com3",
+         "A=COM3 B=com3", "device", "OC", ""},
+        {"two_lines_on_one_device_mended", kLinedPlan, mapOf({{"A", "COM3"}, {"B", "COM3"}}),
+         port("B", "COM4"), "A=COM3 B=COM4", "A=COM3 B=COM4", "", "ROC", "audit"},
+        {"one_device_saved_by_another_program", kLinedPlan, two,
+         saved(mapOf({{"A", "COM3"}, {"B", "\\\\.\\COM3"}})), "", "A=COM3 B=\\\\.\\COM3", "device",
+         "OC", ""},
+        {"a_line_the_plan_lacks_shares_no_device", kLinedPlan,
+         mapOf({{"A", "COM3"}, {"B", "COM4"}, {"C", "COM3"}}), nothing, "", "A=COM3 B=COM4 C=COM3",
+         "", "ROC", "audit"},
+        {"a_map_that_is_no_map_is_said_and_kept", kLinedPlan, std::string("port COM3\n"),
+         port("A", "COM5"), "", "-", "map", "OC", ""},
+        {"a_damaged_map_mended_on_the_disk", kLinedPlan, std::string("[A]\nport=\n"), saved(two),
+         "", "A=COM3 B=COM4", "", "ROC", "audit"},
+        // A plan of one line takes no word from the map beside it.
+        {"a_plan_of_one_line_ignores_the_map", kPlan, mapOf({{"A", "COM3"}, {"B", "COM3"}}),
+         port("A", "COM5"), "", "A=COM3 B=COM3", "", "ROC", "audit"},
+    };
+    for (const LinesCell& cell : cells) {
+        Site s(cell.plan);
+        if (cell.map)
+            s.disk.files[kMapPath] = *cell.map;
+        s.state.open(kPlanPath);
+        const SiteOrders orders = cell.event(s);
+        EXPECT_EQ(orders.keepLineMap ? portsText(*orders.keepLineMap) : "", cell.kept) << cell.name;
+        EXPECT_EQ(portsText(s.state.lineMap()), cell.ports) << cell.name;
+        const std::string note = s.state.lineNote();
+        const std::string word = note.empty()                                 ? ""
+                                 : note.find("jedno urządzenie") != note.npos ? "device"
+                                 : note.find("apa linii") != note.npos        ? "map"
+                                                                              : note;
+        EXPECT_EQ(word, cell.note) << cell.name << ": " << note;
+        EXPECT_EQ(allowed(s.state), cell.allowed) << cell.name;
+        const SiteOrders f6 = s.state.chooseAudit();
+        EXPECT_EQ(summary(f6), cell.f6Orders) << cell.name;
+        if (!note.empty()) {
+            EXPECT_EQ(f6.say, note) << cell.name; // the refusal says why
+        }
+    }
+}
+
+TEST(SiteStateLines, ALineMapSavedShowsInTheFieldsOnceAndOnlyWhenItChanged)
+{
+    Site s(kLinedPlan);
+    const SiteOrders opened = s.state.open(kPlanPath);
+    EXPECT_TRUE(opened.portsAnew);
+    EXPECT_EQ(s.state.lineMapPath(), kMapPath);
+    s.disk.files[kMapPath] = mapOf({{"A", "/dev/ttyUSB0"}});
+    EXPECT_TRUE(s.state.lineMapEvent().portsAnew);
+    EXPECT_EQ(s.state.linePort("A"), "/dev/ttyUSB0");
+    EXPECT_EQ(s.state.linePort("B"), "");
+    EXPECT_FALSE(s.state.lineMapEvent().portsAnew); // the same bytes again
+}
+
+} // namespace
+} // namespace tarnellcd::test
