@@ -179,6 +179,7 @@ void SiteState::takeJournal(FileBytes bytes)
                                     [](const JournalEntry& entry) { return entry.row == 0; });
     if (audit != m_journal.rend())
         m_audit = auditFromEntry(m_plan, *audit);
+    takeLineAudits();
     if (m_journalBytes.kind == FileBytes::Kind::Unreadable)
         // What the rows stand at is not known: said, never guessed.
         for (RowView& view : m_rows)
@@ -188,6 +189,8 @@ void SiteState::takeJournal(FileBytes bytes)
 
 std::string SiteState::auditLegend() const
 {
+    if (m_plan.hasLines())
+        return linesAuditLegend();
     if (!m_audit)
         return {};
     const bool unnamed = std::any_of(m_rows.begin(), m_rows.end(), [&](const RowView& view) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,23 @@ inline constexpr const char* kStoppedByClose = "przerwano (zamknięcie okna)";
 // finishes; or no row is on the line (one is about to begin, or has ended).
 enum class StopReach { KeptBack, RowFinishes, NoRowOnLine };
 
+// One line of a plan with lines, as the work takes it: its name and what
+// the line map gives it.
+struct LinePlace {
+    std::string line;
+    std::string port;
+    std::optional<int> factoryAddress{};
+    std::optional<int> windowMs{};
+};
+
+// One line's part of an audit of every line at once.
+struct LineAudited {
+    std::string line;
+    std::string port;
+    std::optional<SiteAudit> audit{}; // nullopt: not audited, `trouble` says why
+    std::string trouble{};
+};
+
 // How a piece of work on the line ended.
 struct WorkEnd {
     enum class Kind {
@@ -62,6 +80,9 @@ struct WorkEnd {
     };
     Kind kind = Kind::AllDone;
     std::optional<SiteAudit> audit; // Audited
+    // Audited, for a plan with lines: each line audited at once, in the
+    // order they were given.
+    std::vector<LineAudited> lines{};
 };
 
 // What the window is to do after an event, in this order.
@@ -126,6 +147,9 @@ class SiteState {
     // Non-empty while the plan's file differs from the plan as read.
     std::string diskNote() const;
     const std::optional<SiteAudit>& audit() const { return m_audit; }
+    // The last audit of `line` the journal keeps (a plan without lines: its
+    // one line, ""); nullptr when none.
+    const SiteAudit* auditOf(const std::string& line) const;
     // What the audit column's marks mean, with the audit's time and the
     // addresses outside the plan that answered; empty with no audit.
     std::string auditLegend() const;
@@ -144,6 +168,9 @@ class SiteState {
     const LineMap& lineMap() const { return m_lineMap; }
     // The port the map gives `line`; empty: none.
     std::string linePort(const std::string& line) const;
+    // The plan's lines that have a port, in the plan's order, as the work
+    // takes them.
+    std::vector<LinePlace> linePlaces() const;
     // Why the map cannot serve the plan's lines now (it cannot be read, two
     // of them reach one device); empty when it can, or the plan has no lines.
     std::string lineNote() const;
@@ -215,6 +242,8 @@ class SiteState {
     void takeJournal(FileBytes bytes);
     void readJournal() { takeJournal(m_read(journalPath())); }
     void takeLineMap(FileBytes bytes);
+    void takeLineAudits();
+    std::string linesAuditLegend() const;
     std::string rowWords(std::size_t index) const;
     SiteOrders askFor(std::size_t index, bool run);
     // The plan read again and, where it is clean, a run from its first row
@@ -244,7 +273,8 @@ class SiteState {
     PortResolver m_resolve = systemPortDevice;
     FileBytes m_lineMapBytes;
     LineMap m_lineMap;
-    std::string m_lineMapNote; // the map could not be read
+    std::string m_lineMapNote;                     // the map could not be read
+    std::map<std::string, SiteAudit> m_lineAudits; // a plan with lines: each line's last
 };
 
 } // namespace tarnellcd

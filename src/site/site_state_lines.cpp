@@ -2,7 +2,10 @@
 // in the line map beside the plan.
 #include "site/site_state.h"
 
+#include "protocol/device_settings.h"
 #include "settings/path_text.h"
+
+#include <algorithm>
 
 namespace tarnellcd {
 
@@ -32,6 +35,59 @@ std::string SiteState::lineNote() const
     if (const auto fault = samePortFault(planned, m_resolve))
         return *fault + ": nic nie zostanie wysłane ani sprawdzone.";
     return {};
+}
+
+std::vector<LinePlace> SiteState::linePlaces() const
+{
+    std::vector<LinePlace> places;
+    if (!hasPlan() || !m_plan.hasLines())
+        return places;
+    for (const std::string& line : m_plan.lines())
+        if (const auto found = m_lineMap.lines.find(line); found != m_lineMap.lines.end())
+            places.push_back(
+                {line, found->second.port, found->second.factoryAddress, found->second.windowMs});
+    return places;
+}
+
+const SiteAudit* SiteState::auditOf(const std::string& line) const
+{
+    if (!m_plan.hasLines())
+        return line.empty() && m_audit ? &*m_audit : nullptr;
+    const auto found = m_lineAudits.find(line);
+    return found == m_lineAudits.end() ? nullptr : &found->second;
+}
+
+void SiteState::takeLineAudits()
+{
+    m_lineAudits.clear();
+    if (!m_plan.hasLines())
+        return;
+    // Each line's last audit: the audit of every line at once writes one
+    // entry a line, the console's of one line one.
+    for (auto entry = m_journal.rbegin(); entry != m_journal.rend(); ++entry)
+        if (entry->row == 0 && !m_lineAudits.contains(entry->line))
+            m_lineAudits.emplace(entry->line, auditFromEntry(m_plan, *entry));
+}
+
+std::string SiteState::linesAuditLegend() const
+{
+    std::string legend;
+    for (const std::string& line : m_plan.lines()) {
+        const SiteAudit* audit = auditOf(line);
+        if (!audit)
+            continue;
+        const SitePlan rows = m_plan.ofLine(line);
+        const bool unnamed =
+            std::any_of(rows.rows.begin(), rows.rows.end(), [&](const PlanRow& row) {
+                return std::none_of(audit->lines.begin(), audit->lines.end(),
+                                    [&](const AuditLine& heard) {
+                                        return heard.address == addressByte(row.settings);
+                                    });
+            });
+        legend += (legend.empty() ? "" : "\n") + lineText(line) + ": " +
+                  tarnellcd::auditLegend(*audit, unnamed);
+    }
+    return legend;
 }
 
 void SiteState::takeLineMap(FileBytes bytes)

@@ -223,6 +223,13 @@ SiteOrders SiteState::endWords(const WorkEnd& end)
                          std::to_string(m_plan.rows[*m_lastEndedRow].row) + ": " +
                          m_lastEnded->verdict + ".";
     }
+    if (end.kind == WorkEnd::Kind::Audited && !end.lines.empty()) {
+        // Each line apart, in the order they were audited.
+        orders.say.clear();
+        for (const LineAudited& line : end.lines)
+            orders.say += (orders.say.empty() ? "" : "; ") + lineText(line.line) + ": " +
+                          (line.audit ? auditSummary(*line.audit) : line.trouble);
+    }
     if (end.kind == WorkEnd::Kind::Audited && end.audit) {
         std::string unplanned;
         for (const AuditLine& heard : end.audit->lines)

@@ -3,6 +3,7 @@
 #include "link/port_trouble.h"
 #include "link/serial_link.h"
 #include "operations/line_audit.h"
+#include "operations/lines_scan.h"
 #include "site/journal_file.h"
 
 #include <QMetaObject>
@@ -68,6 +69,26 @@ class StepSink : public StatusSink {
   private:
     LineWork& m_work;
 };
+
+// What an open says while lines open at once: nothing, its failure is
+// said by the line's own verdict.
+class QuietSink : public StatusSink {
+  public:
+    void showStatus(const std::string&) override {}
+};
+
+// What kept a scanned line from its audit; empty when nothing did.
+std::string scanTrouble(const LineScanned& scanned, const std::string& opening,
+                        const std::string& port)
+{
+    if (!scanned.opened)
+        return opening;
+    if (scanned.scan.busy)
+        return "linia zajęta: ktoś inny nadaje na porcie " + port;
+    if (scanned.scan.portLost)
+        return "port " + port + " zniknął";
+    return {};
+}
 
 // The window's side of a run over the rows, on the work's thread.
 class WindowFront : public SiteRunFront {
@@ -298,6 +319,62 @@ void LineWork::audit(SitePlan plan, const std::filesystem::path& journal, const 
         for (AuditLine& line : audit.lines)
             line.row = nullptr;
         post([this, audit] { m_events.ended({{WorkEnd::Kind::Audited, audit}, {}}); });
+    });
+}
+
+void LineWork::auditLines(SitePlan plan, const std::filesystem::path& journal,
+                          std::vector<LinePlace> places, const std::string& holder,
+                          std::function<bool()> planOnDisk)
+{
+    start([this, plan = std::move(plan), journal, places = std::move(places), holder,
+           planOnDisk = std::move(planOnDisk)] {
+        JournalFile file(journal);
+        const JournalLock lock(file.path(), holder);
+        file.checkHeader();
+        rowOnTheLine();
+        std::vector<LineToScan> lines;
+        for (const LinePlace& place : places)
+            lines.push_back({place.port, place.windowMs});
+        // Each slot written by its own line's thread alone.
+        std::vector<std::string> opening(places.size());
+        const std::vector<LineScanned> scans = scanLinesAtOnce(
+            lines, {[&opening](SerialLink& link, std::size_t at, const std::string& port) {
+                        QuietSink quiet;
+                        if (link.open(port, quiet))
+                            return true;
+                        opening[at] = openFailureText(link, port);
+                        return false;
+                    },
+                    [this](std::size_t at, const ScanProgress& step) {
+                        post([this, at, step] { m_events.lineProgress(at, step); });
+                    },
+                    [this] { return m_stop.load(); }});
+        const auto ended = [this](WorkEnd::Kind kind, std::string text) {
+            post([this, kind, text] { m_events.ended({{kind, std::nullopt}, text}); });
+        };
+        if (m_stop)
+            return ended(WorkEnd::Kind::AuditStopped, "audyt przerwany");
+        if (planOnDisk && !planOnDisk())
+            return ended(WorkEnd::Kind::PlanChanged,
+                         "plan zmienił się na dysku w trakcie sprawdzania: audytu nie zapisano");
+        if (!beginSending())
+            return ended(WorkEnd::Kind::AuditStopped, "audyt przerwany");
+        WorkEnd end{WorkEnd::Kind::Audited, std::nullopt};
+        for (std::size_t at = 0; at < places.size(); ++at) {
+            LineAudited line{places[at].line, places[at].port};
+            line.trouble = scanTrouble(scans[at], opening[at], places[at].port);
+            if (line.trouble.empty()) {
+                SiteAudit audit =
+                    auditPlan(plan.ofLine(places[at].line), heardAddresses(scans[at].scan));
+                file.append(auditEntry(audit, places[at].port, places[at].line));
+                // The rows are a copy of the line's plan, gone by now.
+                for (AuditLine& heard : audit.lines)
+                    heard.row = nullptr;
+                line.audit = std::move(audit);
+            }
+            end.lines.push_back(std::move(line));
+        }
+        post([this, end] { m_events.ended({end, {}}); });
     });
 }
 

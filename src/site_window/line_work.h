@@ -34,6 +34,9 @@ struct LineWorkEvents {
     std::function<void(const ScanProgress&)> progress;       // the audit's
     std::function<void(const ScanProgress&)> searchProgress; // a row's search for its controller
     std::function<void(const WorkOutcome&)> ended;
+    // The audit of every line at once: the progress of the place at that
+    // index of those given.
+    std::function<void(std::size_t place, const ScanProgress&)> lineProgress;
 };
 
 // One piece of work on the line at a time, on a thread of its own, so that
@@ -53,6 +56,12 @@ class LineWork {
     // file still holds the plan audited against.
     void audit(SitePlan plan, const std::filesystem::path& journal, const std::string& port,
                const std::string& holder, std::function<bool()> planOnDisk);
+    // Every line of `places` scanned at once, each on its own link, and each
+    // line's audit against its rows written to the journal with its line;
+    // a line whose port fails is said alone (LineAudited::trouble).
+    void auditLines(SitePlan plan, const std::filesystem::path& journal,
+                    std::vector<LinePlace> places, const std::string& holder,
+                    std::function<bool()> planOnDisk);
     // The person's answer to ask().
     void answer(RowAnswer answer);
     // Stops the work: the search ends with nothing sent (the journal's

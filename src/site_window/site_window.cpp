@@ -140,6 +140,13 @@ LineWorkEvents SiteWindow::workEvents()
             m_step->setText(qt(searchProgressText(step)));
         },
         [this](const WorkOutcome& outcome) { workEnded(outcome); },
+        [this](std::size_t place, const ScanProgress& step) {
+            if (place >= m_lineBars.size())
+                return;
+            m_lineBars[place]->setMaximum(step.total);
+            // Its second look at the addresses that answered: the line is scanned.
+            m_lineBars[place]->setValue(step.checking ? step.total : step.done);
+        },
     };
 }
 
@@ -172,7 +179,9 @@ void SiteWindow::apply(const SiteOrders& orders)
         startRun(std::nullopt);
     if (orders.startRowAlone)
         startRun(orders.startRowAlone);
-    if (orders.startAudit) {
+    if (orders.startAudit && m_state.plan().hasLines()) {
+        startLinesAudit();
+    } else if (orders.startAudit) {
         m_progress->setValue(0);
         m_progress->setVisible(true);
         m_work->audit(m_state.plan(), m_state.journalPath(), port(), holder(),
@@ -211,6 +220,7 @@ void SiteWindow::showPlan()
         item->setData(Qt::UserRole, warning.row);
     }
     m_faults->setVisible(m_faults->count() > 0);
+    m_lineAudits->setVisible(false); // another plan's lines
 }
 
 void SiteWindow::refresh()
@@ -428,6 +438,8 @@ void SiteWindow::workEnded(const WorkOutcome& outcome)
     m_progress->setVisible(false);
     // The row's last step is over; a port's reason, and what the audit
     // found, stay.
+    if (!outcome.end.lines.empty())
+        showLineVerdicts(outcome.end.lines);
     if (outcome.end.kind == WorkEnd::Kind::Audited && outcome.end.audit)
         m_step->setText(qt("linia " + auditSummary(*outcome.end.audit)));
     else if (!outcome.error.empty())

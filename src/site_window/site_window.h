@@ -65,6 +65,9 @@ class SiteWindow : public QMainWindow {
     void showLinePorts();
     void fillLinePorts(bool evenTyped = false);
     void keepLineMap(const LineMap& map);
+    // A bar and a verdict per line audited at once.
+    void startLinesAudit();
+    void showLineVerdicts(const std::vector<LineAudited>& lines);
     QWidget* buildPanel();
     QWidget* buildWorkBar();
     LineWorkEvents workEvents();
@@ -118,6 +121,10 @@ class SiteWindow : public QMainWindow {
     std::vector<QComboBox*> m_linePorts;       // in the plan's order of lines
     std::vector<std::string> m_linePortsLines; // the lines they are for
     QLabel* m_lineNote = nullptr;
+    QWidget* m_lineAudits = nullptr;
+    std::vector<QWidget*> m_lineAuditWidgets;
+    std::vector<QProgressBar*> m_lineBars; // in the order of the places audited
+    std::vector<QLabel*> m_lineVerdicts;
     QSpinBox* m_factory = nullptr; // 0: none
     QListWidget* m_faults = nullptr;
     QLabel* m_journalNote = nullptr;

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -74,6 +75,14 @@ QWidget* SiteWindow::buildCentral()
     m_auditLegend->setWordWrap(true);
     m_auditLegend->setVisible(false);
     layout->addWidget(m_auditLegend);
+    m_lineAudits = new QWidget(central);
+    m_lineAudits->setObjectName("LineAudits");
+    auto* audits = new QGridLayout(m_lineAudits);
+    audits->setContentsMargins(0, 0, 0, 0);
+    audits->setColumnStretch(1, 1);
+    audits->setColumnStretch(2, 2);
+    m_lineAudits->setVisible(false);
+    layout->addWidget(m_lineAudits);
     layout->addWidget(buildPanel());
     layout->addWidget(buildWorkBar());
     return central;
@@ -213,6 +222,52 @@ void SiteWindow::fillLinePorts(bool evenTyped)
             m_linePorts[at]->setCurrentIndex(-1);
             m_linePorts[at]->setEditText(port);
         }
+    }
+}
+
+void SiteWindow::startLinesAudit()
+{
+    const std::vector<LinePlace> places = m_state.linePlaces();
+    for (QWidget* widget : m_lineAuditWidgets)
+        delete widget;
+    m_lineAuditWidgets.clear();
+    m_lineBars.clear();
+    m_lineVerdicts.clear();
+    auto* grid = static_cast<QGridLayout*>(m_lineAudits->layout());
+    for (std::size_t at = 0; at < places.size(); ++at) {
+        const int row = static_cast<int>(at);
+        auto* name =
+            new QLabel(qt(lineText(places[at].line) + " (" + places[at].port + ")"), m_lineAudits);
+        auto* bar = new QProgressBar(m_lineAudits);
+        bar->setObjectName("LineProgress");
+        bar->setRange(0, kLastAddress);
+        bar->setValue(0);
+        bar->setFormat("%v/%m");
+        auto* verdict = new QLabel(m_lineAudits);
+        verdict->setObjectName("LineVerdict");
+        verdict->setWordWrap(true);
+        grid->addWidget(name, row, 0);
+        grid->addWidget(bar, row, 1);
+        grid->addWidget(verdict, row, 2);
+        m_lineAuditWidgets.insert(m_lineAuditWidgets.end(), {name, bar, verdict});
+        m_lineBars.push_back(bar);
+        m_lineVerdicts.push_back(verdict);
+    }
+    m_lineAudits->setVisible(true);
+    m_step->setText(qt("sprawdzam linie: " + std::to_string(places.size())));
+    m_work->auditLines(m_state.plan(), m_state.journalPath(), places, holder(),
+                       m_state.planOnDiskCheck());
+}
+
+void SiteWindow::showLineVerdicts(const std::vector<LineAudited>& lines)
+{
+    for (std::size_t at = 0; at < lines.size() && at < m_lineVerdicts.size(); ++at) {
+        const LineAudited& line = lines[at];
+        m_lineVerdicts[at]->setText(qt(line.audit ? auditSummary(*line.audit) : line.trouble));
+        m_lineVerdicts[at]->setStyleSheet(line.audit && line.audit->matches() ? ""
+                                                                              : "color: #aa0000");
+        if (line.audit)
+            m_lineBars[at]->setValue(m_lineBars[at]->maximum());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "site_state_fixture.h"
 
 #include "site/line_map.h"
+#include "site/site_audit.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,68 @@ TEST(SiteStateLines, ALineMapSavedShowsInTheFieldsOnceAndOnlyWhenItChanged)
     EXPECT_EQ(s.state.linePort("A"), "/dev/ttyUSB0");
     EXPECT_EQ(s.state.linePort("B"), "");
     EXPECT_FALSE(s.state.lineMapEvent().portsAnew); // the same bytes again
+}
+
+} // namespace
+} // namespace tarnellcd::test
+
+namespace tarnellcd::test {
+namespace {
+
+// An audit of `line` as the window's work journals it.
+JournalEntry lineAudit(const SitePlan& plan, const std::string& line, std::vector<int> answering)
+{
+    std::vector<HeardAddress> heard;
+    for (const int address : answering)
+        heard.push_back({address, false});
+    const SiteAudit audit = auditPlan(plan.ofLine(line), heard);
+    JournalEntry entry;
+    entry.line = line;
+    entry.time = "2026-12-15 18:40:00";
+    entry.port = "COM" + line;
+    entry.name = "audyt linii";
+    entry.settings = answeredText(audit);
+    entry.verdict = auditSummary(audit);
+    return entry;
+}
+
+// Each line's last audit, read from the journal: an address on two lines
+// marked by its own line's, each line's legend apart, and the end of the
+// audit said line by line.
+TEST(SiteStateLines, EachLinesAuditStandsApart)
+{
+    const std::string plan = "nazwa;adres;linia\nBrama;3;A\nFurtka;3;B\nSzlaban;6;B\n";
+    Site s(plan);
+    s.state.open(kPlanPath);
+    s.state.chooseAudit();
+    const SitePlan read = s.state.plan();
+    std::string& journal = s.disk.files[kJournalPath];
+    journal = journalHeader() + journalLine(lineAudit(read, "A", {})) +
+              journalLine(lineAudit(read, "A", {3})) + journalLine(lineAudit(read, "B", {6}));
+    WorkEnd end{WorkEnd::Kind::Audited, std::nullopt};
+    end.lines = {{"A", "COMA", auditPlan(read.ofLine("A"), {{3, false}})},
+                 {"B", "COMB", auditPlan(read.ofLine("B"), {{6, false}})},
+                 {"C", "COMC", std::nullopt, "Nie można otworzyć portu: nie ma go"}};
+    const SiteOrders orders = s.state.workEnded(end);
+    EXPECT_EQ(orders.say, "linia A: zgodna z planem; linia B: niezgodna z planem: nie odpowiada "
+                          "3; linia C: Nie można otworzyć portu: nie ma go");
+    const auto stateAt = [&](const std::string& line, int address) {
+        const SiteAudit* audit = s.state.auditOf(line);
+        if (!audit)
+            return std::string("none");
+        for (const AuditLine& heard : audit->lines)
+            if (heard.address == address)
+                return markText(heard.state);
+        return std::string("-");
+    };
+    EXPECT_EQ(stateAt("A", 3), "odpowiada"); // the later of A's two audits
+    EXPECT_EQ(stateAt("B", 3), "nie odpowiada");
+    EXPECT_EQ(stateAt("B", 6), "odpowiada");
+    EXPECT_EQ(stateAt("C", 3), "none");
+    EXPECT_EQ(stateAt("", 3), "none");
+    const std::string legend = s.state.auditLegend();
+    EXPECT_EQ(legend.rfind("linia A: ", 0), 0u) << legend;
+    EXPECT_NE(legend.find("\nlinia B: "), std::string::npos) << legend;
 }
 
 } // namespace

@@ -695,6 +695,54 @@ class SiteWindowTest : public QObject {
         shows(again);
     }
 
+    // Sprawdź linię on a plan with lines audits every line with a port at
+    // once: a bar per line, each line's verdict apart and in the journal
+    // with its line, one address on two lines marked by its own line's; a
+    // line whose port does not open says so alone.
+    void theAuditOfLinesTakesEachLineApart()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "linie.csv", "nazwa;adres;linia\nBrama;3;A\nFurtka;3;B\nSzlaban;6;B\n"
+                                     "Szlaban 2;5;C\n");
+        test::SimProcess a({"--address", "3", "--reply-delay", "0"});
+        test::SimProcess b({"--address", "6", "--reply-delay", "0"});
+        const std::string missing = utf8FromPath(dir / "nie-ma-takiego-portu");
+        writeFile(dir / "linie-linie.ini", "[A]\nport=" + a.device() + "\n[B]\nport=" + b.device() +
+                                               "\n[C]\nport=" + missing + "\n");
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "linie.csv"));
+        w.key(Qt::Key_F6);
+        QVERIFY(!w.child<QPushButton>("Audit")->isEnabled());
+        const QList<QProgressBar*> bars = w.window.findChildren<QProgressBar*>("LineProgress");
+        QCOMPARE(bars.size(), 3);
+        QVERIFY(!w.child<QProgressBar>("Progress")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Audit")->isEnabled(), 60000);
+        QStringList verdicts;
+        for (const QLabel* verdict : w.window.findChildren<QLabel*>("LineVerdict"))
+            verdicts << verdict->text();
+        QCOMPARE(verdicts.size(), 3);
+        QCOMPARE(verdicts[0], QString("zgodna z planem"));
+        QCOMPARE(verdicts[1], QString("niezgodna z planem: nie odpowiada 3"));
+        QVERIFY2(verdicts[2].startsWith("Nie można otworzyć portu"), qPrintable(verdicts[2]));
+        QCOMPARE(bars[0]->value(), bars[0]->maximum());
+        QCOMPARE(bars[1]->value(), bars[1]->maximum());
+        QCOMPARE(w.cell(0, 4), QString("odpowiada"));
+        QCOMPARE(w.cell(1, 4), QString("nie odpowiada")); // 3 on line B
+        QCOMPARE(w.cell(2, 4), QString("odpowiada"));
+        QCOMPARE(w.cell(3, 4), QString());
+        const Journal journal = JournalFile(dir / "linie-dziennik.csv").read();
+        QCOMPARE(journal.entries.size(), std::size_t{2});
+        QCOMPARE(QString::fromStdString(journal.entries[0].line), QString("A"));
+        QCOMPARE(QString::fromStdString(journal.entries[0].port),
+                 QString::fromStdString(a.device()));
+        QCOMPARE(QString::fromStdString(journal.entries[1].line), QString("B"));
+        QCOMPARE(QString::fromStdString(journal.entries[1].verdict),
+                 QString("niezgodna z planem: nie odpowiada 3"));
+        QVERIFY2(w.window.statusBar()->currentMessage().contains("linia C: Nie można otworzyć"),
+                 qPrintable(w.window.statusBar()->currentMessage()));
+    }
+
     // With no factory address the row's search asks the whole line and
     // shows how far it is; the address it found the controller at is then
     // offered, and taken, as the factory address.
