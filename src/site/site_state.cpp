@@ -311,6 +311,16 @@ SiteOrders SiteState::answer(RowAnswer answer)
     SiteOrders orders;
     if (hand().hand != Hand::Asking)
         return orders;
+    if (m_placesRun) {
+        if (answer == RowAnswer::Go)
+            return placesGo({});
+        // Zakończ ends the run; Pomiń has no place here.
+        if (answer == RowAnswer::Skip)
+            return orders;
+        orders.answerWorker = RowAnswer::End;
+        line() = handOf(Hand::Stopping, std::nullopt, true);
+        return orders;
+    }
     const std::size_t index = *hand().row;
     const bool run = hand().run;
     if (answer == RowAnswer::Go && !diskStillPlan()) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,18 @@ struct LineAudited {
     std::string trouble{};
 };
 
+// A place of a run over several at once (a line of the plan with its
+// port), as its row in the places' panel shows it.
+struct PlaceView {
+    std::string name; // "linia A"
+    std::string port;
+    std::optional<std::size_t> row{}; // the plan row's index it takes this round
+    bool leftOut = false;             // left out this round
+    std::string step{};               // its step as it goes
+    std::string outcome{};            // its last row's verdict, or why it stopped
+    bool stopped = false;             // it works no more rows in this run
+};
+
 // How a piece of work on the line ended.
 struct WorkEnd {
     enum class Kind {
@@ -109,7 +122,10 @@ struct SiteOrders {
     // The lines' ports to be kept beside the plan (writeLineMap at
     // lineMapPath), then lineMapEvent told.
     std::optional<LineMap> keepLineMap;
-    bool portsAnew = false; // the line map read anew: the lines' port fields show it
+    bool portsAnew = false;           // the line map read anew: the lines' port fields show it
+    bool startPlaces = false;         // the worker on every line with a port at once (runPlaces)
+    bool showPlaces = false;          // the places' panel asks for this round's controllers
+    std::set<std::size_t> leaveOut{}; // with answerWorker Go: the places left out this round
 };
 
 // What F5 or the row menu's redo would take.
@@ -188,6 +204,12 @@ class SiteState {
     bool mayOpenPlan() const { return hand().hand == Hand::Idle; }
     bool mayStop() const { return hand().hand != Hand::Idle; }
 
+    // A run over the plan's lines at once: its places, and whether the
+    // panel asks for a round now.
+    bool placesRun() const { return m_placesRun; }
+    const std::vector<PlaceView>& places() const { return m_places; }
+    bool placesAsking() const { return m_placesRun && hand().hand == Hand::Asking; }
+
     // The person.
     // Reads and checks the plan at `path` and shows it, faults and all;
     // `remember` is set when it was read (the last plan, once shown).
@@ -211,6 +233,10 @@ class SiteState {
     // A line's port chosen in its field (empty: none); the map with it is
     // ordered kept.
     SiteOrders choosePort(const std::string& line, const std::string& port);
+    // F5 on a plan with lines: every line with a port worked at once, round
+    // by round; then Dalej for the round, the places unticked left out.
+    SiteOrders choosePlaces();
+    SiteOrders placesGo(const std::set<std::size_t>& leftOut);
     // Esc, Przerwij: then, where the orders stop the worker, what its stop
     // reaches, for the words.
     SiteOrders stop();
@@ -228,6 +254,13 @@ class SiteState {
     SiteOrders workAsks(int planRow);
     SiteOrders rowEnded(int planRow, const JournalEntry& entry);
     SiteOrders workEnded(const WorkEnd& end);
+    // The run over the places: a round asked for, each seat a place's index
+    // and the plan row (numbered as in the spreadsheet) it takes; a place's
+    // step, its row's outcome, and its stop (the rest go on).
+    SiteOrders placesAsk(const std::vector<std::pair<std::size_t, int>>& seats);
+    SiteOrders placeStep(std::size_t place, const std::string& text);
+    SiteOrders placeRowEnded(std::size_t place, int planRow, const JournalEntry& entry);
+    SiteOrders placeStopped(std::size_t place, WorkEnd::Kind kind);
 
   private:
     LineHand& line() { return m_lines.front(); }
@@ -275,6 +308,8 @@ class SiteState {
     LineMap m_lineMap;
     std::string m_lineMapNote;                     // the map could not be read
     std::map<std::string, SiteAudit> m_lineAudits; // a plan with lines: each line's last
+    bool m_placesRun = false;
+    std::vector<PlaceView> m_places;
 };
 
 } // namespace tarnellcd

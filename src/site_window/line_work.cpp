@@ -9,6 +9,7 @@
 #include <QMetaObject>
 
 #include <exception>
+#include <memory>
 
 namespace tarnellcd {
 namespace {
@@ -146,6 +147,93 @@ class WindowFront : public SiteRunFront {
     StepSink m_steps;
 };
 
+// One place's row, on that place's thread: its texts go to its own row of
+// the places' panel.
+class PlaceFront : public SiteRunFront, private StatusSink {
+  public:
+    PlaceFront(LineWork& work, std::size_t place) : m_work(work), m_place(place) {}
+
+    Answer ask(const PlanRow&) override { return Answer::Go; } // the round asked
+    bool open(SerialLink& link, const std::string& port) override
+    {
+        showStatus("otwieram port " + port);
+        if (link.open(port, *this))
+            return true;
+        showStatus(openFailureText(link, port));
+        return false;
+    }
+    StatusSink& status() override { return *this; }
+    void sent(std::span<const std::uint8_t>) override {}
+    void step(CommissionStep step, int ticksLeft) override
+    {
+        for (const StepWords& words : kStepWords)
+            if (words.step == step)
+                showStatus(step == CommissionStep::Countdown
+                               ? words.text + std::to_string(ticksLeft)
+                               : std::string(words.text));
+    }
+    bool stopRequested() override { return m_work.stopRequested(); }
+    std::string stoppedVerdict() const override { return m_work.stoppedVerdict(); }
+    void rowEnded(const PlanRow& row, const JournalEntry& entry) override
+    {
+        m_work.post([work = &m_work, place = m_place, planRow = row.row, entry] {
+            work->events().placeRowEnded(place, planRow, entry);
+        });
+    }
+    void warn(const std::string& text) override
+    {
+        m_work.post([work = &m_work, text] { work->events().warn(text); });
+    }
+
+  private:
+    void showStatus(const std::string& text) override
+    {
+        m_work.post(
+            [work = &m_work, place = m_place, text] { work->events().placeStep(place, text); });
+    }
+
+    LineWork& m_work;
+    std::size_t m_place;
+};
+
+// The window's side of a run over several places.
+class WindowPlaces : public PlacesFront {
+  public:
+    WindowPlaces(LineWork& work, std::size_t places) : m_work(work)
+    {
+        for (std::size_t at = 0; at < places; ++at)
+            m_fronts.push_back(std::make_unique<PlaceFront>(work, at));
+    }
+
+    std::optional<std::set<std::size_t>> round(const std::vector<PlaceSeat>& seats) override
+    {
+        std::vector<std::pair<std::size_t, int>> asked;
+        for (const PlaceSeat& seat : seats)
+            asked.emplace_back(seat.place, seat.row->row);
+        m_work.post([work = &m_work, asked] { work->events().placesAsk(asked); });
+        if (m_work.waitForAnswer() != RowAnswer::Go)
+            return std::nullopt;
+        return m_work.leftOut();
+    }
+    SiteRunFront& place(std::size_t place) override { return *m_fronts.at(place); }
+    void placeEnded(std::size_t place, const SiteRunEnd& end) override
+    {
+        if (end.kind != SiteRunEnd::Kind::RowFailed && end.kind != SiteRunEnd::Kind::Port)
+            return;
+        m_work.post([work = &m_work, place, kind = workEndOf(end.kind)] {
+            work->events().placeStopped(place, kind);
+        });
+    }
+    void warn(const std::string& text) override
+    {
+        m_work.post([work = &m_work, text] { work->events().warn(text); });
+    }
+
+  private:
+    LineWork& m_work;
+    std::vector<std::unique_ptr<PlaceFront>> m_fronts;
+};
+
 } // namespace
 
 LineWork::LineWork(QObject* window, LineWorkEvents events)
@@ -173,11 +261,12 @@ RowAnswer LineWork::waitForAnswer()
     return answer;
 }
 
-void LineWork::answer(RowAnswer answer)
+void LineWork::answer(RowAnswer answer, std::set<std::size_t> leftOut)
 {
     {
         const std::lock_guard lock(m_mutex);
         m_answer = answer;
+        m_leftOut = std::move(leftOut);
     }
     m_answered.notify_all();
 }
@@ -195,6 +284,12 @@ StopReach LineWork::stop(const std::string& verdict)
     }
     m_answered.notify_all();
     return reach;
+}
+
+std::set<std::size_t> LineWork::leftOut()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_leftOut;
 }
 
 bool LineWork::beginSending()
@@ -319,6 +414,17 @@ void LineWork::audit(SitePlan plan, const std::filesystem::path& journal, const 
         for (AuditLine& line : audit.lines)
             line.row = nullptr;
         post([this, audit] { m_events.ended({{WorkEnd::Kind::Audited, audit}, {}}); });
+    });
+}
+
+void LineWork::runPlaces(SitePlan plan, const std::filesystem::path& journal,
+                         PlacesRunOptions options)
+{
+    start([this, plan = std::move(plan), journal, options = std::move(options)] {
+        JournalFile file(journal);
+        WindowPlaces front(*this, options.places.size());
+        const PlacesRunEnd end = tarnellcd::runPlaces(plan, file, options, front);
+        post([this, kind = workEndOf(end.kind)] { m_events.ended({{kind, std::nullopt}, {}}); });
     });
 }
 

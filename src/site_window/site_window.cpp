@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -30,6 +31,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QUrl>
+#include <set>
 
 namespace tarnellcd {
 namespace {
@@ -147,6 +149,18 @@ LineWorkEvents SiteWindow::workEvents()
             // Its second look at the addresses that answered: the line is scanned.
             m_lineBars[place]->setValue(step.checking ? step.total : step.done);
         },
+        [this](const std::vector<std::pair<std::size_t, int>>& seats) {
+            apply(m_state.placesAsk(seats));
+        },
+        [this](std::size_t place, const std::string& text) {
+            apply(m_state.placeStep(place, text));
+        },
+        [this](std::size_t place, int planRow, const JournalEntry& entry) {
+            if (entry.verdict != kJournalSkipped)
+                m_chime(entry.verdict == kJournalDone);
+            apply(m_state.placeRowEnded(place, planRow, entry));
+        },
+        [this](std::size_t place, WorkEnd::Kind kind) { apply(m_state.placeStopped(place, kind)); },
     };
 }
 
@@ -170,13 +184,19 @@ void SiteWindow::apply(const SiteOrders& orders)
     if (orders.showPanel)
         showPanel(*orders.showPanel);
     if (orders.answerWorker)
-        m_work->answer(*orders.answerWorker);
+        m_work->answer(*orders.answerWorker, orders.leaveOut);
     if (!orders.stopWorker.empty()) {
         const StopReach reach = m_work->stop(orders.stopWorker);
         apply(m_state.stopReached(reach));
     }
     if (orders.startRun)
         startRun(std::nullopt);
+    if (orders.startPlaces)
+        startPlaces();
+    if (orders.showPlaces) {
+        showPlaces(true);
+        m_placesGo->setFocus();
+    }
     if (orders.startRowAlone)
         startRun(orders.startRowAlone);
     if (orders.startAudit && m_state.plan().hasLines()) {
@@ -221,6 +241,7 @@ void SiteWindow::showPlan()
     }
     m_faults->setVisible(m_faults->count() > 0);
     m_lineAudits->setVisible(false); // another plan's lines
+    m_placesPanel->setVisible(false);
 }
 
 void SiteWindow::refresh()
@@ -239,6 +260,7 @@ void SiteWindow::refresh()
         field->setEnabled(idle);
     m_factory->setEnabled(idle);
     m_stop->setEnabled(m_state.mayStop());
+    showPlaces();
 }
 
 void SiteWindow::showPanel(std::size_t index)
@@ -401,6 +423,10 @@ void SiteWindow::runSelected(bool redo)
 {
     if (!portGiven())
         return;
+    if (m_state.hasPlan() && m_state.plan().hasLines() && !redo) {
+        apply(m_state.choosePlaces());
+        return;
+    }
     const RunChoice choice = m_state.choose(selectedRow(), redo);
     if (!choice.row) {
         apply(choice.orders);
@@ -428,6 +454,28 @@ void SiteWindow::startRun(std::optional<std::size_t> alone)
         options.factoryAddress = m_factory->value();
     options.planOnDisk = m_state.planOnDiskCheck();
     m_work->run(m_state.plan(), m_state.journalPath(), std::move(options));
+}
+
+void SiteWindow::startPlaces()
+{
+    PlacesRunOptions options;
+    for (const LinePlace& place : m_state.linePlaces())
+        options.places.push_back({place.port, place.line, place.factoryAddress, place.windowMs});
+    if (m_factory->value() != 0)
+        options.factoryAddress = m_factory->value();
+    options.holder = holder();
+    options.planOnDisk = m_state.planOnDiskCheck();
+    m_placesPanel->setVisible(true);
+    m_work->runPlaces(m_state.plan(), m_state.journalPath(), std::move(options));
+}
+
+void SiteWindow::placesGo()
+{
+    std::set<std::size_t> leftOut;
+    for (std::size_t at = 0; at < m_placeRows.size(); ++at)
+        if (!m_placeRows[at].take->isChecked())
+            leftOut.insert(at);
+    apply(m_state.placesGo(leftOut));
 }
 
 void SiteWindow::stopWork() { apply(m_state.stop()); }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -70,6 +71,12 @@ class SiteWindow : public QMainWindow {
     void showLineVerdicts(const std::vector<LineAudited>& lines);
     QWidget* buildPanel();
     QWidget* buildWorkBar();
+    QWidget* buildPlaces();
+    // The places' panel as the state has them: a row each, made anew when
+    // their number changes.
+    void showPlaces(bool newRound = false);
+    void startPlaces();
+    void placesGo();
     LineWorkEvents workEvents();
 
     // Carries out what the state orders after an event, then shows it.
@@ -121,6 +128,17 @@ class SiteWindow : public QMainWindow {
     std::vector<QComboBox*> m_linePorts;       // in the plan's order of lines
     std::vector<std::string> m_linePortsLines; // the lines they are for
     QLabel* m_lineNote = nullptr;
+    QFrame* m_placesPanel = nullptr;
+    QWidget* m_placesGrid = nullptr;
+    QPushButton* m_placesGo = nullptr;
+    QPushButton* m_placesEnd = nullptr;
+    struct PlaceRowWidgets {
+        QCheckBox* take;
+        QLabel* row;
+        QLabel* step;
+        QLabel* outcome;
+    };
+    std::vector<PlaceRowWidgets> m_placeRows;
     QWidget* m_lineAudits = nullptr;
     std::vector<QWidget*> m_lineAuditWidgets;
     std::vector<QProgressBar*> m_lineBars; // in the order of the places audited

@@ -7,6 +7,7 @@
 #include "site_window/site_window.h"
 #include "windows/error_report.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -84,6 +85,7 @@ QWidget* SiteWindow::buildCentral()
     m_lineAudits->setVisible(false);
     layout->addWidget(m_lineAudits);
     layout->addWidget(buildPanel());
+    layout->addWidget(buildPlaces());
     layout->addWidget(buildWorkBar());
     return central;
 }
@@ -306,6 +308,96 @@ QWidget* SiteWindow::buildPanel()
     }
     m_panel->setVisible(false);
     return m_panel;
+}
+
+QWidget* SiteWindow::buildPlaces()
+{
+    m_placesPanel = new QFrame(this);
+    m_placesPanel->setObjectName("Places");
+    m_placesPanel->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(m_placesPanel);
+    m_placesGrid = new QWidget(m_placesPanel);
+    auto* grid = new QGridLayout(m_placesGrid);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(2, 2);
+    grid->setColumnStretch(3, 2);
+    layout->addWidget(m_placesGrid);
+    auto* buttons = new QHBoxLayout;
+    m_placesGo = new QPushButton("&Dalej", m_placesPanel);
+    m_placesGo->setObjectName("PlacesGo");
+    m_placesEnd = new QPushButton("&Zakończ", m_placesPanel);
+    m_placesEnd->setObjectName("PlacesEnd");
+    buttons->addStretch(1);
+    buttons->addWidget(m_placesGo);
+    buttons->addWidget(m_placesEnd);
+    layout->addLayout(buttons);
+    connect(m_placesGo, &QPushButton::clicked, this,
+            [this] { guarded(this, [this] { placesGo(); }); });
+    connect(m_placesEnd, &QPushButton::clicked, this,
+            [this] { guarded(this, [this] { apply(m_state.answer(RowAnswer::End)); }); });
+    // Enter is Dalej while the places are asked for.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), m_placesPanel);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (m_state.placesAsking())
+                guarded(this, [this] { placesGo(); });
+        });
+    }
+    m_placesPanel->setVisible(false);
+    return m_placesPanel;
+}
+
+void SiteWindow::showPlaces(bool newRound)
+{
+    const std::vector<PlaceView>& places = m_state.places();
+    auto* grid = static_cast<QGridLayout*>(m_placesGrid->layout());
+    if (places.size() != m_placeRows.size()) {
+        for (const PlaceRowWidgets& row : m_placeRows) {
+            delete row.take;
+            delete row.row;
+            delete row.step;
+            delete row.outcome;
+        }
+        m_placeRows.clear();
+        for (std::size_t at = 0; at < places.size(); ++at) {
+            PlaceRowWidgets row{new QCheckBox(m_placesGrid), new QLabel(m_placesGrid),
+                                new QLabel(m_placesGrid), new QLabel(m_placesGrid)};
+            row.take->setObjectName("PlaceTake");
+            row.row->setObjectName("PlaceRow");
+            row.step->setObjectName("PlaceStep");
+            row.outcome->setObjectName("PlaceOutcome");
+            const int line = static_cast<int>(at);
+            grid->addWidget(row.take, line, 0);
+            grid->addWidget(row.row, line, 1);
+            grid->addWidget(row.step, line, 2);
+            grid->addWidget(row.outcome, line, 3);
+            m_placeRows.push_back(row);
+        }
+    }
+    const bool asking = m_state.placesAsking();
+    for (std::size_t at = 0; at < places.size(); ++at) {
+        const PlaceView& place = places[at];
+        const PlaceRowWidgets& row = m_placeRows[at];
+        row.take->setText(qt(place.name + " (" + place.port + ")"));
+        row.take->setEnabled(asking && place.row.has_value());
+        // A new round takes every place that has a row; the person unticks.
+        if (newRound)
+            row.take->setChecked(place.row.has_value());
+        std::string rowText = "—";
+        if (place.row) {
+            const PlanRow& planRow = m_state.plan().rows[*place.row];
+            rowText = "wiersz " + std::to_string(planRow.row) + ": " + rowName(planRow) +
+                      " (adres " + m_state.rows()[*place.row].addressText + ")";
+        }
+        row.row->setText(qt(rowText));
+        row.step->setText(qt(place.leftOut ? std::string("pominięte w tej rundzie") : place.step));
+        row.outcome->setText(qt(place.outcome));
+        row.outcome->setStyleSheet(place.stopped ? "color: #aa0000" : "");
+    }
+    m_placesGo->setEnabled(asking);
+    m_placesEnd->setEnabled(asking);
 }
 
 QWidget* SiteWindow::buildWorkBar()

@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
@@ -741,6 +742,68 @@ class SiteWindowTest : public QObject {
                  QString("niezgodna z planem: nie odpowiada 3"));
         QVERIFY2(w.window.statusBar()->currentMessage().contains("linia C: Nie można otworzyć"),
                  qPrintable(w.window.statusBar()->currentMessage()));
+    }
+
+    // F5 on a plan with lines works every line with a port at once: the
+    // places' panel shows each place's row, Dalej starts the round for the
+    // places ticked, each line's simulator gets its own row's frames alone,
+    // a place whose port fails stops alone, said by its name, and the one
+    // left out has its row written down as skipped.
+    void aRoundOnLinesWorksEachPlaceAtOnce()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "linie.csv", "nazwa;adres;linia\nBrama;3;A\nFurtka;4;B\nSzlaban;5;C\n"
+                                     "Garaż;6;D\n");
+        test::SimProcess a({"--address", "1", "--reply-delay", "0"});
+        test::SimProcess b({"--address", "1", "--reply-delay", "0"});
+        test::SimProcess d({"--address", "1", "--reply-delay", "0"});
+        const std::string missing = utf8FromPath(dir / "nie-ma-takiego-portu");
+        writeFile(dir / "linie-linie.ini", "[A]\nport=" + a.device() + "\n[B]\nport=" + b.device() +
+                                               "\n[C]\nport=" + missing +
+                                               "\n[D]\nport=" + d.device() + "\n");
+        writeFile(dir / "tarnellcd-obiekt.ini", "[Obiekt]\nAdresFabryczny=1\n");
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "linie.csv"));
+        w.key(Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("PlacesGo")->isEnabled(), 10000);
+        QVERIFY(!w.child<QWidget>("Panel")->isVisible());
+        const QList<QCheckBox*> takes = w.window.findChildren<QCheckBox*>("PlaceTake");
+        const QList<QLabel*> rows = w.window.findChildren<QLabel*>("PlaceRow");
+        const QList<QLabel*> outcomes = w.window.findChildren<QLabel*>("PlaceOutcome");
+        QCOMPARE(takes.size(), 4);
+        QCOMPARE(rows[0]->text(), QString("wiersz 2: Brama (adres 3)"));
+        QCOMPARE(rows[3]->text(), QString("wiersz 5: Garaż (adres 6)"));
+        QVERIFY(std::all_of(takes.begin(), takes.end(), [](auto* t) { return t->isChecked(); }));
+        takes[3]->setChecked(false);
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Run")->isEnabled() ||
+                                     w.child<QPushButton>("PlacesGo")->isEnabled(),
+                                 60000);
+        QCOMPARE(outcomes[0]->text(), QString("OK"));
+        QCOMPARE(outcomes[1]->text(), QString("OK"));
+        QVERIFY2(outcomes[2]->text().startsWith("zatrzymane"), qPrintable(outcomes[2]->text()));
+        QVERIFY(anySettingsFrame(a));
+        QVERIFY(anySettingsFrame(b));
+        QVERIFY(!anySettingsFrame(d));
+        const Journal journal = JournalFile(dir / "linie-dziennik.csv").read();
+        const auto last = [&journal](int row) {
+            std::optional<JournalEntry> found;
+            for (const JournalEntry& entry : journal.entries)
+                if (entry.row == row)
+                    found = entry;
+            return found;
+        };
+        QCOMPARE(QString::fromStdString(last(2).value().verdict), QString("OK"));
+        QCOMPARE(QString::fromStdString(last(2)->line), QString("A"));
+        QCOMPARE(QString::fromStdString(last(2)->port), QString::fromStdString(a.device()));
+        QCOMPARE(QString::fromStdString(last(3).value().port), QString::fromStdString(b.device()));
+        QCOMPARE(QString::fromStdString(last(5).value().verdict), QString("pominięty"));
+        QVERIFY(!last(4)); // its port never opened: nothing began
+        QCOMPARE(w.sounds, (std::vector<bool>{true, true}));
+        if (w.child<QPushButton>("PlacesGo")->isEnabled())
+            QTest::mouseClick(w.child<QPushButton>("PlacesEnd"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Run")->isEnabled(), 10000);
     }
 
     // With no factory address the row's search asks the whole line and
