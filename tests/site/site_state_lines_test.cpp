@@ -195,3 +195,178 @@ TEST(SiteStateLines, EachLinesAuditStandsApart)
 
 } // namespace
 } // namespace tarnellcd::test
+
+namespace tarnellcd::test {
+namespace {
+
+const std::string kThreeLines = "nazwa;adres;linia\nBrama;3;A\nFurtka;4;B\nSzlaban;5;C\n";
+
+// A run over the places, from F5 on a plan with lines with its ports.
+struct PlacesSite : Site {
+    PlacesSite() : Site(kThreeLines)
+    {
+        disk.files[lineMapBeside(kPlanPath)] = mapOf({{"A", "COM3"}, {"B", "COM4"}, {"C", "COM5"}});
+        state.open(kPlanPath);
+    }
+    SiteOrders round() { return state.placesAsk({{0, 2}, {1, 3}, {2, 4}}); }
+};
+
+struct PlacesStep {
+    const char* name;
+    std::function<SiteOrders(PlacesSite&)> steps; // from the plan open, the last step's orders
+    Hand after;
+    const char* orders; // summary(), with "places" for startPlaces and "ask" for showPlaces
+    const char* allowed;
+};
+
+std::string placesSummary(const SiteOrders& orders)
+{
+    std::string words = summary(orders);
+    const auto add = [&words](bool given, const char* word) {
+        if (given)
+            words += (words.empty() ? "" : " ") + std::string(word);
+    };
+    add(orders.startPlaces, "places");
+    add(orders.showPlaces, "ask");
+    add(!orders.leaveOut.empty(), "leave-out");
+    return words;
+}
+
+// The places' run by every event it takes, state by state.
+TEST(SiteStatePlaces, EveryStepOfARoundOnLines)
+{
+    using H = Hand;
+    const auto f5 = [](PlacesSite& s) { return s.state.choosePlaces(); };
+    const auto asked = [](PlacesSite& s) {
+        s.state.choosePlaces();
+        return s.round();
+    };
+    const auto working = [](PlacesSite& s) {
+        s.state.choosePlaces();
+        s.round();
+        return s.state.placesGo({2});
+    };
+    const PlacesStep steps[] = {
+        {"F5_starts_every_place", f5, H::Between, "places", "S"},
+        {"no_port_no_start",
+         [](PlacesSite& s) {
+             s.disk.files[lineMapBeside(kPlanPath)] = "";
+             s.state.lineMapEvent();
+             return s.state.choosePlaces();
+         },
+         H::Idle, "", "ROC"},
+        {"one_device_no_start",
+         [](PlacesSite& s) {
+             s.disk.files[lineMapBeside(kPlanPath)] = mapOf({{"A", "COM3"}, {"B", "COM3"}});
+             s.state.lineMapEvent();
+             return s.state.choosePlaces();
+         },
+         H::Idle, "", "OC"},
+        {"the_round_asked", asked, H::Asking, "ask", "CS"},
+        {"dalej_with_one_left_out", working, H::Working, "go leave-out", "S"},
+        {"enter_is_dalej",
+         [](PlacesSite& s) {
+             s.state.choosePlaces();
+             s.round();
+             return s.state.answer(RowAnswer::Go);
+         },
+         H::Working, "go", "S"},
+        {"pomin_has_no_place_here",
+         [](PlacesSite& s) {
+             s.state.choosePlaces();
+             s.round();
+             return s.state.answer(RowAnswer::Skip);
+         },
+         H::Asking, "", "CS"},
+        {"zakoncz_ends_the_run",
+         [](PlacesSite& s) {
+             s.state.choosePlaces();
+             s.round();
+             return s.state.answer(RowAnswer::End);
+         },
+         H::Stopping, "end", "S"},
+        {"esc_while_asked",
+         [](PlacesSite& s) {
+             s.state.choosePlaces();
+             s.round();
+             return s.state.stop();
+         },
+         H::Stopping, "hide end", "S"},
+        {"esc_while_working",
+         [working](PlacesSite& s) {
+             working(s);
+             return s.state.stop();
+         },
+         H::Stopping, "stop", "S"},
+        {"a_place_stops_the_rest_go_on",
+         [working](PlacesSite& s) {
+             working(s);
+             return s.state.placeStopped(1, WorkEnd::Kind::Port);
+         },
+         H::Working, "", "S"},
+        {"a_round_asked_after_a_stop_ends_the_run",
+         [working](PlacesSite& s) {
+             working(s);
+             s.state.stop();
+             return s.round();
+         },
+         H::Stopping, "end", "S"},
+        {"the_run_ended",
+         [working](PlacesSite& s) {
+             working(s);
+             return s.state.workEnded({WorkEnd::Kind::AllDone, {}});
+         },
+         H::Idle, "hide", "ROC"},
+        {"a_plan_without_lines_has_no_places",
+         [](PlacesSite& s) {
+             s.disk.files[kPlanPath] = kPlan;
+             s.state.open(kPlanPath);
+             return s.state.choosePlaces();
+         },
+         H::Idle, "", "ROC"},
+    };
+    for (const PlacesStep& step : steps) {
+        PlacesSite s;
+        const SiteOrders orders = step.steps(s);
+        EXPECT_EQ(handName(s.state.hand().hand), handName(step.after)) << step.name;
+        EXPECT_EQ(placesSummary(orders), step.orders) << step.name;
+        EXPECT_EQ(allowed(s.state), step.allowed) << step.name;
+    }
+}
+
+TEST(SiteStatePlaces, EachPlaceShowsItsRowStepAndOutcome)
+{
+    PlacesSite s;
+    s.state.choosePlaces();
+    s.round();
+    const std::vector<PlaceView>& places = s.state.places();
+    ASSERT_EQ(places.size(), 3u);
+    EXPECT_EQ(places[1].name, "linia B");
+    EXPECT_EQ(places[1].port, "COM4");
+    EXPECT_EQ(places[1].row, std::optional<std::size_t>(1));
+    s.state.placesGo({2});
+    EXPECT_FALSE(places[0].leftOut);
+    EXPECT_TRUE(places[2].leftOut);
+    s.state.placeStep(0, "zapis ustawień");
+    EXPECT_EQ(places[0].step, "zapis ustawień");
+    JournalEntry done = entryFor(s.row(0), "OK", "2026-12-15 18:31:09");
+    done.line = "A";
+    s.disk.files[kJournalPath] = journalHeader() + journalLine(done);
+    const SiteOrders ended = s.state.placeRowEnded(0, 2, done);
+    EXPECT_EQ(ended.say, "linia A: wiersz 2: Brama: OK");
+    EXPECT_EQ(places[0].outcome, "OK");
+    EXPECT_EQ(places[0].step, "");
+    EXPECT_EQ(s.state.rows()[0].state, RowState::Done); // the journal read again
+    const SiteOrders stopped = s.state.placeStopped(1, WorkEnd::Kind::Port);
+    EXPECT_EQ(stopped.say,
+              "linia B (COM4) zatrzymana: port COM4 zawiódł; pozostałe pracują dalej.");
+    EXPECT_TRUE(places[1].stopped);
+    const SiteOrders esc = s.state.stop();
+    EXPECT_EQ(esc.stopWorker, kStoppedHere);
+    EXPECT_EQ(s.state.stopReached(StopReach::NoRowOnLine).say,
+              "Przerywam: miejsca, które nic nie wysłały, nie wyślą nic; te w trakcie zapisu "
+              "kończą swój wiersz i zapiszą go w dzienniku.");
+}
+
+} // namespace
+} // namespace tarnellcd::test
