@@ -806,6 +806,47 @@ class SiteWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Run")->isEnabled(), 10000);
     }
 
+    // Esc during a round stops every place: each row whose settings have
+    // begun finishes its frames and is recorded; no next round is asked.
+    void escapeDuringARoundLetsEachPlaceFinishItsRow()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "linie.csv", "nazwa;adres;linia\nBrama;3;A\nFurtka;4;B\nBrama 2;7;A\n");
+        // A controller storing its settings keeps the countdown going.
+        test::SimProcess a({"--address", "1", "--reply-delay", "0", "--settle", "700"});
+        test::SimProcess b({"--address", "1", "--reply-delay", "0", "--settle", "700"});
+        writeFile(dir / "linie-linie.ini",
+                  "[A]\nport=" + a.device() + "\n[B]\nport=" + b.device() + "\n");
+        writeFile(dir / "tarnellcd-obiekt.ini", "[Obiekt]\nAdresFabryczny=1\n");
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "linie.csv"));
+        w.key(Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("PlacesGo")->isEnabled(), 10000);
+        w.key(Qt::Key_Return);
+        const QList<QLabel*> steps = w.window.findChildren<QLabel*>("PlaceStep");
+        QVERIFY2(QTest::qWaitFor(
+                     [&steps] {
+                         return steps[0]->text().startsWith("odliczanie") &&
+                                steps[1]->text().startsWith("odliczanie");
+                     },
+                     30000),
+                 "the two places did not both reach \"odliczanie\" within 30 s");
+        w.key(Qt::Key_Escape);
+        QVERIFY(w.window.statusBar()->currentMessage().startsWith("Przerywam: "));
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Run")->isEnabled(), 30000);
+        QVERIFY(!w.child<QPushButton>("PlacesGo")->isEnabled()); // no next round
+        const auto entries = JournalFile(dir / "linie-dziennik.csv").read().entries;
+        QStringList done;
+        for (const JournalEntry& entry : entries)
+            if (entry.verdict == "OK")
+                done << QString::fromStdString(entry.name);
+        done.sort();
+        QCOMPARE(done, (QStringList{"Brama", "Furtka"}));
+        for (const JournalEntry& entry : entries)
+            QVERIFY(entry.name != "Brama 2"); // the next round never began
+    }
+
     // With no factory address the row's search asks the whole line and
     // shows how far it is; the address it found the controller at is then
     // offered, and taken, as the factory address.
