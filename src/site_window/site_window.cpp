@@ -145,9 +145,14 @@ LineWorkEvents SiteWindow::workEvents()
         [this](std::size_t place, const ScanProgress& step) {
             if (place >= m_lineBars.size())
                 return;
+            // Its second look at the addresses that answered counts apart:
+            // the line itself is scanned by then.
+            if (step.checking) {
+                m_lineBars[place]->setValue(m_lineBars[place]->maximum());
+                return;
+            }
             m_lineBars[place]->setMaximum(step.total);
-            // Its second look at the addresses that answered: the line is scanned.
-            m_lineBars[place]->setValue(step.checking ? step.total : step.done);
+            m_lineBars[place]->setValue(step.done);
         },
         [this](const std::vector<std::pair<std::size_t, int>>& seats) {
             apply(m_state.placesAsk(seats));

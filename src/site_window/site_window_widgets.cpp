@@ -194,7 +194,9 @@ void SiteWindow::showLinePorts()
             field->setProperty("line", qt(line));
             field->setEditable(true);
             field->setInsertPolicy(QComboBox::NoInsert);
-            field->setMinimumContentsLength(12);
+            field->setMinimumContentsLength(10);
+            // A long device path does not widen the window past the screen.
+            field->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             for (const std::string& name : m_listPorts())
                 field->addItem(qt(name));
             label->setBuddy(field);
