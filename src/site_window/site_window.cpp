@@ -275,6 +275,7 @@ void SiteWindow::showPanel(std::size_t index)
                          m_state.rows()[index].addressText + ")"));
     selectRow(index);
     m_step->clear();
+    m_placesPanel->setVisible(false); // one Dalej on the screen, one for Enter
     m_panel->setVisible(true);
     m_go->setFocus();
 }
@@ -458,7 +459,18 @@ void SiteWindow::startRun(std::optional<std::size_t> alone)
     if (m_factory->value() != 0)
         options.factoryAddress = m_factory->value();
     options.planOnDisk = m_state.planOnDiskCheck();
-    m_work->run(m_state.plan(), m_state.journalPath(), std::move(options));
+    SitePlan plan = m_state.plan();
+    if (alone && plan.hasLines()) {
+        // A row of a plan with lines alone: on its line's port, among its
+        // line's rows.
+        const std::string line = plan.rows[*alone].line;
+        options.port = m_state.linePort(line);
+        for (const LinePlace& place : m_state.linePlaces())
+            if (place.line == line && place.factoryAddress)
+                options.factoryAddress = place.factoryAddress;
+        plan = plan.ofLine(line);
+    }
+    m_work->run(std::move(plan), m_state.journalPath(), std::move(options));
 }
 
 void SiteWindow::startPlaces()
