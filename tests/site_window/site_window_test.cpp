@@ -806,6 +806,38 @@ class SiteWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Run")->isEnabled(), 10000);
     }
 
+    // A row of a plan with lines done alone (Linia → Zrób wiersz ponownie)
+    // goes to its own line's port, among its line's rows.
+    void aRowOfALineAloneGoesToItsLinesPort()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "linie.csv", "nazwa;adres;linia\nBrama;3;A\nFurtka;4;B\n");
+        test::SimProcess a({"--address", "1", "--reply-delay", "0"});
+        test::SimProcess b({"--address", "1", "--reply-delay", "0"});
+        writeFile(dir / "linie-linie.ini",
+                  "[A]\nport=" + a.device() + "\n[B]\nport=" + b.device() + "\n");
+        writeFile(dir / "tarnellcd-obiekt.ini", "[Obiekt]\nAdresFabryczny=1\n");
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "linie.csv"));
+        auto* table = w.child<QTableView>("Rows");
+        table->setCurrentIndex(table->model()->index(1, 0));
+        QAction* redo = nullptr;
+        for (QAction* action : w.window.findChildren<QAction*>())
+            if (action->text() == "Zrób wiersz &ponownie")
+                redo = action;
+        QVERIFY(redo);
+        redo->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QWidget>("Panel")->isVisible(), 10000);
+        QCOMPARE(w.child<QLabel>("Prompt")->text(),
+                 QString("Podłącz sam sterownik: Furtka (adres 4)"));
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(w.cell(1, 3).startsWith("OK "), 30000);
+        QVERIFY(anySettingsFrame(b));
+        QVERIFY(!anySettingsFrame(a));
+        QCOMPARE(w.cell(0, 3), QString("do zrobienia"));
+    }
+
     // Esc during a round stops every place: each row whose settings have
     // begun finishes its frames and is recorded; no next round is asked.
     void escapeDuringARoundLetsEachPlaceFinishItsRow()
