@@ -304,28 +304,6 @@ bool SiteWindow::journalEvent()
     return true;
 }
 
-bool SiteWindow::lineMapEvent()
-{
-    if (QApplication::activeModalWidget())
-        return false;
-    guarded(this, [this] { apply(m_state.lineMapEvent()); });
-    return true;
-}
-
-void SiteWindow::keepLineMap(const LineMap& map)
-{
-    bool written = true;
-    try {
-        writeLineMap(m_state.lineMapPath(), map);
-    } catch (const UserError& error) {
-        say(error.what());
-        written = false;
-    }
-    m_state.lineMapEvent();
-    // Not written: every field shows the map as the disk has it.
-    fillLinePorts(!written);
-}
-
 void SiteWindow::say(const std::string& text) { statusBar()->showMessage(qt(text)); }
 
 std::string SiteWindow::holder() const { return JournalLock::holderText("tarnellcd-obiekt"); }
@@ -471,28 +449,6 @@ void SiteWindow::startRun(std::optional<std::size_t> alone)
         plan = plan.ofLine(line);
     }
     m_work->run(std::move(plan), m_state.journalPath(), std::move(options));
-}
-
-void SiteWindow::startPlaces()
-{
-    PlacesRunOptions options;
-    for (const LinePlace& place : m_state.linePlaces())
-        options.places.push_back({place.port, place.line, place.factoryAddress, place.windowMs});
-    if (m_factory->value() != 0)
-        options.factoryAddress = m_factory->value();
-    options.holder = holder();
-    options.planOnDisk = m_state.planOnDiskCheck();
-    m_placesPanel->setVisible(true);
-    m_work->runPlaces(m_state.plan(), m_state.journalPath(), std::move(options));
-}
-
-void SiteWindow::placesGo()
-{
-    std::set<std::size_t> leftOut;
-    for (std::size_t at = 0; at < m_placeRows.size(); ++at)
-        if (!m_placeRows[at].take->isChecked())
-            leftOut.insert(at);
-    apply(m_state.placesGo(leftOut));
 }
 
 void SiteWindow::stopWork() { apply(m_state.stop()); }
