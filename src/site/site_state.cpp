@@ -108,6 +108,8 @@ std::optional<std::string> SiteState::whyNotRun() const
         return diskNote();
     if (!m_plan.clean())
         return "W planie są błędy (lista nad tabelą): nic nie zostanie wysłane.";
+    if (const std::string note = lineNote(); !note.empty())
+        return note;
     return std::nullopt;
 }
 
@@ -177,6 +179,7 @@ void SiteState::takeJournal(FileBytes bytes)
                                     [](const JournalEntry& entry) { return entry.row == 0; });
     if (audit != m_journal.rend())
         m_audit = auditFromEntry(m_plan, *audit);
+    takeLineAudits();
     if (m_journalBytes.kind == FileBytes::Kind::Unreadable)
         // What the rows stand at is not known: said, never guessed.
         for (RowView& view : m_rows)
@@ -186,6 +189,8 @@ void SiteState::takeJournal(FileBytes bytes)
 
 std::string SiteState::auditLegend() const
 {
+    if (m_plan.hasLines())
+        return linesAuditLegend();
     if (!m_audit)
         return {};
     const bool unnamed = std::any_of(m_rows.begin(), m_rows.end(), [&](const RowView& view) {
@@ -229,9 +234,11 @@ SiteOrders SiteState::open(const std::filesystem::path& path, bool* remember)
     m_lastEndedRow.reset();
     m_plan = planOf(file.bytes);
     readJournal();
+    takeLineMap(m_read(lineMapPath()));
     if (remember)
         *remember = true;
     orders.shownAnew = true;
+    orders.portsAnew = true;
     orders.say = openedWords(m_path, m_plan);
     orders.select = nextRowToDo(m_rows).value_or(0);
     return orders;
@@ -304,6 +311,16 @@ SiteOrders SiteState::answer(RowAnswer answer)
     SiteOrders orders;
     if (hand().hand != Hand::Asking)
         return orders;
+    if (m_placesRun) {
+        if (answer == RowAnswer::Go)
+            return placesGo({});
+        // Zakończ ends the run; Pomiń has no place here.
+        if (answer == RowAnswer::Skip)
+            return orders;
+        orders.answerWorker = RowAnswer::End;
+        line() = handOf(Hand::Stopping, std::nullopt, true);
+        return orders;
+    }
     const std::size_t index = *hand().row;
     const bool run = hand().run;
     if (answer == RowAnswer::Go && !diskStillPlan()) {

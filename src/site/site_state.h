@@ -2,6 +2,8 @@
 
 #include "site/file_bytes.h"
 #include "site/journal.h"
+#include "site/line_map.h"
+#include "site/line_ports.h"
 #include "site/row_answer.h"
 #include "site/row_view.h"
 #include "site/site_audit.h"
@@ -10,7 +12,9 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +48,35 @@ inline constexpr const char* kStoppedByClose = "przerwano (zamknięcie okna)";
 // finishes; or no row is on the line (one is about to begin, or has ended).
 enum class StopReach { KeptBack, RowFinishes, NoRowOnLine };
 
+// One line of a plan with lines, as the work takes it: its name and what
+// the line map gives it.
+struct LinePlace {
+    std::string line;
+    std::string port;
+    std::optional<int> factoryAddress{};
+    std::optional<int> windowMs{};
+};
+
+// One line's part of an audit of every line at once.
+struct LineAudited {
+    std::string line;
+    std::string port;
+    std::optional<SiteAudit> audit{}; // nullopt: not audited, `trouble` says why
+    std::string trouble{};
+};
+
+// A place of a run over several at once (a line of the plan with its
+// port), as its row in the places' panel shows it.
+struct PlaceView {
+    std::string name; // "linia A"
+    std::string port;
+    std::optional<std::size_t> row{}; // the plan row's index it takes this round
+    bool leftOut = false;             // left out this round
+    std::string step{};               // its step as it goes
+    std::string outcome{};            // its last row's verdict, or why it stopped
+    bool stopped = false;             // it works no more rows in this run
+};
+
 // How a piece of work on the line ended.
 struct WorkEnd {
     enum class Kind {
@@ -60,6 +93,9 @@ struct WorkEnd {
     };
     Kind kind = Kind::AllDone;
     std::optional<SiteAudit> audit; // Audited
+    // Audited, for a plan with lines: each line audited at once, in the
+    // order they were given.
+    std::vector<LineAudited> lines{};
 };
 
 // What the window is to do after an event, in this order.
@@ -83,6 +119,13 @@ struct SiteOrders {
     std::optional<int> takeFactory; // the factory address from now on
     bool close = false;             // the window's close goes ahead
     bool shownAnew = false;         // the plan was read anew: its title and faults change
+    // The lines' ports to be kept beside the plan (writeLineMap at
+    // lineMapPath), then lineMapEvent told.
+    std::optional<LineMap> keepLineMap;
+    bool portsAnew = false;           // the line map read anew: the lines' port fields show it
+    bool startPlaces = false;         // the worker on every line with a port at once (runPlaces)
+    bool showPlaces = false;          // the places' panel asks for this round's controllers
+    std::set<std::size_t> leaveOut{}; // with answerWorker Go: the places left out this round
 };
 
 // What F5 or the row menu's redo would take.
@@ -120,6 +163,9 @@ class SiteState {
     // Non-empty while the plan's file differs from the plan as read.
     std::string diskNote() const;
     const std::optional<SiteAudit>& audit() const { return m_audit; }
+    // The last audit of `line` the journal keeps (a plan without lines: its
+    // one line, ""); nullptr when none.
+    const SiteAudit* auditOf(const std::string& line) const;
     // What the audit column's marks mean, with the audit's time and the
     // addresses outside the plan that answered; empty with no audit.
     std::string auditLegend() const;
@@ -132,6 +178,21 @@ class SiteState {
     // Whether the plan's file still holds the bytes read, for the work to
     // ask off the window's thread (it holds copies, not the state).
     std::function<bool()> planOnDiskCheck() const;
+    // The lines' ports, for a plan with lines: kept beside it
+    // (lineMapBeside), read with the plan and again when the file changes.
+    std::filesystem::path lineMapPath() const;
+    const LineMap& lineMap() const { return m_lineMap; }
+    // The port the map gives `line`; empty: none.
+    std::string linePort(const std::string& line) const;
+    // The plan's lines that have a port, in the plan's order, as the work
+    // takes them.
+    std::vector<LinePlace> linePlaces() const;
+    // Why the map cannot serve the plan's lines now (it cannot be read, two
+    // of them reach one device); empty when it can, or the plan has no lines.
+    std::string lineNote() const;
+    // How a port's name is followed to its device (systemPortDevice unless
+    // told).
+    void setPortResolver(PortResolver resolve) { m_resolve = std::move(resolve); }
     // The index of the plan row numbered `planRow` in the spreadsheet.
     std::optional<std::size_t> indexOfRow(int planRow) const;
 
@@ -142,6 +203,12 @@ class SiteState {
     std::optional<std::string> whyNotRecord() const;
     bool mayOpenPlan() const { return hand().hand == Hand::Idle; }
     bool mayStop() const { return hand().hand != Hand::Idle; }
+
+    // A run over the plan's lines at once: its places, and whether the
+    // panel asks for a round now.
+    bool placesRun() const { return m_placesRun; }
+    const std::vector<PlaceView>& places() const { return m_places; }
+    bool placesAsking() const { return m_placesRun && hand().hand == Hand::Asking; }
 
     // The person.
     // Reads and checks the plan at `path` and shows it, faults and all;
@@ -163,6 +230,13 @@ class SiteState {
     // searched for each row), and the factory offer answered.
     void setFactoryAddress(std::optional<int> address) { m_factoryAddress = address; }
     SiteOrders factoryAnswered(int address, bool take);
+    // A line's port chosen in its field (empty: none); the map with it is
+    // ordered kept.
+    SiteOrders choosePort(const std::string& line, const std::string& port);
+    // F5 on a plan with lines: every line with a port worked at once, round
+    // by round; then Dalej for the round, the places unticked left out.
+    SiteOrders choosePlaces();
+    SiteOrders placesGo(const std::set<std::size_t>& leftOut);
     // Esc, Przerwij: then, where the orders stop the worker, what its stop
     // reaches, for the words.
     SiteOrders stop();
@@ -173,11 +247,20 @@ class SiteState {
     SiteOrders planFileEvent();
     // Reads the journal again where its bytes changed, and makes the rows again.
     SiteOrders journalEvent();
+    // Reads the line map again where its bytes changed.
+    SiteOrders lineMapEvent();
 
     // The work on the line.
     SiteOrders workAsks(int planRow);
     SiteOrders rowEnded(int planRow, const JournalEntry& entry);
     SiteOrders workEnded(const WorkEnd& end);
+    // The run over the places: a round asked for, each seat a place's index
+    // and the plan row (numbered as in the spreadsheet) it takes; a place's
+    // step, its row's outcome, and its stop (the rest go on).
+    SiteOrders placesAsk(const std::vector<std::pair<std::size_t, int>>& seats);
+    SiteOrders placeStep(std::size_t place, const std::string& text);
+    SiteOrders placeRowEnded(std::size_t place, int planRow, const JournalEntry& entry);
+    SiteOrders placeStopped(std::size_t place, WorkEnd::Kind kind);
 
   private:
     LineHand& line() { return m_lines.front(); }
@@ -191,6 +274,9 @@ class SiteState {
     std::optional<SiteOrders> refusal(bool record);
     void takeJournal(FileBytes bytes);
     void readJournal() { takeJournal(m_read(journalPath())); }
+    void takeLineMap(FileBytes bytes);
+    void takeLineAudits();
+    std::string linesAuditLegend() const;
     std::string rowWords(std::size_t index) const;
     SiteOrders askFor(std::size_t index, bool run);
     // The plan read again and, where it is clean, a run from its first row
@@ -217,6 +303,13 @@ class SiteState {
     std::optional<JournalEntry> m_lastEnded; // the last row's outcome in this piece of work
     std::optional<std::size_t> m_lastEndedRow;
     std::vector<LineHand> m_lines{1};
+    PortResolver m_resolve = systemPortDevice;
+    FileBytes m_lineMapBytes;
+    LineMap m_lineMap;
+    std::string m_lineMapNote;                     // the map could not be read
+    std::map<std::string, SiteAudit> m_lineAudits; // a plan with lines: each line's last
+    bool m_placesRun = false;
+    std::vector<PlaceView> m_places;
 };
 
 } // namespace tarnellcd

@@ -75,6 +75,11 @@ SiteOrders SiteState::stopReached(StopReach reach)
     const LineHand& now = hand();
     if (now.hand != Hand::Stopping || now.closing)
         return orders; // a close says its own words
+    if (m_placesRun && now.stopped == Hand::Working) {
+        orders.say = "Przerywam: miejsca, które nic nie wysłały, nie wyślą nic; te w trakcie "
+                     "zapisu kończą swój wiersz i zapiszą go w dzienniku.";
+        return orders;
+    }
     switch (now.stopped) {
     case Hand::Working:
     case Hand::Between:
@@ -223,6 +228,13 @@ SiteOrders SiteState::endWords(const WorkEnd& end)
                          std::to_string(m_plan.rows[*m_lastEndedRow].row) + ": " +
                          m_lastEnded->verdict + ".";
     }
+    if (end.kind == WorkEnd::Kind::Audited && !end.lines.empty()) {
+        // Each line apart, in the order they were audited.
+        orders.say.clear();
+        for (const LineAudited& line : end.lines)
+            orders.say += (orders.say.empty() ? "" : "; ") + lineText(line.line) + ": " +
+                          (line.audit ? auditSummary(*line.audit) : line.trouble);
+    }
     if (end.kind == WorkEnd::Kind::Audited && end.audit) {
         std::string unplanned;
         for (const AuditLine& heard : end.audit->lines)
@@ -241,6 +253,7 @@ SiteOrders SiteState::workEnded(const WorkEnd& given)
     const bool audited = was.hand == Hand::Auditing || was.stopped == Hand::Auditing;
     const bool stopped = was.hand == Hand::Stopping;
     WorkEnd end = given;
+    m_placesRun = false;
     // A run stopped between its rows ends as the question it was asking.
     if (end.kind == WorkEnd::Kind::Ended && stopped &&
         (was.stopped == Hand::Working || was.stopped == Hand::Between))

@@ -3,11 +3,13 @@
 #include "link/port_trouble.h"
 #include "link/serial_link.h"
 #include "operations/line_audit.h"
+#include "operations/lines_scan.h"
 #include "site/journal_file.h"
 
 #include <QMetaObject>
 
 #include <exception>
+#include <memory>
 
 namespace tarnellcd {
 namespace {
@@ -69,6 +71,26 @@ class StepSink : public StatusSink {
     LineWork& m_work;
 };
 
+// What an open says while lines open at once: nothing, its failure is
+// said by the line's own verdict.
+class QuietSink : public StatusSink {
+  public:
+    void showStatus(const std::string&) override {}
+};
+
+// What kept a scanned line from its audit; empty when nothing did.
+std::string scanTrouble(const LineScanned& scanned, const std::string& opening,
+                        const std::string& port)
+{
+    if (!scanned.opened)
+        return opening;
+    if (scanned.scan.busy)
+        return "linia zajęta: ktoś inny nadaje na porcie " + port;
+    if (scanned.scan.portLost)
+        return "port " + port + " zniknął";
+    return {};
+}
+
 // The window's side of a run over the rows, on the work's thread.
 class WindowFront : public SiteRunFront {
   public:
@@ -125,6 +147,93 @@ class WindowFront : public SiteRunFront {
     StepSink m_steps;
 };
 
+// One place's row, on that place's thread: its texts go to its own row of
+// the places' panel.
+class PlaceFront : public SiteRunFront, private StatusSink {
+  public:
+    PlaceFront(LineWork& work, std::size_t place) : m_work(work), m_place(place) {}
+
+    Answer ask(const PlanRow&) override { return Answer::Go; } // the round asked
+    bool open(SerialLink& link, const std::string& port) override
+    {
+        showStatus("otwieram port " + port);
+        if (link.open(port, *this))
+            return true;
+        showStatus(openFailureText(link, port));
+        return false;
+    }
+    StatusSink& status() override { return *this; }
+    void sent(std::span<const std::uint8_t>) override {}
+    void step(CommissionStep step, int ticksLeft) override
+    {
+        for (const StepWords& words : kStepWords)
+            if (words.step == step)
+                showStatus(step == CommissionStep::Countdown
+                               ? words.text + std::to_string(ticksLeft)
+                               : std::string(words.text));
+    }
+    bool stopRequested() override { return m_work.stopRequested(); }
+    std::string stoppedVerdict() const override { return m_work.stoppedVerdict(); }
+    void rowEnded(const PlanRow& row, const JournalEntry& entry) override
+    {
+        m_work.post([work = &m_work, place = m_place, planRow = row.row, entry] {
+            work->events().placeRowEnded(place, planRow, entry);
+        });
+    }
+    void warn(const std::string& text) override
+    {
+        m_work.post([work = &m_work, text] { work->events().warn(text); });
+    }
+
+  private:
+    void showStatus(const std::string& text) override
+    {
+        m_work.post(
+            [work = &m_work, place = m_place, text] { work->events().placeStep(place, text); });
+    }
+
+    LineWork& m_work;
+    std::size_t m_place;
+};
+
+// The window's side of a run over several places.
+class WindowPlaces : public PlacesFront {
+  public:
+    WindowPlaces(LineWork& work, std::size_t places) : m_work(work)
+    {
+        for (std::size_t at = 0; at < places; ++at)
+            m_fronts.push_back(std::make_unique<PlaceFront>(work, at));
+    }
+
+    std::optional<std::set<std::size_t>> round(const std::vector<PlaceSeat>& seats) override
+    {
+        std::vector<std::pair<std::size_t, int>> asked;
+        for (const PlaceSeat& seat : seats)
+            asked.emplace_back(seat.place, seat.row->row);
+        m_work.post([work = &m_work, asked] { work->events().placesAsk(asked); });
+        if (m_work.waitForAnswer() != RowAnswer::Go)
+            return std::nullopt;
+        return m_work.leftOut();
+    }
+    SiteRunFront& place(std::size_t place) override { return *m_fronts.at(place); }
+    void placeEnded(std::size_t place, const SiteRunEnd& end) override
+    {
+        if (end.kind != SiteRunEnd::Kind::RowFailed && end.kind != SiteRunEnd::Kind::Port)
+            return;
+        m_work.post([work = &m_work, place, kind = workEndOf(end.kind)] {
+            work->events().placeStopped(place, kind);
+        });
+    }
+    void warn(const std::string& text) override
+    {
+        m_work.post([work = &m_work, text] { work->events().warn(text); });
+    }
+
+  private:
+    LineWork& m_work;
+    std::vector<std::unique_ptr<PlaceFront>> m_fronts;
+};
+
 } // namespace
 
 LineWork::LineWork(QObject* window, LineWorkEvents events)
@@ -152,11 +261,12 @@ RowAnswer LineWork::waitForAnswer()
     return answer;
 }
 
-void LineWork::answer(RowAnswer answer)
+void LineWork::answer(RowAnswer answer, std::set<std::size_t> leftOut)
 {
     {
         const std::lock_guard lock(m_mutex);
         m_answer = answer;
+        m_leftOut = std::move(leftOut);
     }
     m_answered.notify_all();
 }
@@ -174,6 +284,12 @@ StopReach LineWork::stop(const std::string& verdict)
     }
     m_answered.notify_all();
     return reach;
+}
+
+std::set<std::size_t> LineWork::leftOut()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_leftOut;
 }
 
 bool LineWork::beginSending()
@@ -298,6 +414,73 @@ void LineWork::audit(SitePlan plan, const std::filesystem::path& journal, const 
         for (AuditLine& line : audit.lines)
             line.row = nullptr;
         post([this, audit] { m_events.ended({{WorkEnd::Kind::Audited, audit}, {}}); });
+    });
+}
+
+void LineWork::runPlaces(SitePlan plan, const std::filesystem::path& journal,
+                         PlacesRunOptions options)
+{
+    start([this, plan = std::move(plan), journal, options = std::move(options)] {
+        JournalFile file(journal);
+        WindowPlaces front(*this, options.places.size());
+        const PlacesRunEnd end = tarnellcd::runPlaces(plan, file, options, front);
+        post([this, kind = workEndOf(end.kind)] { m_events.ended({{kind, std::nullopt}, {}}); });
+    });
+}
+
+void LineWork::auditLines(SitePlan plan, const std::filesystem::path& journal,
+                          std::vector<LinePlace> places, const std::string& holder,
+                          std::function<bool()> planOnDisk)
+{
+    start([this, plan = std::move(plan), journal, places = std::move(places), holder,
+           planOnDisk = std::move(planOnDisk)] {
+        JournalFile file(journal);
+        const JournalLock lock(file.path(), holder);
+        file.checkHeader();
+        rowOnTheLine();
+        std::vector<LineToScan> lines;
+        for (const LinePlace& place : places)
+            lines.push_back({place.port, place.windowMs});
+        // Each slot written by its own line's thread alone.
+        std::vector<std::string> opening(places.size());
+        const std::vector<LineScanned> scans = scanLinesAtOnce(
+            lines, {[&opening](SerialLink& link, std::size_t at, const std::string& port) {
+                        QuietSink quiet;
+                        if (link.open(port, quiet))
+                            return true;
+                        opening[at] = openFailureText(link, port);
+                        return false;
+                    },
+                    [this](std::size_t at, const ScanProgress& step) {
+                        post([this, at, step] { m_events.lineProgress(at, step); });
+                    },
+                    [this] { return m_stop.load(); }});
+        const auto ended = [this](WorkEnd::Kind kind, std::string text) {
+            post([this, kind, text] { m_events.ended({{kind, std::nullopt}, text}); });
+        };
+        if (m_stop)
+            return ended(WorkEnd::Kind::AuditStopped, "audyt przerwany");
+        if (planOnDisk && !planOnDisk())
+            return ended(WorkEnd::Kind::PlanChanged,
+                         "plan zmienił się na dysku w trakcie sprawdzania: audytu nie zapisano");
+        if (!beginSending())
+            return ended(WorkEnd::Kind::AuditStopped, "audyt przerwany");
+        WorkEnd end{WorkEnd::Kind::Audited, std::nullopt};
+        for (std::size_t at = 0; at < places.size(); ++at) {
+            LineAudited line{places[at].line, places[at].port};
+            line.trouble = scanTrouble(scans[at], opening[at], places[at].port);
+            if (line.trouble.empty()) {
+                SiteAudit audit =
+                    auditPlan(plan.ofLine(places[at].line), heardAddresses(scans[at].scan));
+                file.append(auditEntry(audit, places[at].port, places[at].line));
+                // The rows are a copy of the line's plan, gone by now.
+                for (AuditLine& heard : audit.lines)
+                    heard.row = nullptr;
+                line.audit = std::move(audit);
+            }
+            end.lines.push_back(std::move(line));
+        }
+        post([this, end] { m_events.ended({end, {}}); });
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "operations/line_scan.h"
+#include "operations/site_places.h"
 #include "operations/site_run.h"
 #include "site/site_audit.h"
 #include "site/site_state.h"
@@ -34,6 +35,15 @@ struct LineWorkEvents {
     std::function<void(const ScanProgress&)> progress;       // the audit's
     std::function<void(const ScanProgress&)> searchProgress; // a row's search for its controller
     std::function<void(const WorkOutcome&)> ended;
+    // The audit of every line at once: the progress of the place at that
+    // index of those given.
+    std::function<void(std::size_t place, const ScanProgress&)> lineProgress;
+    // A run over several places: the round asked (each seat a place and its
+    // plan row's number), a place's step, its row's outcome, its stop.
+    std::function<void(const std::vector<std::pair<std::size_t, int>>&)> placesAsk;
+    std::function<void(std::size_t place, const std::string&)> placeStep;
+    std::function<void(std::size_t place, int planRow, const JournalEntry&)> placeRowEnded;
+    std::function<void(std::size_t place, WorkEnd::Kind)> placeStopped;
 };
 
 // One piece of work on the line at a time, on a thread of its own, so that
@@ -53,8 +63,18 @@ class LineWork {
     // file still holds the plan audited against.
     void audit(SitePlan plan, const std::filesystem::path& journal, const std::string& port,
                const std::string& holder, std::function<bool()> planOnDisk);
-    // The person's answer to ask().
-    void answer(RowAnswer answer);
+    // Every line of `places` scanned at once, each on its own link, and each
+    // line's audit against its rows written to the journal with its line;
+    // a line whose port fails is said alone (LineAudited::trouble).
+    void auditLines(SitePlan plan, const std::filesystem::path& journal,
+                    std::vector<LinePlace> places, const std::string& holder,
+                    std::function<bool()> planOnDisk);
+    // Every place of `options` at once, round by round (runPlaces).
+    void runPlaces(SitePlan plan, const std::filesystem::path& journal, PlacesRunOptions options);
+    // The person's answer to ask(), or to a round (`leftOut`: the places
+    // left out of it).
+    void answer(RowAnswer answer, std::set<std::size_t> leftOut = {});
+    std::set<std::size_t> leftOut();
     // Stops the work: the search ends with nothing sent (the journal's
     // verdict `verdict`), or, once the row's settings began, the row
     // finishes first; which, decided at once, is returned.
@@ -92,6 +112,7 @@ class LineWork {
     std::mutex m_mutex;
     std::condition_variable m_answered;
     std::optional<RowAnswer> m_answer;
+    std::set<std::size_t> m_leftOut;
     bool m_rowOnLine = false; // a row's work on the line has begun, its outcome not on the disk
     bool m_sending = false;   // and its settings have begun
     std::string m_stoppedVerdict;

@@ -35,9 +35,10 @@ RowTableModel::RowTableModel(const SiteState& state, QObject* parent)
 void RowTableModel::refresh()
 {
     m_heard.clear();
-    if (const auto& audit = m_state.audit())
-        for (const AuditLine& line : audit->lines)
-            m_heard[line.address] = line.state;
+    for (const std::string& name : m_state.plan().lines())
+        if (const SiteAudit* audit = m_state.auditOf(name))
+            for (const AuditLine& line : audit->lines)
+                m_heard[{name, line.address}] = line.state;
     const int rows = static_cast<int>(m_state.rows().size());
     if (rows != m_shown) {
         beginResetModel();
@@ -76,7 +77,8 @@ QVariant RowTableModel::data(const QModelIndex& index, int role) const
         return {};
     }
     if (role == Qt::ToolTipRole && index.column() == kLine) {
-        const auto heard = view.faulty ? m_heard.end() : m_heard.find(addressByte(row.settings));
+        const auto heard =
+            view.faulty ? m_heard.end() : m_heard.find({row.line, addressByte(row.settings)});
         return heard == m_heard.end() ? QVariant() : text(meaningText(heard->second));
     }
     if (role != Qt::DisplayRole)
@@ -95,7 +97,7 @@ QVariant RowTableModel::data(const QModelIndex& index, int role) const
     case kLine: {
         if (view.faulty)
             return {}; // its address may be no number, or another row's
-        const auto heard = m_heard.find(addressByte(row.settings));
+        const auto heard = m_heard.find({row.line, addressByte(row.settings)});
         return heard == m_heard.end() ? QVariant() : text(markText(heard->second));
     }
     default:

@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 
 #include <map>
+#include <string>
+#include <utility>
 
 namespace tarnellcd {
 
@@ -25,8 +27,9 @@ class RowTableModel : public QAbstractTableModel {
 
   private:
     const SiteState& m_state;
-    int m_shown = 0;                         // the rows the view was last told of
-    std::map<int, AuditLine::State> m_heard; // by address
+    int m_shown = 0; // the rows the view was last told of
+    // By line and address: a plan with lines has an address once a line.
+    std::map<std::pair<std::string, int>, AuditLine::State> m_heard;
 };
 
 } // namespace tarnellcd

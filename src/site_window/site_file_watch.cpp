@@ -7,9 +7,11 @@
 namespace tarnellcd {
 
 SiteFileWatch::SiteFileWatch(QObject* parent, std::function<bool()> planMayHaveChanged,
-                             std::function<bool()> journalMayHaveChanged)
+                             std::function<bool()> journalMayHaveChanged,
+                             std::function<bool()> lineMapMayHaveChanged)
     : QObject(parent), m_planMayHaveChanged(std::move(planMayHaveChanged)),
       m_journalMayHaveChanged(std::move(journalMayHaveChanged)),
+      m_lineMapMayHaveChanged(std::move(lineMapMayHaveChanged)),
       m_watcher(new QFileSystemWatcher(this))
 {
     // The system's word is taken whatever the stamps say: a save within
@@ -24,13 +26,16 @@ SiteFileWatch::SiteFileWatch(QObject* parent, std::function<bool()> planMayHaveC
     m_timer.start(1000);
 }
 
-void SiteFileWatch::watch(const std::filesystem::path& plan, const std::filesystem::path& journal)
+void SiteFileWatch::watch(const std::filesystem::path& plan, const std::filesystem::path& journal,
+                          const std::filesystem::path& lineMap)
 {
     m_plan = plan;
     m_journal = journal;
+    m_lineMap = lineMap;
     m_planStamp = stampOf(plan);
     m_journalStamp = stampOf(journal);
-    m_planPending = m_journalPending = false;
+    m_lineMapStamp = stampOf(lineMap);
+    m_planPending = m_journalPending = m_lineMapPending = false;
     if (!m_watcher->files().isEmpty())
         m_watcher->removePaths(m_watcher->files());
     if (!m_watcher->directories().isEmpty())
@@ -53,8 +58,9 @@ SiteFileWatch::Stamp SiteFileWatch::stampOf(const std::filesystem::path& path)
 void SiteFileWatch::rewatch()
 {
     // A spreadsheet saves by writing a new file in the old one's place, and
-    // a journal is made at its first entry: the folder tells of both.
-    for (const auto& path : {m_plan, m_journal}) {
+    // a journal or a line map is made at its first entry: the folder tells
+    // of each.
+    for (const auto& path : {m_plan, m_journal, m_lineMap}) {
         if (path.empty())
             continue;
         std::error_code unknown; // an unreachable share: watched at the next look
@@ -81,6 +87,7 @@ void SiteFileWatch::look(bool always)
     };
     tell(m_plan, m_planStamp, m_planPending, m_planMayHaveChanged);
     tell(m_journal, m_journalStamp, m_journalPending, m_journalMayHaveChanged);
+    tell(m_lineMap, m_lineMapStamp, m_lineMapPending, m_lineMapMayHaveChanged);
 }
 
 } // namespace tarnellcd

@@ -3,6 +3,7 @@
 #include "settings/path_text.h"
 #include "settings/settings_file.h"
 #include "site/journal_file.h"
+#include "site/line_map.h"
 #include "site_window/qt_text.h"
 #include "site_window/site_file_watch.h"
 #include "windows/error_report.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -29,6 +31,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QUrl>
+#include <set>
 
 namespace tarnellcd {
 namespace {
@@ -69,7 +72,8 @@ SiteWindow::SiteWindow(const SettingsPlace& mainSettings, const SettingsPlace& m
     setCentralWidget(buildCentral());
 
     m_files = new SiteFileWatch(
-        this, [this] { return planFileEvent(); }, [this] { return journalEvent(); });
+        this, [this] { return planFileEvent(); }, [this] { return journalEvent(); },
+        [this] { return lineMapEvent(); });
     connect(m_faults, &QListWidget::currentRowChanged, this,
             [this](int index) { faultClicked(index); });
     connect(m_faults, &QListWidget::itemClicked, this,
@@ -138,6 +142,30 @@ LineWorkEvents SiteWindow::workEvents()
             m_step->setText(qt(searchProgressText(step)));
         },
         [this](const WorkOutcome& outcome) { workEnded(outcome); },
+        [this](std::size_t place, const ScanProgress& step) {
+            if (place >= m_lineBars.size())
+                return;
+            // Its second look at the addresses that answered counts apart:
+            // the line itself is scanned by then.
+            if (step.checking) {
+                m_lineBars[place]->setValue(m_lineBars[place]->maximum());
+                return;
+            }
+            m_lineBars[place]->setMaximum(step.total);
+            m_lineBars[place]->setValue(step.done);
+        },
+        [this](const std::vector<std::pair<std::size_t, int>>& seats) {
+            apply(m_state.placesAsk(seats));
+        },
+        [this](std::size_t place, const std::string& text) {
+            apply(m_state.placeStep(place, text));
+        },
+        [this](std::size_t place, int planRow, const JournalEntry& entry) {
+            if (entry.verdict != kJournalSkipped)
+                m_chime(entry.verdict == kJournalDone);
+            apply(m_state.placeRowEnded(place, planRow, entry));
+        },
+        [this](std::size_t place, WorkEnd::Kind kind) { apply(m_state.placeStopped(place, kind)); },
     };
 }
 
@@ -145,6 +173,12 @@ void SiteWindow::apply(const SiteOrders& orders)
 {
     if (orders.shownAnew)
         showPlan();
+    if (orders.keepLineMap)
+        keepLineMap(*orders.keepLineMap);
+    if (orders.shownAnew)
+        showLinePorts();
+    else if (orders.portsAnew)
+        fillLinePorts();
     refresh();
     if (orders.select)
         selectRow(orders.select);
@@ -155,16 +189,24 @@ void SiteWindow::apply(const SiteOrders& orders)
     if (orders.showPanel)
         showPanel(*orders.showPanel);
     if (orders.answerWorker)
-        m_work->answer(*orders.answerWorker);
+        m_work->answer(*orders.answerWorker, orders.leaveOut);
     if (!orders.stopWorker.empty()) {
         const StopReach reach = m_work->stop(orders.stopWorker);
         apply(m_state.stopReached(reach));
     }
     if (orders.startRun)
         startRun(std::nullopt);
+    if (orders.startPlaces)
+        startPlaces();
+    if (orders.showPlaces) {
+        showPlaces(true);
+        m_placesGo->setFocus();
+    }
     if (orders.startRowAlone)
         startRun(orders.startRowAlone);
-    if (orders.startAudit) {
+    if (orders.startAudit && m_state.plan().hasLines()) {
+        startLinesAudit();
+    } else if (orders.startAudit) {
         m_progress->setValue(0);
         m_progress->setVisible(true);
         m_work->audit(m_state.plan(), m_state.journalPath(), port(), holder(),
@@ -191,7 +233,7 @@ void SiteWindow::apply(const SiteOrders& orders)
 void SiteWindow::showPlan()
 {
     setWindowTitle("Obiekt: " + textOf(m_state.planPath().filename()));
-    m_files->watch(m_state.planPath(), m_state.journalPath());
+    m_files->watch(m_state.planPath(), m_state.journalPath(), m_state.lineMapPath());
     m_faults->clear();
     for (const PlanFault& fault : m_state.plan().faults) {
         auto* item = new QListWidgetItem(qt(faultText(fault)), m_faults);
@@ -203,12 +245,15 @@ void SiteWindow::showPlan()
         item->setData(Qt::UserRole, warning.row);
     }
     m_faults->setVisible(m_faults->count() > 0);
+    m_lineAudits->setVisible(false); // another plan's lines
+    m_placesPanel->setVisible(false);
 }
 
 void SiteWindow::refresh()
 {
     m_model->refresh();
     m_table->resizeColumnsToContents();
+    showNote(m_lineNote, m_state.lineNote());
     showNote(m_journalNote, m_state.journalNote());
     showNote(m_diskNote, m_state.diskNote());
     showNote(m_auditLegend, m_state.auditLegend());
@@ -216,8 +261,11 @@ void SiteWindow::refresh()
     m_run->setEnabled(idle);
     m_audit->setEnabled(idle);
     m_port->setEnabled(idle);
+    for (QComboBox* field : m_linePorts)
+        field->setEnabled(idle);
     m_factory->setEnabled(idle);
     m_stop->setEnabled(m_state.mayStop());
+    showPlaces();
 }
 
 void SiteWindow::showPanel(std::size_t index)
@@ -227,6 +275,7 @@ void SiteWindow::showPanel(std::size_t index)
                          m_state.rows()[index].addressText + ")"));
     selectRow(index);
     m_step->clear();
+    m_placesPanel->setVisible(false); // one Dalej on the screen, one for Enter
     m_panel->setVisible(true);
     m_go->setFocus();
 }
@@ -327,7 +376,9 @@ std::string SiteWindow::port()
 bool SiteWindow::savePort()
 {
     const std::string name = port();
-    if (name.empty())
+    // A plan's lines keep their ports beside it; the one port field, hidden
+    // then, may still lose the focus.
+    if (name.empty() || (m_state.hasPlan() && m_state.plan().hasLines()))
         return false;
     try {
         SettingsFile(m_mainSettings).savePort(name);
@@ -340,6 +391,17 @@ bool SiteWindow::savePort()
 
 bool SiteWindow::portGiven()
 {
+    if (m_state.hasPlan() && m_state.plan().hasLines()) {
+        for (const std::string& line : m_state.plan().lines())
+            if (!m_state.linePort(line).empty())
+                return true;
+        if (m_state.hand().hand != Hand::Idle || !m_state.lineNote().empty())
+            return true; // the state says why nothing starts
+        say("Wpisz port linii.");
+        if (!m_linePorts.empty())
+            m_linePorts.front()->setFocus();
+        return false;
+    }
     if (m_state.hand().hand != Hand::Idle || !port().empty())
         return true; // the state says why nothing starts
     say("Wpisz port.");
@@ -351,6 +413,10 @@ void SiteWindow::runSelected(bool redo)
 {
     if (!portGiven())
         return;
+    if (m_state.hasPlan() && m_state.plan().hasLines() && !redo) {
+        apply(m_state.choosePlaces());
+        return;
+    }
     const RunChoice choice = m_state.choose(selectedRow(), redo);
     if (!choice.row) {
         apply(choice.orders);
@@ -377,7 +443,18 @@ void SiteWindow::startRun(std::optional<std::size_t> alone)
     if (m_factory->value() != 0)
         options.factoryAddress = m_factory->value();
     options.planOnDisk = m_state.planOnDiskCheck();
-    m_work->run(m_state.plan(), m_state.journalPath(), std::move(options));
+    SitePlan plan = m_state.plan();
+    if (alone && plan.hasLines()) {
+        // A row of a plan with lines alone: on its line's port, among its
+        // line's rows.
+        const std::string line = plan.rows[*alone].line;
+        options.port = m_state.linePort(line);
+        for (const LinePlace& place : m_state.linePlaces())
+            if (place.line == line && place.factoryAddress)
+                options.factoryAddress = place.factoryAddress;
+        plan = plan.ofLine(line);
+    }
+    m_work->run(std::move(plan), m_state.journalPath(), std::move(options));
 }
 
 void SiteWindow::stopWork() { apply(m_state.stop()); }
@@ -388,6 +465,8 @@ void SiteWindow::workEnded(const WorkOutcome& outcome)
     m_progress->setVisible(false);
     // The row's last step is over; a port's reason, and what the audit
     // found, stay.
+    if (!outcome.end.lines.empty())
+        showLineVerdicts(outcome.end.lines);
     if (outcome.end.kind == WorkEnd::Kind::Audited && outcome.end.audit)
         m_step->setText(qt("linia " + auditSummary(*outcome.end.audit)));
     else if (!outcome.error.empty())

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -63,8 +64,22 @@ class SiteWindow : public QMainWindow {
     QWidget* buildCentral();
     void buildMenus();
     QWidget* buildPortBar();
+    // One port field per line of a plan with lines, the one port's field
+    // for a plan without; filled from the line map.
+    void showLinePorts();
+    void fillLinePorts(bool evenTyped = false);
+    void keepLineMap(const LineMap& map);
+    // A bar and a verdict per line audited at once.
+    void startLinesAudit();
+    void showLineVerdicts(const std::vector<LineAudited>& lines);
     QWidget* buildPanel();
     QWidget* buildWorkBar();
+    QWidget* buildPlaces();
+    // The places' panel as the state has them: a row each, made anew when
+    // their number changes.
+    void showPlaces(bool newRound = false);
+    void startPlaces();
+    void placesGo();
     LineWorkEvents workEvents();
 
     // Carries out what the state orders after an event, then shows it.
@@ -79,6 +94,7 @@ class SiteWindow : public QMainWindow {
     std::optional<std::size_t> selectedRow() const;
     bool planFileEvent();
     bool journalEvent();
+    bool lineMapEvent();
 
     // The port to open: the field's text, or the name of the offered port
     // whose label it holds.
@@ -110,7 +126,28 @@ class SiteWindow : public QMainWindow {
     std::unique_ptr<LineWork> m_work;
     SiteFileWatch* m_files = nullptr;
 
+    QLabel* m_portLabel = nullptr;
     QComboBox* m_port = nullptr;
+    QWidget* m_linesBar = nullptr;
+    std::vector<QWidget*> m_lineWidgets;       // the fields and their labels
+    std::vector<QComboBox*> m_linePorts;       // in the plan's order of lines
+    std::vector<std::string> m_linePortsLines; // the lines they are for
+    QLabel* m_lineNote = nullptr;
+    QFrame* m_placesPanel = nullptr;
+    QWidget* m_placesGrid = nullptr;
+    QPushButton* m_placesGo = nullptr;
+    QPushButton* m_placesEnd = nullptr;
+    struct PlaceRowWidgets {
+        QCheckBox* take;
+        QLabel* row;
+        QLabel* step;
+        QLabel* outcome;
+    };
+    std::vector<PlaceRowWidgets> m_placeRows;
+    QWidget* m_lineAudits = nullptr;
+    std::vector<QWidget*> m_lineAuditWidgets;
+    std::vector<QProgressBar*> m_lineBars; // in the order of the places audited
+    std::vector<QLabel*> m_lineVerdicts;
     QSpinBox* m_factory = nullptr; // 0: none
     QListWidget* m_faults = nullptr;
     QLabel* m_journalNote = nullptr;

@@ -8,8 +8,10 @@
 #include "windows/error_report.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -54,6 +56,8 @@ QWidget* SiteWindow::buildCentral()
     layout->addWidget(m_faults);
     // What the journal beside the plan holds that the rows cannot show, and
     // that the plan on the disk is no longer the one shown.
+    m_lineNote = noteLabel("LineNote", central);
+    layout->addWidget(m_lineNote);
     m_journalNote = noteLabel("JournalNote", central);
     layout->addWidget(m_journalNote);
     m_diskNote = noteLabel("DiskNote", central);
@@ -75,7 +79,16 @@ QWidget* SiteWindow::buildCentral()
     m_auditLegend->setWordWrap(true);
     m_auditLegend->setVisible(false);
     layout->addWidget(m_auditLegend);
+    m_lineAudits = new QWidget(central);
+    m_lineAudits->setObjectName("LineAudits");
+    auto* audits = new QGridLayout(m_lineAudits);
+    audits->setContentsMargins(0, 0, 0, 0);
+    audits->setColumnStretch(1, 1);
+    audits->setColumnStretch(2, 2);
+    m_lineAudits->setVisible(false);
+    layout->addWidget(m_lineAudits);
     layout->addWidget(buildPanel());
+    layout->addWidget(buildPlaces());
     layout->addWidget(buildWorkBar());
     return central;
 }
@@ -113,7 +126,8 @@ QWidget* SiteWindow::buildPortBar()
     auto* bar = new QWidget(this);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel("P&ort:", bar);
+    m_portLabel = new QLabel("P&ort:", bar);
+    auto* label = m_portLabel;
     m_port = new QComboBox(bar);
     m_port->setObjectName("Port");
     m_port->setEditable(true);
@@ -156,6 +170,12 @@ QWidget* SiteWindow::buildPortBar()
     });
     layout->addWidget(label);
     layout->addWidget(m_port, 1);
+    m_linesBar = new QWidget(bar);
+    m_linesBar->setObjectName("LinePorts");
+    auto* lines = new QHBoxLayout(m_linesBar);
+    lines->setContentsMargins(0, 0, 0, 0);
+    m_linesBar->setVisible(false);
+    layout->addWidget(m_linesBar, 1);
     layout->addWidget(factoryLabel);
     layout->addWidget(m_factory);
     return bar;

@@ -10,6 +10,7 @@
 #include "sim_process.h"
 #include "site/journal.h"
 #include "site/journal_file.h"
+#include "site/line_map.h"
 #include "site/site_details.h"
 #include "site_window/qt_text.h"
 #include "site_window/site_language.h"
@@ -19,6 +20,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
@@ -526,6 +528,61 @@ class SiteWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Audit")->isEnabled(), 10000);
     }
 
+    // A plan with lines: a port field per line, each filled from the line
+    // map and written to it, the main window's port left alone; two lines
+    // on one device said, and nothing audited; the map saved by another
+    // program shows in the fields; a plan of one line has its one field back.
+    void aPlanWithLinesHasAPortPerLineKeptBesideIt()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "linie.csv", "nazwa;adres;linia\nBrama;3;A\nFurtka;4;B\nSzlaban;5;C\n");
+        writeFile(dir / "linie-linie.ini", "[A]\nport=COM3\nadres-fabryczny=7\n");
+        writeFile(dir / "plan.csv", kPlan);
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "linie.csv"));
+        QVERIFY(!w.child<QComboBox>("Port")->isVisible());
+        const QList<QComboBox*> fields = w.window.findChildren<QComboBox*>("LinePort");
+        QCOMPARE(fields.size(), 3);
+        QStringList labels;
+        for (const QLabel* label : w.child<QWidget>("LinePorts")->findChildren<QLabel*>())
+            labels << label->text();
+        QCOMPARE(labels, (QStringList{"A:", "B:", "C:"}));
+        QCOMPARE(fields[0]->currentText(), QString("COM3"));
+        QCOMPARE(fields[1]->currentText(), QString());
+        const auto choose = [](QComboBox* field, const char* port) {
+            field->lineEdit()->setText(port);
+            emit field->lineEdit()->editingFinished();
+        };
+        choose(fields[1], "COM4");
+        const auto kept = [&dir] {
+            return readLineMapFile(dir / "linie-linie.ini").value_or(LineMap{});
+        };
+        QCOMPARE(QString::fromStdString(kept().lines.at("B").port), QString("COM4"));
+        QCOMPARE(kept().lines.at("A").factoryAddress, std::optional<int>(7)); // kept as it was
+        QVERIFY(!fs::exists(dir / "tarnellcd.ini"));
+        // C on A's device: said, and F6 starts nothing.
+        choose(fields[2], "\\\\.\\com3");
+        auto* note = w.child<QLabel>("LineNote");
+        QVERIFY(note->isVisible());
+        QVERIFY2(note->text().contains("jedno urządzenie"), qPrintable(note->text()));
+        w.key(Qt::Key_F6);
+        QCOMPARE(w.window.statusBar()->currentMessage(), note->text());
+        QVERIFY(!w.child<QProgressBar>("Progress")->isVisible());
+        QVERIFY(w.child<QPushButton>("Audit")->isEnabled()); // nothing in hand
+        // Mended by another program: the field and the note follow it.
+        writeFile(dir / "linie-linie.ini",
+                  "[A]\nport=COM3\n[B]\nport=COM4\n[C]\nport=/dev/ttyS9\n");
+        QTRY_COMPARE_WITH_TIMEOUT(fields[2]->currentText(), QString("/dev/ttyS9"), 5000);
+        QVERIFY(!note->isVisible());
+        QVERIFY(!fs::exists(dir / "tarnellcd.ini"));
+        // A plan of one line: its one port, as ever.
+        QVERIFY(w.window.openPlan(dir / "plan.csv"));
+        QVERIFY(w.child<QComboBox>("Port")->isVisible());
+        QVERIFY(!w.child<QWidget>("LinePorts")->isVisible());
+        QVERIFY(w.window.findChildren<QComboBox*>("LinePort").isEmpty());
+    }
+
     // Closed with the focus in the port field, whose losing it saves the
     // port: the window is still whole when that comes.
     void closesWithTheFocusInThePortField()
@@ -718,6 +775,189 @@ class SiteWindowTest : public QObject {
         Window again(dir);
         QVERIFY(again.window.openPlan(dir / "plan.csv"));
         shows(again);
+    }
+
+    // Sprawdź linię on a plan with lines audits every line with a port at
+    // once: a bar per line, each line's verdict apart and in the journal
+    // with its line, one address on two lines marked by its own line's; a
+    // line whose port does not open says so alone.
+    void theAuditOfLinesTakesEachLineApart()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "linie.csv", "nazwa;adres;linia\nBrama;3;A\nFurtka;3;B\nSzlaban;6;B\n"
+                                     "Szlaban 2;5;C\n");
+        test::SimProcess a({"--address", "3", "--reply-delay", "0"});
+        test::SimProcess b({"--address", "6", "--reply-delay", "0"});
+        const std::string missing = utf8FromPath(dir / "nie-ma-takiego-portu");
+        writeFile(dir / "linie-linie.ini", "[A]\nport=" + a.device() + "\n[B]\nport=" + b.device() +
+                                               "\n[C]\nport=" + missing + "\n");
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "linie.csv"));
+        w.key(Qt::Key_F6);
+        QVERIFY(!w.child<QPushButton>("Audit")->isEnabled());
+        const QList<QProgressBar*> bars = w.window.findChildren<QProgressBar*>("LineProgress");
+        QCOMPARE(bars.size(), 3);
+        QVERIFY(!w.child<QProgressBar>("Progress")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Audit")->isEnabled(), 60000);
+        QStringList verdicts;
+        for (const QLabel* verdict : w.window.findChildren<QLabel*>("LineVerdict"))
+            verdicts << verdict->text();
+        QCOMPARE(verdicts.size(), 3);
+        QCOMPARE(verdicts[0], QString("zgodna z planem"));
+        QCOMPARE(verdicts[1], QString("niezgodna z planem: nie odpowiada 3"));
+        QVERIFY2(verdicts[2].startsWith("Nie można otworzyć portu"), qPrintable(verdicts[2]));
+        QCOMPARE(bars[0]->value(), bars[0]->maximum());
+        QCOMPARE(bars[1]->value(), bars[1]->maximum());
+        QCOMPARE(w.cell(0, 4), QString("odpowiada"));
+        QCOMPARE(w.cell(1, 4), QString("nie odpowiada")); // 3 on line B
+        QCOMPARE(w.cell(2, 4), QString("odpowiada"));
+        QCOMPARE(w.cell(3, 4), QString());
+        const Journal journal = JournalFile(dir / "linie-dziennik.csv").read();
+        QCOMPARE(journal.entries.size(), std::size_t{2});
+        QCOMPARE(QString::fromStdString(journal.entries[0].line), QString("A"));
+        QCOMPARE(QString::fromStdString(journal.entries[0].port),
+                 QString::fromStdString(a.device()));
+        QCOMPARE(QString::fromStdString(journal.entries[1].line), QString("B"));
+        QCOMPARE(QString::fromStdString(journal.entries[1].verdict),
+                 QString("niezgodna z planem: nie odpowiada 3"));
+        QVERIFY2(w.window.statusBar()->currentMessage().contains("linia C: Nie można otworzyć"),
+                 qPrintable(w.window.statusBar()->currentMessage()));
+    }
+
+    // F5 on a plan with lines works every line with a port at once: the
+    // places' panel shows each place's row, Dalej starts the round for the
+    // places ticked, each line's simulator gets its own row's frames alone,
+    // a place whose port fails stops alone, said by its name, and the one
+    // left out has its row written down as skipped.
+    void aRoundOnLinesWorksEachPlaceAtOnce()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "linie.csv", "nazwa;adres;linia\nBrama;3;A\nFurtka;4;B\nSzlaban;5;C\n"
+                                     "Garaż;6;D\n");
+        test::SimProcess a({"--address", "1", "--reply-delay", "0"});
+        test::SimProcess b({"--address", "1", "--reply-delay", "0"});
+        test::SimProcess d({"--address", "1", "--reply-delay", "0"});
+        const std::string missing = utf8FromPath(dir / "nie-ma-takiego-portu");
+        writeFile(dir / "linie-linie.ini", "[A]\nport=" + a.device() + "\n[B]\nport=" + b.device() +
+                                               "\n[C]\nport=" + missing +
+                                               "\n[D]\nport=" + d.device() + "\n");
+        writeFile(dir / "tarnellcd-obiekt.ini", "[Obiekt]\nAdresFabryczny=1\n");
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "linie.csv"));
+        w.key(Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("PlacesGo")->isEnabled(), 10000);
+        QVERIFY(!w.child<QWidget>("Panel")->isVisible());
+        const QList<QCheckBox*> takes = w.window.findChildren<QCheckBox*>("PlaceTake");
+        const QList<QLabel*> rows = w.window.findChildren<QLabel*>("PlaceRow");
+        const QList<QLabel*> outcomes = w.window.findChildren<QLabel*>("PlaceOutcome");
+        QCOMPARE(takes.size(), 4);
+        QCOMPARE(rows[0]->text(), QString("wiersz 2: Brama (adres 3)"));
+        QCOMPARE(rows[3]->text(), QString("wiersz 5: Garaż (adres 6)"));
+        QVERIFY(std::all_of(takes.begin(), takes.end(), [](auto* t) { return t->isChecked(); }));
+        takes[3]->setChecked(false);
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Run")->isEnabled() ||
+                                     w.child<QPushButton>("PlacesGo")->isEnabled(),
+                                 60000);
+        QCOMPARE(outcomes[0]->text(), QString("OK"));
+        QCOMPARE(outcomes[1]->text(), QString("OK"));
+        QVERIFY2(outcomes[2]->text().startsWith("zatrzymane"), qPrintable(outcomes[2]->text()));
+        QVERIFY(anySettingsFrame(a));
+        QVERIFY(anySettingsFrame(b));
+        QVERIFY(!anySettingsFrame(d));
+        const Journal journal = JournalFile(dir / "linie-dziennik.csv").read();
+        const auto last = [&journal](int row) {
+            std::optional<JournalEntry> found;
+            for (const JournalEntry& entry : journal.entries)
+                if (entry.row == row)
+                    found = entry;
+            return found;
+        };
+        QCOMPARE(QString::fromStdString(last(2).value().verdict), QString("OK"));
+        QCOMPARE(QString::fromStdString(last(2)->line), QString("A"));
+        QCOMPARE(QString::fromStdString(last(2)->port), QString::fromStdString(a.device()));
+        QCOMPARE(QString::fromStdString(last(3).value().port), QString::fromStdString(b.device()));
+        QCOMPARE(QString::fromStdString(last(5).value().verdict), QString("pominięty"));
+        QVERIFY(!last(4)); // its port never opened: nothing began
+        QCOMPARE(w.sounds, (std::vector<bool>{true, true}));
+        if (w.child<QPushButton>("PlacesGo")->isEnabled())
+            QTest::mouseClick(w.child<QPushButton>("PlacesEnd"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Run")->isEnabled(), 10000);
+    }
+
+    // A row of a plan with lines done alone (Linia → Zrób wiersz ponownie)
+    // goes to its own line's port, among its line's rows.
+    void aRowOfALineAloneGoesToItsLinesPort()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "linie.csv", "nazwa;adres;linia\nBrama;3;A\nFurtka;4;B\n");
+        test::SimProcess a({"--address", "1", "--reply-delay", "0"});
+        test::SimProcess b({"--address", "1", "--reply-delay", "0"});
+        writeFile(dir / "linie-linie.ini",
+                  "[A]\nport=" + a.device() + "\n[B]\nport=" + b.device() + "\n");
+        writeFile(dir / "tarnellcd-obiekt.ini", "[Obiekt]\nAdresFabryczny=1\n");
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "linie.csv"));
+        auto* table = w.child<QTableView>("Rows");
+        table->setCurrentIndex(table->model()->index(1, 0));
+        QAction* redo = nullptr;
+        for (QAction* action : w.window.findChildren<QAction*>())
+            if (action->text() == "Zrób wiersz &ponownie")
+                redo = action;
+        QVERIFY(redo);
+        redo->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QWidget>("Panel")->isVisible(), 10000);
+        QCOMPARE(w.child<QLabel>("Prompt")->text(),
+                 QString("Podłącz sam sterownik: Furtka (adres 4)"));
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(w.cell(1, 3).startsWith("OK "), 30000);
+        QVERIFY(anySettingsFrame(b));
+        QVERIFY(!anySettingsFrame(a));
+        QCOMPARE(w.cell(0, 3), QString("do zrobienia"));
+    }
+
+    // Esc during a round stops every place: each row whose settings have
+    // begun finishes its frames and is recorded; no next round is asked.
+    void escapeDuringARoundLetsEachPlaceFinishItsRow()
+    {
+        QTemporaryDir folder;
+        const fs::path dir = pathFromUtf8(folder.path().toStdString());
+        writeFile(dir / "linie.csv", "nazwa;adres;linia\nBrama;3;A\nFurtka;4;B\nBrama 2;7;A\n");
+        // A controller storing its settings keeps the countdown going.
+        test::SimProcess a({"--address", "1", "--reply-delay", "0", "--settle", "700"});
+        test::SimProcess b({"--address", "1", "--reply-delay", "0", "--settle", "700"});
+        writeFile(dir / "linie-linie.ini",
+                  "[A]\nport=" + a.device() + "\n[B]\nport=" + b.device() + "\n");
+        writeFile(dir / "tarnellcd-obiekt.ini", "[Obiekt]\nAdresFabryczny=1\n");
+        Window w(dir);
+        QVERIFY(w.window.openPlan(dir / "linie.csv"));
+        w.key(Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("PlacesGo")->isEnabled(), 10000);
+        w.key(Qt::Key_Return);
+        const QList<QLabel*> steps = w.window.findChildren<QLabel*>("PlaceStep");
+        QVERIFY2(QTest::qWaitFor(
+                     [&steps] {
+                         return steps[0]->text().startsWith("odliczanie") &&
+                                steps[1]->text().startsWith("odliczanie");
+                     },
+                     30000),
+                 "the two places did not both reach \"odliczanie\" within 30 s");
+        w.key(Qt::Key_Escape);
+        QVERIFY(w.window.statusBar()->currentMessage().startsWith("Przerywam: "));
+        QTRY_VERIFY_WITH_TIMEOUT(w.child<QPushButton>("Run")->isEnabled(), 30000);
+        QVERIFY(!w.child<QPushButton>("PlacesGo")->isEnabled()); // no next round
+        const auto entries = JournalFile(dir / "linie-dziennik.csv").read().entries;
+        QStringList done;
+        for (const JournalEntry& entry : entries)
+            if (entry.verdict == "OK")
+                done << QString::fromStdString(entry.name);
+        done.sort();
+        QCOMPARE(done, (QStringList{"Brama", "Furtka"}));
+        for (const JournalEntry& entry : entries)
+            QVERIFY(entry.name != "Brama 2"); // the next round never began
     }
 
     // With no factory address the row's search asks the whole line and
