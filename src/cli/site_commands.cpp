@@ -10,6 +10,7 @@
 #include "cli/site_files.h"
 #include "cli/site_report_command.h"
 #include "cli/site_verify_command.h"
+#include "link/port_description.h"
 #include "settings/path_text.h"
 #include "settings/profile_file.h"
 #include "site/line_ports.h"
@@ -71,7 +72,9 @@ bool lineMapServes(const SitePlan& plan, const std::string& planPath)
     const std::optional<LineMap> map = readLineMapFile(path);
     if (!map)
         return true;
-    const std::vector<std::string> faults = lineMapFaults(plan, *map, systemPortDevice);
+    const std::vector<std::string> faults = lineMapFaults(plan, *map, [](const std::string& port) {
+        return adapterDevice(port, describeSystemPorts);
+    });
     for (const std::string& fault : faults)
         std::cerr << utf8FromPath(path) << ": " << fault << '\n';
     return faults.empty();

@@ -39,9 +39,7 @@ std::string linesList(const SitePlan& plan)
 // port it is on now.
 PortResolver portResolver()
 {
-    return [described = describeSystemPorts()](const std::string& port) {
-        return systemPortDevice(portNamed(port, described).value_or(port));
-    };
+    return [](const std::string& port) { return adapterDevice(port, describeSystemPorts); };
 }
 
 std::optional<SitePorts> refuse(const std::string& text, int& exitCode)
@@ -101,7 +99,12 @@ std::optional<SitePorts> sitePorts(const SitePlan& plan, const std::string& plan
         map.lines[*g.line].port = g.port;
         chosen.push_back(*g.line);
     }
-    if (const auto fault = samePortFault(map, portResolver()))
+    // A line the plan no longer has drives nothing.
+    LineMap planned;
+    for (const std::string& line : plan.lines())
+        if (map.lines.contains(line))
+            planned.lines[line] = map.lines.at(line);
+    if (const auto fault = samePortFault(planned, portResolver()))
         return refuse(*fault + "; nic nie zostało wysłane", exitCode);
     if (!ports.empty()) {
         writeLineMap(mapPath, map);

@@ -1,5 +1,7 @@
 #include "link/port_description.h"
 
+#include "site/line_ports.h"
+
 #include "link/port_description_parts.h"
 
 #include <algorithm>
@@ -145,6 +147,10 @@ std::optional<std::string> portNamed(const std::string& name,
     if (!name.starts_with(kUsbSerialPrefix))
         return name;
     const std::string serial = name.substr(kUsbSerialPrefix.size());
+    // A name cut short names no adapter, least of all every one without a
+    // number.
+    if (serial.empty())
+        return std::nullopt;
     std::optional<std::string> found;
     for (const PortDescription& port : ports) {
         if (port.serialNumber != serial)
@@ -171,6 +177,14 @@ std::string portLabel(const PortDescription& port)
     else if (!bracket.empty())
         label += " " + bracket;
     return label;
+}
+
+std::string adapterDevice(const std::string& port,
+                          const std::function<std::vector<PortDescription>()>& describe)
+{
+    if (!port.starts_with(kUsbSerialPrefix))
+        return systemPortDevice(port);
+    return systemPortDevice(portNamed(port, describe()).value_or(port));
 }
 
 } // namespace tarnellcd

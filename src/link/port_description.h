@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,12 @@ std::string portToOpen(const PortDescription& port);
 // two are); any other name itself.
 std::optional<std::string> portNamed(const std::string& name,
                                      const std::vector<PortDescription>& ports);
+
+// The device `port` reaches, for telling two lines on one device apart: an
+// adapter named by its serial number is the port `describe` finds it on
+// now; any other name as systemPortDevice gives it.
+std::string adapterDevice(const std::string& port,
+                          const std::function<std::vector<PortDescription>()>& describe);
 
 // One line for people: the name, then the stable name, or the friendly
 // name with the serial number ("nr ...") or else the location in brackets.

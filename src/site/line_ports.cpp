@@ -89,7 +89,11 @@ std::vector<std::string> lineMapFaults(const SitePlan& plan, const LineMap& map,
         if (!map.lines.count(line))
             faults.push_back("w mapie linii brak linii " + (line.empty() ? "bez nazwy" : line) +
                              " planu: dopisz " + lineSection(line) + " z jej port=");
-    if (auto fault = samePortFault(map, resolve))
+    LineMap planned; // a line the plan no longer has is no fault
+    for (const std::string& line : plan.lines())
+        if (const auto kept = map.lines.find(line); kept != map.lines.end())
+            planned.lines.insert(*kept);
+    if (auto fault = samePortFault(planned, resolve))
         faults.push_back(std::move(*fault));
     return faults;
 }

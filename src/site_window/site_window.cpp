@@ -63,6 +63,9 @@ SiteWindow::SiteWindow(const SettingsPlace& mainSettings, const SettingsPlace& m
       m_model(new RowTableModel(m_state, this))
 {
     setObjectName("SiteWindow");
+    // Two lines on one adapter, one of them named by its serial number.
+    m_state.setPortResolver(
+        [this](const std::string& port) { return adapterDevice(port, m_describePorts); });
     m_programFolder = pathFromUtf8(QCoreApplication::applicationDirPath().toStdString());
     setWindowTitle("Obiekt");
     setWindowIcon(programIcon());

@@ -142,6 +142,7 @@ TEST(PortNamed, FindsTheAdapterOfASerialNumberWhereverItIs)
         described("COM7", "USB Serial Port", "A10K3XYZ", ""),
         described("COM8", "USB Serial Port", "B20M4ABC", ""),
         described("COM9", "USB Serial Port", "B20M4ABC", ""),
+        described("COM1", "Port komunikacyjny", "", ""), // no number: never a usb: name's
     };
     struct Row {
         std::string name;

@@ -539,7 +539,9 @@ class SiteWindowTest : public QObject {
         writeFile(dir / "linie.csv", "nazwa;adres;linia\nBrama;3;A\nFurtka;4;B\nSzlaban;5;C\n");
         writeFile(dir / "linie-linie.ini", "[A]\nport=COM3\nadres-fabryczny=7\n");
         writeFile(dir / "plan.csv", kPlan);
-        Window w(dir);
+        PortDescription adapter = plainPort("COM3");
+        adapter.serialNumber = "B20M4ABC";
+        Window w(dir, {adapter});
         QVERIFY(w.window.openPlan(dir / "linie.csv"));
         QVERIFY(!w.child<QComboBox>("Port")->isVisible());
         const QList<QComboBox*> fields = w.window.findChildren<QComboBox*>("LinePort");
@@ -570,6 +572,9 @@ class SiteWindowTest : public QObject {
         QCOMPARE(w.window.statusBar()->currentMessage(), note->text());
         QVERIFY(!w.child<QProgressBar>("Progress")->isVisible());
         QVERIFY(w.child<QPushButton>("Audit")->isEnabled()); // nothing in hand
+        // C named by the serial number of A's adapter: one device still.
+        choose(fields[2], "usb:B20M4ABC");
+        QVERIFY2(note->text().contains("jedno urządzenie"), qPrintable(note->text()));
         // Mended by another program: the field and the note follow it.
         writeFile(dir / "linie-linie.ini",
                   "[A]\nport=COM3\n[B]\nport=COM4\n[C]\nport=/dev/ttyS9\n");
