@@ -49,14 +49,7 @@ class Seating {
         return nullptr;
     }
 
-    bool allTaken() const { return untaken() == 0; }
-
   private:
-    std::size_t untaken() const
-    {
-        return static_cast<std::size_t>(std::ranges::count(m_taken, false));
-    }
-
     // Those `place` may take: its line's, or any on a bench.
     std::size_t untakenOf(const SitePlace& place) const
     {

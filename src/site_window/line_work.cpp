@@ -470,10 +470,9 @@ void LineWork::auditLines(SitePlan plan, const std::filesystem::path& journal,
             LineAudited line{places[at].line, places[at].port};
             line.trouble = scanTrouble(scans[at], opening[at], places[at].port);
             if (line.trouble.empty()) {
-                SiteAudit audit =
-                    auditPlan(plan.ofLine(places[at].line), heardAddresses(scans[at].scan));
+                SiteAudit audit = auditPlan(plan, heardAddresses(scans[at].scan), places[at].line);
                 file.append(auditEntry(audit, places[at].port, places[at].line));
-                // The rows are a copy of the line's plan, gone by now.
+                // The rows are the work's copy of the plan, gone once it ends.
                 for (AuditLine& heard : audit.lines)
                     heard.row = nullptr;
                 line.audit = std::move(audit);
