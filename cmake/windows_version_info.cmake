@@ -1,5 +1,6 @@
 # tarnellcd_version_info(target description): the program's icon as the
-# resource MAINICON and its version information, on Windows builds only.
+# resource MAINICON and its version information (1.0.N, the build's), on
+# Windows builds only.
 function(tarnellcd_version_info target description)
   if(NOT WIN32)
     return()
@@ -10,4 +11,8 @@ function(tarnellcd_version_info target description)
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_info.rc)
   configure_file(${PROJECT_SOURCE_DIR}/src/windows/version_info.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
+  # windres reports no header it read: the stamp is named outright.
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
+                              ${PROJECT_BINARY_DIR}/generated/tarnellcd_version.h)
+  target_link_libraries(${target} PRIVATE tarnellcd_version)
 endfunction()

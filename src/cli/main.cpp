@@ -13,6 +13,7 @@
 #include "record_pdf/record_application.h"
 #include "settings/profile_file.h"
 #include "site/journal_file.h"
+#include "tarnellcd_version.h"
 
 #include <CLI/CLI.hpp>
 
@@ -70,6 +71,8 @@ int main(int argc, char** argv)
     tarnellcd::language::speakInHelp(app);
     app.require_subcommand(1);
     app.footer(footer());
+    app.set_version_flag("--version", std::string("tarnellcd-cli ") + TARNELLCD_VERSION,
+                         tr_("Print the version (1.0.N: built from the N-th commit) and exit"));
     int exitCode = kExitDone;
     addFrameCommands(app);
     addDeviceCommands(app, exitCode);
@@ -83,6 +86,8 @@ int main(int argc, char** argv)
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << tarnellcd::language::parseErrorText(e) << "\n\n" << app.help();
