@@ -1,0 +1,345 @@
+#!/usr/bin/env bash
+# The two installers scripts/package-windows makes, read by msitools and
+# run by Wine's msiexec in a fresh prefix of their own, on Xvfb:
+#   - their tables: every file of the zip, the four Start-menu entries, the
+#     upgrade rows; the summary naming the product and its version;
+#   - for the user: an installer of the build before (1.0.N-1, one file
+#     more and one changed) installed, its tarnellcd.ini written by its own
+#     tarnellcd-cli save-port; this build's installed over it leaves one
+#     product, of this version, its files the zip's byte for byte, the
+#     settings as they were; the older one over it is refused. The installed
+#     programs work: the window puts the three exact frames through COM5 on
+#     the Linux simulator and saves its values on close beside itself; the
+#     CLI says the installer's version and exits 0 and 4 as from the zip;
+#     the site window opens a copy of the example plan and keeps it in its
+#     file beside itself. msiexec /x leaves no program file, entry or
+#     uninstall entry, and keeps the settings and the user's site files;
+#   - for the machine: the same into Program Files, read-only to the user
+#     as Windows has it, so the programs' settings go to
+#     %APPDATA%\tarnellcd\, which removing it keeps.
+# Usage: msi_wine.sh DIST LINUX_BUILD_DIR   (DIST: the zip and the
+#   installers; LINUX_BUILD_DIR: its tarnellcd-sim and tarnellcd-cli)
+set -euo pipefail
+trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
+root=$(cd "$(dirname "$0")/../.." && pwd)
+# Every window of the prefix and its server on one display of its own.
+if [ -z "${MSI_WINE_ON_XVFB:-}" ]; then
+  MSI_WINE_ON_XVFB=1 exec timeout 1200 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+dist=$(cd "$1" && pwd)
+linux=$(cd "$2" && pwd)
+work=$root/build-windows-x86_64/msi
+fail() {
+  echo "installers under Wine: $*" >&2
+  exit 1
+}
+rm -rf "$work"
+mkdir -p "$work"
+
+one() { # one PATTERN: the one file of dist/ the pattern names
+  local found=("$dist"/$1)
+  [ ${#found[@]} -eq 1 ] && [ -f "${found[0]}" ] || fail "not one $1 in $dist: ${found[*]}"
+  echo "${found[0]}"
+}
+user_msi=$(one 'tarnellcd-1.0.*-x86_64.msi')
+machine_msi=$(one 'tarnellcd-1.0.*-x86_64-per-machine.msi')
+version=$(msiinfo export "$user_msi" Property | tr -d '\r' | awk -F'\t' '$1 == "ProductVersion" { print $2 }')
+[[ $version =~ ^1\.0\.([0-9]+)$ ]] || fail "the installer's ProductVersion is '$version'"
+[ "$user_msi" = "$dist/tarnellcd-$version-x86_64.msi" ] || fail "$user_msi does not carry its version $version"
+older_version=1.0.$((BASH_REMATCH[1] - 1))
+unzip -q "$(one tarnellcd-windows-x86_64.zip)" -d "$work/zip"
+zipped=$work/zip/tarnellcd
+(cd "$zipped" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$work/zip-files.txt"
+
+# --- The tables -----------------------------------------------------------
+# tables MSI SCOPE: the package as msidump and msiinfo read it.
+tables() {
+  local msi=$1 scope=$2 dump=$work/tables-$2
+  mkdir -p "$dump"
+  msidump -t -d "$dump" "$msi" >/dev/null
+  # Each file's path from its component's folder up to INSTALLDIR.
+  awk -F'\t' 'FNR <= 3 { next }
+    { sub(/\r$/, "") }
+    FILENAME ~ /Directory.idt$/ { parent[$1] = $2; n = $3; sub(/.*\|/, "", n); name[$1] = n; next }
+    FILENAME ~ /Component.idt$/ { folder[$1] = $3; next }
+    { path = $3; sub(/.*\|/, "", path)
+      for (d = folder[$2]; d != "INSTALLDIR"; d = parent[d]) {
+        if (d == "") { print "outside INSTALLDIR: " $3; next }
+        if (name[d] != ".") path = name[d] "/" path
+      }
+      print path }' "$dump/Directory.idt" "$dump/Component.idt" "$dump/File.idt" |
+    tr -d '\r' | LC_ALL=C sort >"$work/msi-files-$scope.txt"
+  diff "$work/zip-files.txt" "$work/msi-files-$scope.txt" >"$work/files-$scope.diff" ||
+    fail "$scope: the File table is not the zip's files (< zip, > installer): $(cat "$work/files-$scope.diff")"
+  # The Start-menu entries: name, target, working folder, in the folder
+  # tarnellcd of the Start menu's programs.
+  tail -n +4 "$dump/Shortcut.idt" | tr -d '\r' | awk -F'\t' '{ print $2 "|" $3 "|" $5 "|" $6 "|" $12 }' |
+    LC_ALL=C sort >"$work/shortcuts-$scope.txt"
+  diff - "$work/shortcuts-$scope.txt" <<'EOF' || fail "$scope: the Start-menu entries (< expected, > installer)"
+MenuFolder|Instrukcja|[INSTALLDIR]instrukcja.html||INSTALLDIR
+MenuFolder|Konfiguracja sterownika|[INSTALLDIR]tarnellcd.exe||INSTALLDIR
+MenuFolder|Obiekt|[INSTALLDIR]tarnellcd-obiekt.exe||INSTALLDIR
+MenuFolder|Wiersz poleceń|[System64Folder]cmd.exe|/k tarnellcd-cli.exe --version|INSTALLDIR
+EOF
+  tr -d '\r' <"$dump/Directory.idt" | grep -qx $'MenuFolder\tProgramMenuFolder\ttarnellcd' ||
+    fail "$scope: the entries' folder is not tarnellcd in the Start menu's programs"
+  property() { tr -d '\r' <"$dump/Property.idt" | awk -F'\t' -v p="$1" '$1 == p { print $2 }'; }
+  local code
+  code=$(property UpgradeCode)
+  [ -n "$code" ] || fail "$scope: no UpgradeCode"
+  # The upgrade: an older one found is removed first; a newer one refuses.
+  tail -n +4 "$dump/Upgrade.idt" | tr -d '\r' | LC_ALL=C sort >"$work/upgrade-$scope.txt"
+  printf '%s\t\t%s\t\t1\t\tWIX_UPGRADE_DETECTED\n%s\t%s\t\t\t2\t\tWIX_DOWNGRADE_DETECTED\n' \
+    "$code" "$version" "$code" "$version" | diff - "$work/upgrade-$scope.txt" ||
+    fail "$scope: the Upgrade table (< expected, > installer)"
+  grep -q $'^NOT WIX_DOWNGRADE_DETECTED\tZainstalowana jest nowsza wersja TarnelLCD' "$dump/LaunchCondition.idt" ||
+    fail "$scope: no launch condition refusing a newer installed: $(cat "$dump/LaunchCondition.idt")"
+  for action in FindRelatedProducts RemoveExistingProducts; do
+    grep -q "^$action"$'\t' "$dump/InstallExecuteSequence.idt" || fail "$scope: no $action"
+  done
+  [ "$(property ProductVersion)" = "$version" ] && [ "$(property Manufacturer)" = Orvend ] ||
+    fail "$scope: ProductVersion '$(property ProductVersion)', Manufacturer '$(property Manufacturer)'"
+  msiinfo suminfo "$msi" >"$work/summary-$scope.txt"
+  grep -qx "Subject: TarnelLCD $version" "$work/summary-$scope.txt" && grep -qx "Author: Orvend" "$work/summary-$scope.txt" ||
+    fail "$scope: the summary does not name the product and version: $(cat "$work/summary-$scope.txt")"
+  echo "$code" >"$work/upgrade-code-$scope"
+}
+tables "$user_msi" perUser
+tables "$machine_msi" perMachine
+! grep -q ALLUSERS "$work/tables-perUser/Property.idt" &&
+  grep -q $'^ALLUSERS\t1' "$work/tables-perMachine/Property.idt" ||
+  fail "ALLUSERS: unset for the user's, 1 for the machine's, as their Property tables should have"
+# The summary's word count: bit 8, no elevation, for the user's alone.
+word() { awk '/^Source:/ { print $2 }' "$work/summary-$1.txt"; }
+[ $(($(word perUser) & 8)) -eq 8 ] && [ $(($(word perMachine) & 8)) -eq 0 ] ||
+  fail "the user's asks for no administrator, the machine's does: Source $(word perUser), $(word perMachine)"
+cmp -s "$work/upgrade-code-perUser" "$work/upgrade-code-perMachine" &&
+  fail "the two installers share an UpgradeCode"
+echo "installers' tables: every file of the zip, the four entries, the upgrade rows, $version in the summary"
+
+# The build before: this build's files with the guide changed and one file
+# more, stamped 1.0.N-1.
+cp -r "$zipped" "$work/older"
+echo '<!-- the build before -->' >>"$work/older/instrukcja.html"
+echo 'only in the build before' >"$work/older/stary.txt"
+older_msi=$work/tarnellcd-$older_version-x86_64.msi
+"$root/packaging/windows/build-msi" "$work/older" "$older_version" perUser "$older_msi"
+tables_older=$work/tables-older
+mkdir -p "$tables_older"
+msidump -t -d "$tables_older" "$older_msi" >/dev/null
+cmp -s <(grep UpgradeCode "$tables_older/Property.idt") <(grep UpgradeCode "$work/tables-perUser/Property.idt") ||
+  fail "the build before has another UpgradeCode: the one of the installer is not fixed"
+
+# --- Wine -----------------------------------------------------------------
+# shellcheck source=../windows_platform/wine_env.sh
+source "$root/tests/windows_platform/wine_env.sh"
+export WINEPREFIX=$root/build-windows-x86_64/wineprefix-msi
+"$WINESERVER" -k 2>/dev/null || true
+rm -rf "$WINEPREFIX"
+wine_prefix_ready "$WINEPREFIX"
+export LC_ALL=pl_PL.UTF-8
+"$WINESERVER" -p 2>"$work/wineserver.log"
+sim_pid=""
+mounted=""
+cleanup() {
+  [ -z "$mounted" ] || umount "$mounted" 2>/dev/null || true
+  [ -z "$sim_pid" ] || kill "$sim_pid" 2>/dev/null || true
+  "$WINESERVER" -k 2>/dev/null || true
+}
+trap cleanup EXIT
+wine() { timeout 120 "$WINE64" "$@"; }
+# msiexec ARGS...: msiexec quiet, its exit status printed (Linux keeps its
+# low byte: 1603 comes as 67).
+msiexec() {
+  local status=0
+  wine msiexec "$@" /qn >>"$work/msiexec.out" 2>&1 || status=$?
+  echo "$status"
+}
+"$linux/tarnellcd-sim" --address 1 --reply-delay 0 --log "$work/sim.log" \
+  --link "$WINEPREFIX/dosdevices/com5" >"$work/sim.out" 2>/dev/null &
+sim_pid=$!
+for _ in $(seq 50); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
+[ -s "$work/sim.out" ] || fail "the simulator printed no device within 5 s"
+
+user=$(id -un)
+profile=$WINEPREFIX/drive_c/users/$user
+appdata=$profile/AppData/Roaming/tarnellcd
+# Where a person keeps a site's files (Documents is a link to $HOME here).
+site=$profile/Obiekty/Łąka
+site_windows="C:\\users\\$user\\Obiekty\\Łąka"
+mkdir -p "$site"
+
+# products: "NAME|VERSION|PUBLISHER" of each uninstall entry named TarnelLCD,
+# from either hive (Wine keeps a per-user product's in HKLM; reg speaks
+# the console's code page).
+products() {
+  for hive in HKLM HKCU; do
+    wine reg query "$hive\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" /s 2>/dev/null || true
+  done | iconv -f CP852 -t UTF-8 | tr -d '\r' | awk -F'    ' '
+    function flush() { if (name ~ /^TarnelLCD/) print name "|" version "|" publisher; name = version = publisher = "" }
+    /^HKEY_/ { flush() }
+    $2 == "DisplayName" { name = $4 } $2 == "DisplayVersion" { version = $4 } $2 == "Publisher" { publisher = $4 }
+    END { flush() }' | LC_ALL=C sort
+}
+# same_files LINUX_DIR: the installed folder holds the zip's files byte for
+# byte and nothing else but the settings files.
+same_files() {
+  diff -r -x tarnellcd.ini -x tarnellcd-obiekt.ini "$zipped" "$1" >"$work/installed.diff" ||
+    fail "the installed files in $1 are not the zip's (< zip): $(head -c 2000 "$work/installed.diff")"
+}
+# entries MENU_DIR WINDOWS_DIR: the four entries, each pointing at the
+# installed program it starts.
+entries() {
+  local menu=$1 target=$2 entry
+  [ "$(cd "$menu" 2>/dev/null && ls | LC_ALL=C sort | tr '\n' '|')" = \
+    "Instrukcja.lnk|Konfiguracja sterownika.lnk|Obiekt.lnk|Wiersz poleceń.lnk|" ] ||
+    fail "the Start menu's tarnellcd folder holds: $(ls "$menu" 2>&1)"
+  for entry in "Konfiguracja sterownika:tarnellcd.exe" "Obiekt:tarnellcd-obiekt.exe" \
+    "Instrukcja:instrukcja.html" "Wiersz poleceń:cmd.exe"; do
+    { strings "$menu/${entry%%:*}.lnk"; strings -el "$menu/${entry%%:*}.lnk"; } >"$work/lnk.txt"
+    grep -qiF "${entry#*:}" "$work/lnk.txt" && grep -qF "$target\\" "$work/lnk.txt" ||
+      fail "${entry%%:*}.lnk does not start ${entry#*:} in $target: $(tr '\n' ' ' <"$work/lnk.txt")"
+  done
+}
+# frames_since N: the frames the simulator received after its N-th entry.
+rx_count() { grep -c '"dir":"rx"' "$work/sim.log" || true; }
+frames_since() {
+  grep '"dir":"rx"' "$work/sim.log" | tail -n +$(($1 + 1)) | sed 's/.*"hex":"\([^"]*\)".*/\1/' || true
+}
+source "$root/tests/support/x_windows.sh"
+# programs_work WINDOWS_DIR LINUX_DIR SETTINGS_DIR LABEL: the installed
+# programs in use, their settings files expected in SETTINGS_DIR.
+programs_work() {
+  local programs=$1 folder=$2 settings=$3 label=$4 before window
+  # The window's "Zapisz" at 8,184 (201 x 25) in its client area.
+  before=$(rx_count)
+  "$WINE64" "$programs\\tarnellcd.exe" >"$work/$label-window.out" 2>&1 &
+  window=$(wait_for_window "Orvend TarnelLCD v1.0" 60) ||
+    fail "$label: the window \"Orvend TarnelLCD v1.0\" did not appear within 60 s"
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + 100)) $((Y + HEIGHT - 362 + 196)) click 1
+  for _ in $(seq 150); do [ "$(frames_since "$before" | wc -l)" -ge 3 ] && break; sleep 0.2; done
+  import -window root "$work/$label-window.png"
+  "$linux/tarnellcd-cli" frames >"$work/expected-frames.txt"
+  frames_since "$before" | head -n 3 | diff "$work/expected-frames.txt" - >"$work/frames.diff" ||
+    fail "$label: the window's frames on COM5 (< the Linux CLI's, > received): $(cat "$work/frames.diff")"
+  sleep 2 # its countdown ends before the close
+  close_by_menu "Orvend TarnelLCD v1.0" "$X" "$Y" || fail "$label: the window did not close by Plik -> Koniec"
+  printf '[Config]\r\nComPort=COM5\r\n[Values]\r\nAdress=1\r\nTimeout=7,5\r\nAlarmTime=8\r\nDelay=210\r\nOpenTime=1\r\n' |
+    cmp -s - "$settings/tarnellcd.ini" ||
+    fail "$label: the window's close saved no values in $settings/tarnellcd.ini: $(od -c "$settings/tarnellcd.ini" 2>&1 | head -5)"
+
+  wine "$programs\\tarnellcd-cli.exe" --version >"$work/version.txt" 2>&1 || true
+  [ "$(tr -d '\r' <"$work/version.txt")" = "tarnellcd-cli $version" ] ||
+    fail "$label: tarnellcd-cli.exe --version says '$(cat "$work/version.txt")', not $version"
+  local status=0
+  wine "$programs\\tarnellcd-cli.exe" write --port COM5 >"$work/write.txt" 2>&1 || status=$?
+  [ "$status" -eq 0 ] && grep -q '^OK!' "$work/write.txt" || fail "$label: cli write: exit $status: $(cat "$work/write.txt")"
+  status=0
+  wine "$programs\\tarnellcd-cli.exe" write --port COM77 >"$work/missing.txt" 2>&1 || status=$?
+  [ "$status" -eq 4 ] || fail "$label: cli write to COM77: exit $status, not 4: $(cat "$work/missing.txt")"
+
+  # The site window on a copy of the example plan among the user's files.
+  cp "$folder/przyklady/plan-obiektu.csv" "$site/"
+  "$WINE64" "$programs\\tarnellcd-obiekt.exe" "$site_windows\\plan-obiektu.csv" >"$work/$label-site.out" 2>&1 &
+  window=$(wait_for_window "^Obiekt: plan-obiektu.csv$" 90) ||
+    fail "$label: the site window \"Obiekt: plan-obiektu.csv\" did not appear within 90 s"
+  sleep 2
+  import -window root "$work/$label-site.png"
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  press_until 30 window_gone "^Obiekt: plan-obiektu.csv$" -- ctrl+q ||
+    fail "$label: the site window did not close on Ctrl+Q"
+  grep -q 'plan-obiektu.csv' "$settings/tarnellcd-obiekt.ini" 2>/dev/null ||
+    fail "$label: the site window kept no plan in $settings/tarnellcd-obiekt.ini: $(ls "$settings")"
+}
+
+# --- For the user ---------------------------------------------------------
+installed=$profile/AppData/Local/Programs/tarnellcd
+installed_windows="C:\\users\\$user\\AppData\\Local\\Programs\\tarnellcd"
+menu=$profile/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs/tarnellcd
+status=$(msiexec /i "$(winepath_of "$older_msi")")
+[ "$status" -eq 0 ] || fail "the build before: msiexec /i exit $status"
+[ "$(products)" = "TarnelLCD|$older_version|Orvend" ] || fail "after the build before: $(products)"
+[ -f "$installed/stary.txt" ] || fail "the build before is not in $installed: $(ls "$installed" 2>&1 | head)"
+wine "$installed_windows\\tarnellcd-cli.exe" save-port COM5 >/dev/null
+cp "$installed/tarnellcd.ini" "$work/settings-before.ini"
+printf '[Config]\r\nComPort=COM5\r\n' | cmp -s - "$work/settings-before.ini" ||
+  fail "the build before's save-port wrote no tarnellcd.ini beside itself"
+
+status=$(msiexec /i "$(winepath_of "$user_msi")")
+[ "$status" -eq 0 ] || fail "this build over the one before: msiexec /i exit $status"
+[ "$(products)" = "TarnelLCD|$version|Orvend" ] || fail "after the upgrade, not one product of $version: $(products)"
+same_files "$installed"
+cmp -s "$work/settings-before.ini" "$installed/tarnellcd.ini" || fail "the upgrade changed tarnellcd.ini"
+entries "$menu" "$installed_windows"
+echo "for the user: $older_version replaced by $version, one product, the zip's files, the settings kept"
+
+status=$(msiexec /i "$(winepath_of "$older_msi")")
+# msiexec's 1603 (a fatal error), as a Linux exit status
+[ "$status" -eq $((1603 % 256)) ] || fail "the build before over this one: msiexec exit $status, not 1603"
+[ "$(products)" = "TarnelLCD|$version|Orvend" ] && cmp -s "$zipped/instrukcja.html" "$installed/instrukcja.html" ||
+  fail "the build before over this one changed what is installed: $(products)"
+echo "for the user: the build before over this one refused (1603), $version left as it was"
+
+programs_work "$installed_windows" "$installed" "$installed" per-user
+cp "$installed/tarnellcd.ini" "$installed/tarnellcd-obiekt.ini" "$work/"
+cp "$site/plan-obiektu.csv" "$work/plan-before-removal.csv"
+echo "for the user: the installed window's frames and saved values, the CLI's exits, the site window on the example plan"
+
+status=$(msiexec /x "$(winepath_of "$user_msi")")
+[ "$status" -eq 0 ] || fail "msiexec /x: exit $status"
+[ -z "$(products)" ] || fail "an uninstall entry is left: $(products)"
+[ ! -e "$menu" ] || fail "the Start menu's tarnellcd folder is left: $(ls "$menu")"
+[ "$(cd "$installed" && find . -type f | LC_ALL=C sort | tr '\n' ' ')" = "./tarnellcd-obiekt.ini ./tarnellcd.ini " ] ||
+  fail "removing it left other than the settings in $installed: $(cd "$installed" && find . | head)"
+cmp -s "$work/tarnellcd.ini" "$installed/tarnellcd.ini" && cmp -s "$work/tarnellcd-obiekt.ini" "$installed/tarnellcd-obiekt.ini" ||
+  fail "removing it changed the settings files"
+cmp -s "$work/plan-before-removal.csv" "$site/plan-obiektu.csv" || fail "removing it touched the user's plan"
+echo "for the user: removed, no program file, entry or uninstall entry left; the settings and the site's plan kept"
+
+# --- For the machine ------------------------------------------------------
+machine=$WINEPREFIX/drive_c/Program\ Files/tarnellcd
+machine_windows="C:\\Program Files\\tarnellcd"
+status=$(msiexec /i "$(winepath_of "$machine_msi")")
+[ "$status" -eq 0 ] || fail "for the machine: msiexec /i exit $status"
+[ "$(products)" = "TarnelLCD (wszyscy użytkownicy)|$version|Orvend" ] || fail "for the machine: $(products)"
+same_files "$machine"
+# Windows puts them in every user's Start menu; Wine's msiexec keeps
+# ProgramMenuFolder the user's even for a package for the machine.
+common_menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/tarnellcd
+if [ -d "$common_menu" ]; then entries "$common_menu" "$machine_windows"; else entries "$menu" "$machine_windows"; fi
+# Program Files is the administrator's on Windows; Wine keeps no such right,
+# so the folder is made read-only: as root a read-only bind mount, which
+# Wine refuses as Windows refuses it.
+read_only=""
+if [ "$(id -u)" -ne 0 ]; then
+  chmod -R a-w "$machine" && read_only=yes
+elif mount --bind "$machine" "$machine" 2>/dev/null; then
+  mounted=$machine
+  mount -o remount,bind,ro "$machine" && read_only=yes
+fi
+if [ -n "$read_only" ]; then
+  rm -rf "$appdata"
+  wine "$machine_windows\\tarnellcd-cli.exe" save-port COM5 >/dev/null
+  programs_work "$machine_windows" "$machine" "$appdata" per-machine
+  [ ! -e "$machine/tarnellcd.ini" ] && [ ! -e "$machine/tarnellcd-obiekt.ini" ] ||
+    fail "for the machine: a settings file beside the programs"
+  cp "$appdata/tarnellcd.ini" "$appdata/tarnellcd-obiekt.ini" "$work/"
+  if [ -n "$mounted" ]; then umount "$mounted" && mounted=""; else chmod -R u+w "$machine"; fi
+  echo "for the machine: the programs work from Program Files, their settings in %APPDATA%\\tarnellcd"
+else
+  reason="a read-only bind mount is refused here, and root writes past permissions"
+  echo "skipped: the installed programs for the machine under Wine: $reason"
+  [ -z "${TARNELLCD_SKIPS:-}" ] || echo "the installed programs for the machine under Wine: $reason" >>"$TARNELLCD_SKIPS"
+fi
+status=$(msiexec /x "$(winepath_of "$machine_msi")")
+[ "$status" -eq 0 ] || fail "for the machine: msiexec /x exit $status"
+[ -z "$(products)" ] || fail "for the machine: an uninstall entry is left: $(products)"
+[ ! -e "$machine" ] || fail "for the machine: removing it left $(cd "$machine" && find . | head)"
+[ ! -e "$menu" ] && [ ! -e "$common_menu" ] || fail "for the machine: the Start menu's tarnellcd folder is left"
+if [ -n "$read_only" ]; then
+  cmp -s "$work/tarnellcd.ini" "$appdata/tarnellcd.ini" && cmp -s "$work/tarnellcd-obiekt.ini" "$appdata/tarnellcd-obiekt.ini" ||
+    fail "for the machine: removing it changed %APPDATA%\\tarnellcd"
+fi
+echo "for the machine: removed, nothing left in Program Files or the Start menu; %APPDATA%\\tarnellcd kept"
