@@ -256,11 +256,13 @@ class GuideTexts : public QObject {
     void namesCommandsTheCliHas()
     {
         QString failure;
-        const QStringList names = subcommands(cliOutput({"--help"}, failure));
+        const QString programHelp = cliOutput({"--help"}, failure);
+        const QStringList names = subcommands(programHelp);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY2(names.contains("write"), "tarnellcd-cli --help lists no write");
-        // Each subcommand's help, and its own subcommands' ("site check").
-        QHash<QString, QString> helps;
+        // Each subcommand's help, and its own subcommands' ("site check");
+        // the program's own options (`--version`) under no name.
+        QHash<QString, QString> helps{{QString(), programHelp}};
         for (const QString& name : names) {
             helps[name] = cliOutput({name.toStdString(), "--help"}, failure);
             QVERIFY2(failure.isEmpty(), qPrintable(failure));

@@ -115,7 +115,12 @@ word() { awk '/^Source:/ { print $2 }' "$work/summary-$1.txt"; }
   fail "the user's asks for no administrator, the machine's does: Source $(word perUser), $(word perMachine)"
 cmp -s "$work/upgrade-code-perUser" "$work/upgrade-code-perMachine" &&
   fail "the two installers share an UpgradeCode"
-echo "installers' tables: every file of the zip, the four entries, the upgrade rows, $version in the summary"
+# The programs' own version information says the same.
+for program in tarnellcd tarnellcd-obiekt tarnellcd-cli; do
+  said=$(strings -el "$zipped/$program.exe" | grep -A1 -x FileVersion | tail -n 1)
+  [ "$said" = "$version" ] || fail "$program.exe's version information says '$said', not $version"
+done
+echo "installers' tables: every file of the zip, the four entries, the upgrade rows, $version in the summary and the exes"
 
 # The build before: this build's files with the guide changed and one file
 # more, stamped 1.0.N-1.
