@@ -212,6 +212,11 @@ frames_since() {
   grep '"dir":"rx"' "$work/sim.log" | tail -n +$(($1 + 1)) | sed 's/.*"hex":"\([^"]*\)".*/\1/' || true
 }
 source "$root/tests/support/x_windows.sh"
+# ended PID: waits up to 30 s for a program started here to end.
+ended() {
+  for _ in $(seq 60); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.5; done
+  return 1
+}
 # programs_work WINDOWS_DIR LINUX_DIR SETTINGS_DIR LABEL: the installed
 # programs in use, their settings files expected in SETTINGS_DIR.
 programs_work() {
@@ -219,6 +224,7 @@ programs_work() {
   # The window's "Zapisz" at 8,184 (201 x 25) in its client area.
   before=$(rx_count)
   "$WINE64" "$programs\\tarnellcd.exe" >"$work/$label-window.out" 2>&1 &
+  local window_pid=$!
   window=$(wait_for_window "Orvend TarnelLCD v1.0" 60) ||
     fail "$label: the window \"Orvend TarnelLCD v1.0\" did not appear within 60 s"
   sleep 1
@@ -231,6 +237,7 @@ programs_work() {
     fail "$label: the window's frames on COM5 (< the Linux CLI's, > received): $(cat "$work/frames.diff")"
   sleep 2 # its countdown ends before the close
   close_by_menu "Orvend TarnelLCD v1.0" "$X" "$Y" || fail "$label: the window did not close by Plik -> Koniec"
+  ended "$window_pid" || fail "$label: tarnellcd.exe still runs 30 s after its window went"
   printf '[Config]\r\nComPort=COM5\r\n[Values]\r\nAdress=1\r\nTimeout=7,5\r\nAlarmTime=8\r\nDelay=210\r\nOpenTime=1\r\n' |
     cmp -s - "$settings/tarnellcd.ini" ||
     fail "$label: the window's close saved no values in $settings/tarnellcd.ini: $(od -c "$settings/tarnellcd.ini" 2>&1 | head -5)"
@@ -248,6 +255,7 @@ programs_work() {
   # The site window on a copy of the example plan among the user's files.
   cp "$folder/przyklady/plan-obiektu.csv" "$site/"
   "$WINE64" "$programs\\tarnellcd-obiekt.exe" "$site_windows\\plan-obiektu.csv" >"$work/$label-site.out" 2>&1 &
+  local site_pid=$!
   window=$(wait_for_window "^Obiekt: plan-obiektu.csv$" 90) ||
     fail "$label: the site window \"Obiekt: plan-obiektu.csv\" did not appear within 90 s"
   sleep 2
@@ -255,6 +263,8 @@ programs_work() {
   xdotool windowactivate --sync "$window" 2>/dev/null || true
   press_until 30 window_gone "^Obiekt: plan-obiektu.csv$" -- ctrl+q ||
     fail "$label: the site window did not close on Ctrl+Q"
+  # Its last write (its size and place) comes as it ends.
+  ended "$site_pid" || fail "$label: the site window's program still runs 30 s after its window went"
   grep -q 'plan-obiektu.csv' "$settings/tarnellcd-obiekt.ini" 2>/dev/null ||
     fail "$label: the site window kept no plan in $settings/tarnellcd-obiekt.ini: $(ls "$settings")"
 }
@@ -331,7 +341,13 @@ if [ -n "$read_only" ]; then
   [ ! -e "$machine/tarnellcd.ini" ] && [ ! -e "$machine/tarnellcd-obiekt.ini" ] ||
     fail "for the machine: a settings file beside the programs"
   cp "$appdata/tarnellcd.ini" "$appdata/tarnellcd-obiekt.ini" "$work/"
-  if [ -n "$mounted" ]; then umount "$mounted" && mounted=""; else chmod -R u+w "$machine"; fi
+  if [ -n "$mounted" ]; then
+    # A program whose window went may still be ending, its files open.
+    for _ in $(seq 60); do umount "$mounted" 2>/dev/null && mounted="" && break; sleep 0.5; done
+    [ -z "$mounted" ] || fail "for the machine: Program Files stayed busy 30 s after the programs closed"
+  else
+    chmod -R u+w "$machine"
+  fi
   echo "for the machine: the programs work from Program Files, their settings in %APPDATA%\\tarnellcd"
 else
   reason="a read-only bind mount is refused here, and root writes past permissions"
