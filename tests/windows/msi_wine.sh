@@ -37,6 +37,7 @@ rm -rf "$work"
 mkdir -p "$work"
 
 one() { # one PATTERN: the one file of dist/ the pattern names
+  # shellcheck disable=SC2206 # a pattern, to glob
   local found=("$dist"/$1)
   [ ${#found[@]} -eq 1 ] && [ -f "${found[0]}" ] || fail "not one $1 in $dist: ${found[*]}"
   echo "${found[0]}"
