@@ -7,7 +7,8 @@
 #     more and one changed) installed, its tarnellcd.ini written by its own
 #     tarnellcd-cli save-port; this build's installed over it leaves one
 #     product, of this version, its files the zip's byte for byte, the
-#     settings as they were; the older one over it is refused. The installed
+#     settings as they were; a rebuild of this version replaces it too; the
+#     older one over it is refused. The installed
 #     programs work: the window puts the three exact frames through COM5 on
 #     the Linux simulator and saves its values on close beside itself; the
 #     CLI says the installer's version and exits 0 and 4 as from the zip;
@@ -88,9 +89,10 @@ EOF
   local code
   code=$(property UpgradeCode)
   [ -n "$code" ] || fail "$scope: no UpgradeCode"
-  # The upgrade: an older one found is removed first; a newer one refuses.
+  # The upgrade: an older one or a rebuild of the same version found is
+  # removed first; a newer one refuses.
   tail -n +4 "$dump/Upgrade.idt" | tr -d '\r' | LC_ALL=C sort >"$work/upgrade-$scope.txt"
-  printf '%s\t\t%s\t\t1\t\tWIX_UPGRADE_DETECTED\n%s\t%s\t\t\t2\t\tWIX_DOWNGRADE_DETECTED\n' \
+  printf '%s\t\t%s\t\t513\t\tWIX_UPGRADE_DETECTED\n%s\t%s\t\t\t2\t\tWIX_DOWNGRADE_DETECTED\n' \
     "$code" "$version" "$code" "$version" | diff - "$work/upgrade-$scope.txt" ||
     fail "$scope: the Upgrade table (< expected, > installer)"
   grep -q $'^NOT WIX_DOWNGRADE_DETECTED\tZainstalowana jest nowsza wersja TarnelLCD' "$dump/LaunchCondition.idt" ||
@@ -290,6 +292,17 @@ same_files "$installed"
 cmp -s "$work/settings-before.ini" "$installed/tarnellcd.ini" || fail "the upgrade changed tarnellcd.ini"
 entries "$menu" "$installed_windows"
 echo "for the user: $older_version replaced by $version, one product, the zip's files, the settings kept"
+
+# A rebuild of the same commit (another product code, the same version)
+# replaces it too, and this build's installer it in turn.
+"$root/packaging/windows/build-msi" "$zipped" "$version" perUser "$work/rebuild.msi"
+for msi in "$work/rebuild.msi" "$user_msi"; do
+  status=$(msiexec /i "$(winepath_of "$msi")")
+  [ "$status" -eq 0 ] && [ "$(products)" = "TarnelLCD|$version|Orvend" ] ||
+    fail "a rebuild of $version over it: exit $status, installed: $(products)"
+done
+same_files "$installed"
+echo "for the user: a rebuild of $version replaces it, one product left"
 
 status=$(msiexec /i "$(winepath_of "$older_msi")")
 # msiexec's 1603 (a fatal error), as a Linux exit status
