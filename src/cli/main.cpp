@@ -71,8 +71,9 @@ int main(int argc, char** argv)
     tarnellcd::language::speakInHelp(app);
     app.require_subcommand(1);
     app.footer(footer());
-    app.set_version_flag("--version", std::string("tarnellcd-cli ") + TARNELLCD_VERSION,
-                         tr_("Print the version (1.0.N: built from the N-th commit) and exit"));
+    app.set_version_flag(
+        "--version", std::string("tarnellcd-cli ") + TARNELLCD_VERSION,
+        tr_("Print the version (1.0.N, N the number of commits it was built from) and exit"));
     int exitCode = kExitDone;
     addFrameCommands(app);
     addDeviceCommands(app, exitCode);

@@ -651,7 +651,7 @@ std::vector<std::string> draftReasons(const SiteRecord& record)
     return reasons;
 }
 
-std::string programVersion() { return TARNELLCD_VERSION; }
+std::string programVersion() { return TARNELLCD_RECORD_VERSION; }
 
 RecordLine wordsLine(const std::string& text, Tone tone)
 {

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # tarnellcd-cli --version says 1.0.N, N the commits of the checkout it was
-# built from, counted here again; outside a full clone it says 1.0 alone.
+# built from, counted here again; outside a full clone of its own (shallow,
+# no git, unpacked inside another checkout) it says 1.0 alone.
 # Usage: version.sh PATH/TO/tarnellcd-cli SOURCE_DIR
 set -euo pipefail
 cli=$1
 source=$2
-if [ "$(git -C "$source" rev-parse --is-shallow-repository 2>/dev/null)" = false ]; then
+if [ "$(git -C "$source" rev-parse --show-toplevel --is-shallow-repository 2>/dev/null)" = \
+  "$(realpath "$source")"$'\n'false ]; then
   expected="tarnellcd-cli 1.0.$(git -C "$source" rev-list --count HEAD)"
 else
   expected="tarnellcd-cli 1.0"

@@ -2,25 +2,27 @@
 # The two installers scripts/package-windows makes, read by msitools and
 # run by Wine's msiexec in a fresh prefix of their own, on Xvfb:
 #   - their tables: every file of the zip, the four Start-menu entries, the
-#     upgrade rows; the summary naming the product and its version;
-#   - for the user: an installer of the build before (1.0.N-1, one file
-#     more and one changed) installed, its tarnellcd.ini written by its own
-#     tarnellcd-cli save-port; this build's installed over it leaves one
-#     product, of this version, its files the zip's byte for byte, the
-#     settings as they were; a rebuild of this version replaces it too; the
-#     older one over it is refused. The installed
-#     programs work: the window puts the three exact frames through COM5 on
-#     the Linux simulator and saves its values on close beside itself; the
-#     CLI says the installer's version and exits 0 and 4 as from the zip;
-#     the site window opens a copy of the example plan and keeps it in its
-#     file beside itself. msiexec /x leaves no program file, entry or
-#     uninstall entry, and keeps the settings and the user's site files;
-#   - for the machine: the same into Program Files, read-only to the user
-#     as Windows has it, so the programs' settings go to
-#     %APPDATA%\tarnellcd\, which removing it keeps.
+#     upgrade rows under the UpgradeCodes they keep for good; the summary
+#     naming the product and its version, as the exes do;
+#   - for each, the user's and the machine's, a life: an installer of the
+#     build before (1.0.N-1, one file more and one changed) installed, its
+#     tarnellcd.ini written by its own tarnellcd-cli save-port; this build's
+#     over it leaves one product, of this version, its files the zip's byte
+#     for byte, the settings as they were, the entries pointing at the
+#     installed programs. The installed programs work: the window puts the
+#     three exact frames through COM5 on the Linux simulator and saves its
+#     values on close; the CLI says the installer's version and exits 0 and
+#     4 as from the zip; the site window opens a copy of the example plan
+#     and keeps it in tarnellcd-obiekt.ini. A rebuild of this version
+#     replaces it and keeps both settings files; the build before over it is
+#     refused by its launch condition. msiexec /x leaves no program file,
+#     entry or uninstall entry, and keeps the settings and the user's plan.
+#     The user's keeps its settings beside the programs; the machine's, in
+#     Program Files made read-only to the user as Windows has it, in
+#     %APPDATA%\tarnellcd\.
 # Usage: msi_wine.sh DIST LINUX_BUILD_DIR   (DIST: the zip and the
 #   installers; LINUX_BUILD_DIR: its tarnellcd-sim and tarnellcd-cli)
-set -euo pipefail
+set -Eeuo pipefail # -E: a step failing in a function says where, too
 trap 'echo "${0##*/}: stopped at line $LINENO by: $BASH_COMMAND (exit $?)" >&2' ERR
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # Every window of the prefix and its server on one display of its own.
@@ -37,28 +39,39 @@ fail() {
 rm -rf "$work"
 mkdir -p "$work"
 
+# The two scopes: the installer's name after its version, the UpgradeCode
+# it keeps for good (another would install beside the one before), and the
+# name of its uninstall entry.
+declare -A suffix=([perUser]=x86_64 [perMachine]=x86_64-per-machine)
+declare -A upgrade_code=([perUser]="{D0DED142-F346-4648-9BF3-1E19B6AB4381}"
+  [perMachine]="{31ECD6F3-16FA-4300-B6AF-1DD575BE83DC}")
+declare -A product=([perUser]="TarnelLCD" [perMachine]="TarnelLCD (wszyscy użytkownicy)")
+refusal="Zainstalowana jest nowsza wersja TarnelLCD. Aby wrócić do starszej, najpierw ją odinstaluj."
+
 one() { # one PATTERN: the one file of dist/ the pattern names
   # shellcheck disable=SC2206 # a pattern, to glob
   local found=("$dist"/$1)
   [ ${#found[@]} -eq 1 ] && [ -f "${found[0]}" ] || fail "not one $1 in $dist: ${found[*]}"
   echo "${found[0]}"
 }
-user_msi=$(one 'tarnellcd-1.0.*-x86_64.msi')
-machine_msi=$(one 'tarnellcd-1.0.*-x86_64-per-machine.msi')
-version=$(msiinfo export "$user_msi" Property | tr -d '\r' | awk -F'\t' '$1 == "ProductVersion" { print $2 }')
+declare -A msi
+for scope in perUser perMachine; do msi[$scope]=$(one "tarnellcd-1.0.*-${suffix[$scope]}.msi"); done
+version=$(msiinfo export "${msi[perUser]}" Property | tr -d '\r' | awk -F'\t' '$1 == "ProductVersion" { print $2 }')
 [[ $version =~ ^1\.0\.([0-9]+)$ ]] || fail "the installer's ProductVersion is '$version'"
-[ "$user_msi" = "$dist/tarnellcd-$version-x86_64.msi" ] || fail "$user_msi does not carry its version $version"
 older_version=1.0.$((BASH_REMATCH[1] - 1))
+for scope in perUser perMachine; do
+  [ "${msi[$scope]}" = "$dist/tarnellcd-$version-${suffix[$scope]}.msi" ] ||
+    fail "${msi[$scope]} does not carry the version $version"
+done
 unzip -q "$(one tarnellcd-windows-x86_64.zip)" -d "$work/zip"
 zipped=$work/zip/tarnellcd
 (cd "$zipped" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$work/zip-files.txt"
-
 # --- The tables -----------------------------------------------------------
 # tables MSI SCOPE: the package as msidump and msiinfo read it.
 tables() {
-  local msi=$1 scope=$2 dump=$work/tables-$2
+  local package=$1 scope=$2 dump=$work/tables-$2
   mkdir -p "$dump"
-  msidump -t -d "$dump" "$msi" >/dev/null
+  msidump -t -d "$dump" "$package" >/dev/null
   # Each file's path from its component's folder up to INSTALLDIR.
   awk -F'\t' 'FNR <= 3 { next }
     { sub(/\r$/, "") }
@@ -86,29 +99,28 @@ EOF
   tr -d '\r' <"$dump/Directory.idt" | grep -qx $'MenuFolder\tProgramMenuFolder\ttarnellcd' ||
     fail "$scope: the entries' folder is not tarnellcd in the Start menu's programs"
   property() { tr -d '\r' <"$dump/Property.idt" | awk -F'\t' -v p="$1" '$1 == p { print $2 }'; }
-  local code
-  code=$(property UpgradeCode)
-  [ -n "$code" ] || fail "$scope: no UpgradeCode"
+  local code=${upgrade_code[$scope]}
+  [ "$(property UpgradeCode)" = "$code" ] && [ "$(property ProductName)" = "${product[$scope]}" ] ||
+    fail "$scope: UpgradeCode $(property UpgradeCode), ProductName '$(property ProductName)'"
   # The upgrade: an older one or a rebuild of the same version found is
   # removed first; a newer one refuses.
   tail -n +4 "$dump/Upgrade.idt" | tr -d '\r' | LC_ALL=C sort >"$work/upgrade-$scope.txt"
   printf '%s\t\t%s\t\t513\t\tWIX_UPGRADE_DETECTED\n%s\t%s\t\t\t2\t\tWIX_DOWNGRADE_DETECTED\n' \
     "$code" "$version" "$code" "$version" | diff - "$work/upgrade-$scope.txt" ||
     fail "$scope: the Upgrade table (< expected, > installer)"
-  grep -q $'^NOT WIX_DOWNGRADE_DETECTED\tZainstalowana jest nowsza wersja TarnelLCD' "$dump/LaunchCondition.idt" ||
+  tr -d '\r' <"$dump/LaunchCondition.idt" | grep -qxF "NOT WIX_DOWNGRADE_DETECTED"$'\t'"$refusal" ||
     fail "$scope: no launch condition refusing a newer installed: $(cat "$dump/LaunchCondition.idt")"
   for action in FindRelatedProducts RemoveExistingProducts; do
     grep -q "^$action"$'\t' "$dump/InstallExecuteSequence.idt" || fail "$scope: no $action"
   done
   [ "$(property ProductVersion)" = "$version" ] && [ "$(property Manufacturer)" = Orvend ] ||
     fail "$scope: ProductVersion '$(property ProductVersion)', Manufacturer '$(property Manufacturer)'"
-  msiinfo suminfo "$msi" >"$work/summary-$scope.txt"
+  msiinfo suminfo "$package" >"$work/summary-$scope.txt"
   grep -qx "Subject: TarnelLCD $version" "$work/summary-$scope.txt" && grep -qx "Author: Orvend" "$work/summary-$scope.txt" ||
     fail "$scope: the summary does not name the product and version: $(cat "$work/summary-$scope.txt")"
-  echo "$code" >"$work/upgrade-code-$scope"
 }
-tables "$user_msi" perUser
-tables "$machine_msi" perMachine
+tables "${msi[perUser]}" perUser
+tables "${msi[perMachine]}" perMachine
 ! grep -q ALLUSERS "$work/tables-perUser/Property.idt" &&
   grep -q $'^ALLUSERS\t1' "$work/tables-perMachine/Property.idt" ||
   fail "ALLUSERS: unset for the user's, 1 for the machine's, as their Property tables should have"
@@ -116,8 +128,6 @@ tables "$machine_msi" perMachine
 word() { awk '/^Source:/ { print $2 }' "$work/summary-$1.txt"; }
 [ $(($(word perUser) & 8)) -eq 8 ] && [ $(($(word perMachine) & 8)) -eq 0 ] ||
   fail "the user's asks for no administrator, the machine's does: Source $(word perUser), $(word perMachine)"
-cmp -s "$work/upgrade-code-perUser" "$work/upgrade-code-perMachine" &&
-  fail "the two installers share an UpgradeCode"
 # The programs' own version information says the same.
 for program in tarnellcd tarnellcd-obiekt tarnellcd-cli; do
   said=$(strings -el "$zipped/$program.exe" | grep -A1 -x FileVersion | tail -n 1)
@@ -126,33 +136,38 @@ done
 echo "installers' tables: every file of the zip, the four entries, the upgrade rows, $version in the summary and the exes"
 
 # The build before: this build's files with the guide changed and one file
-# more, stamped 1.0.N-1.
+# more, stamped 1.0.N-1; and a rebuild of this version (another product
+# code). The folders are copies: build-msi refuses a folder with settings.
 cp -r "$zipped" "$work/older"
 echo '<!-- the build before -->' >>"$work/older/instrukcja.html"
 echo 'only in the build before' >"$work/older/stary.txt"
-older_msi=$work/tarnellcd-$older_version-x86_64.msi
-"$root/packaging/windows/build-msi" "$work/older" "$older_version" perUser "$older_msi"
-tables_older=$work/tables-older
-mkdir -p "$tables_older"
-msidump -t -d "$tables_older" "$older_msi" >/dev/null
-cmp -s <(grep UpgradeCode "$tables_older/Property.idt") <(grep UpgradeCode "$work/tables-perUser/Property.idt") ||
-  fail "the build before has another UpgradeCode: the one of the installer is not fixed"
+declare -A older rebuild
+for scope in perUser perMachine; do
+  older[$scope]=$work/tarnellcd-$older_version-${suffix[$scope]}.msi
+  "$root/packaging/windows/build-msi" "$work/older" "$older_version" "$scope" "${older[$scope]}"
+  rebuild[$scope]=$work/rebuild-$version-${suffix[$scope]}.msi
+  "$root/packaging/windows/build-msi" "$zipped" "$version" "$scope" "${rebuild[$scope]}"
+done
 
 # --- Wine -----------------------------------------------------------------
 # shellcheck source=../windows_platform/wine_env.sh
 source "$root/tests/windows_platform/wine_env.sh"
+# shellcheck source=read_only_folder.sh
+source "$root/tests/windows/read_only_folder.sh"
+source "$root/tests/support/x_windows.sh"
+source "$root/tests/support/status_line.sh"
 export WINEPREFIX=$root/build-windows-x86_64/wineprefix-msi
 "$WINESERVER" -k 2>/dev/null || true
+writable_all_under "$WINEPREFIX" # as a killed run may have left it
 rm -rf "$WINEPREFIX"
 wine_prefix_ready "$WINEPREFIX"
 export LC_ALL=pl_PL.UTF-8
 "$WINESERVER" -p 2>"$work/wineserver.log"
 sim_pid=""
-mounted=""
 cleanup() {
-  [ -z "$mounted" ] || umount "$mounted" 2>/dev/null || true
   [ -z "$sim_pid" ] || kill "$sim_pid" 2>/dev/null || true
   "$WINESERVER" -k 2>/dev/null || true
+  writable_all_under "$WINEPREFIX"
 }
 trap cleanup EXIT
 wine() { timeout 120 "$WINE64" "$@"; }
@@ -171,11 +186,14 @@ for _ in $(seq 50); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
 
 user=$(id -un)
 profile=$WINEPREFIX/drive_c/users/$user
-appdata=$profile/AppData/Roaming/tarnellcd
 # Where a person keeps a site's files (Documents is a link to $HOME here).
 site=$profile/Obiekty/Łąka
 site_windows="C:\\users\\$user\\Obiekty\\Łąka"
 mkdir -p "$site"
+# Windows puts a package for the machine in every user's Start menu; Wine's
+# msiexec keeps ProgramMenuFolder the user's, so both scopes' entries are
+# looked for there (the Directory table above names the folder).
+menu=$profile/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs/tarnellcd
 
 # products: "NAME|VERSION|PUBLISHER" of each uninstall entry named TarnelLCD,
 # from either hive (Wine keeps a per-user product's in HKLM; reg speaks
@@ -195,10 +213,10 @@ same_files() {
   diff -r -x tarnellcd.ini -x tarnellcd-obiekt.ini "$zipped" "$1" >"$work/installed.diff" ||
     fail "the installed files in $1 are not the zip's (< zip): $(head -c 2000 "$work/installed.diff")"
 }
-# entries MENU_DIR WINDOWS_DIR: the four entries, each pointing at the
-# installed program it starts.
+# entries WINDOWS_DIR: the four entries, each pointing at the installed
+# program it starts.
 entries() {
-  local menu=$1 target=$2 entry
+  local target=$1 entry
   [ "$(cd "$menu" 2>/dev/null && ls | LC_ALL=C sort | tr '\n' '|')" = \
     "Instrukcja.lnk|Konfiguracja sterownika.lnk|Obiekt.lnk|Wiersz poleceń.lnk|" ] ||
     fail "the Start menu's tarnellcd folder holds: $(ls "$menu" 2>&1)"
@@ -214,7 +232,6 @@ rx_count() { grep -c '"dir":"rx"' "$work/sim.log" || true; }
 frames_since() {
   grep '"dir":"rx"' "$work/sim.log" | tail -n +$(($1 + 1)) | sed 's/.*"hex":"\([^"]*\)".*/\1/' || true
 }
-source "$root/tests/support/x_windows.sh"
 # ended PID: waits up to 30 s for a program started here to end.
 ended() {
   for _ in $(seq 60); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.5; done
@@ -223,8 +240,7 @@ ended() {
 # programs_work WINDOWS_DIR LINUX_DIR SETTINGS_DIR LABEL: the installed
 # programs in use, their settings files expected in SETTINGS_DIR.
 programs_work() {
-  local programs=$1 folder=$2 settings=$3 label=$4 before window
-  # The window's "Zapisz" at 8,184 (201 x 25) in its client area.
+  local programs=$1 folder=$2 settings=$3 label=$4 before window status
   before=$(rx_count)
   "$WINE64" "$programs\\tarnellcd.exe" >"$work/$label-window.out" 2>&1 &
   local window_pid=$!
@@ -232,13 +248,15 @@ programs_work() {
     fail "$label: the window \"Orvend TarnelLCD v1.0\" did not appear within 60 s"
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$window")"
+  # "Zapisz" sits at 8,184 (201 x 25) in the client area, below the menu bar.
   xdotool mousemove $((X + 100)) $((Y + HEIGHT - 362 + 196)) click 1
-  for _ in $(seq 150); do [ "$(frames_since "$before" | wc -l)" -ge 3 ] && break; sleep 0.2; done
-  import -window root "$work/$label-window.png"
+  # Its countdown ends in "OK!", read off the status line ("OK": Wine's
+  # stand-in font draws no "!").
+  status_line_until "^OK" 60 "$work/$label-window.png" "$work/$label-status" "$X" "$Y" "$WIDTH" "$HEIGHT" ||
+    fail "$label: the status line reads '$(cat "$work/$label-status.txt")' 60 s after Zapisz, not OK!"
   "$linux/tarnellcd-cli" frames >"$work/expected-frames.txt"
   frames_since "$before" | head -n 3 | diff "$work/expected-frames.txt" - >"$work/frames.diff" ||
     fail "$label: the window's frames on COM5 (< the Linux CLI's, > received): $(cat "$work/frames.diff")"
-  sleep 2 # its countdown ends before the close
   close_by_menu "Orvend TarnelLCD v1.0" "$X" "$Y" || fail "$label: the window did not close by Plik -> Koniec"
   ended "$window_pid" || fail "$label: tarnellcd.exe still runs 30 s after its window went"
   printf '[Config]\r\nComPort=COM5\r\n[Values]\r\nAdress=1\r\nTimeout=7,5\r\nAlarmTime=8\r\nDelay=210\r\nOpenTime=1\r\n' |
@@ -248,7 +266,7 @@ programs_work() {
   wine "$programs\\tarnellcd-cli.exe" --version >"$work/version.txt" 2>&1 || true
   [ "$(tr -d '\r' <"$work/version.txt")" = "tarnellcd-cli $version" ] ||
     fail "$label: tarnellcd-cli.exe --version says '$(cat "$work/version.txt")', not $version"
-  local status=0
+  status=0
   wine "$programs\\tarnellcd-cli.exe" write --port COM5 >"$work/write.txt" 2>&1 || status=$?
   [ "$status" -eq 0 ] && grep -q '^OK!' "$work/write.txt" || fail "$label: cli write: exit $status: $(cat "$work/write.txt")"
   status=0
@@ -272,109 +290,106 @@ programs_work() {
     fail "$label: the site window kept no plan in $settings/tarnellcd-obiekt.ini: $(ls "$settings")"
 }
 
-# --- For the user ---------------------------------------------------------
-installed=$profile/AppData/Local/Programs/tarnellcd
-installed_windows="C:\\users\\$user\\AppData\\Local\\Programs\\tarnellcd"
-menu=$profile/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs/tarnellcd
-status=$(msiexec /i "$(winepath_of "$older_msi")")
-[ "$status" -eq 0 ] || fail "the build before: msiexec /i exit $status"
-[ "$(products)" = "TarnelLCD|$older_version|Orvend" ] || fail "after the build before: $(products)"
-[ -f "$installed/stary.txt" ] || fail "the build before is not in $installed: $(ls "$installed" 2>&1 | head)"
-wine "$installed_windows\\tarnellcd-cli.exe" save-port COM5 >/dev/null
-cp "$installed/tarnellcd.ini" "$work/settings-before.ini"
-printf '[Config]\r\nComPort=COM5\r\n' | cmp -s - "$work/settings-before.ini" ||
-  fail "the build before's save-port wrote no tarnellcd.ini beside itself"
+# life SCOPE: the build before, this build over it, its programs in use, a
+# rebuild, the build before refused, the removal.
+life() {
+  local scope=$1 installed programs settings locked="" status said
+  case $scope in
+  perUser)
+    installed=$profile/AppData/Local/Programs/tarnellcd
+    programs="C:\\users\\$user\\AppData\\Local\\Programs\\tarnellcd"
+    settings=$installed
+    ;;
+  perMachine)
+    installed=$WINEPREFIX/drive_c/Program\ Files/tarnellcd
+    programs="C:\\Program Files\\tarnellcd"
+    settings=$profile/AppData/Roaming/tarnellcd
+    locked=yes
+    ;;
+  esac
+  # settings_kept: both settings files as the programs left them.
+  settings_kept() {
+    cmp -s "$work/$scope-settings/tarnellcd.ini" "$settings/tarnellcd.ini" &&
+      cmp -s "$work/$scope-settings/tarnellcd-obiekt.ini" "$settings/tarnellcd-obiekt.ini"
+  }
+  # as_user COMMAND...: runs it as the user runs the programs, in a folder
+  # they cannot write for the machine's; msiexec, the administrator's, not.
+  as_user() {
+    [ -z "$locked" ] || read_only "$installed" || fail "$scope: $read_only_refused"
+    "$@"
+    [ -z "$locked" ] || writable "$installed" || fail "$scope: Program Files stays read-only"
+  }
 
-status=$(msiexec /i "$(winepath_of "$user_msi")")
-[ "$status" -eq 0 ] || fail "this build over the one before: msiexec /i exit $status"
-[ "$(products)" = "TarnelLCD|$version|Orvend" ] || fail "after the upgrade, not one product of $version: $(products)"
-same_files "$installed"
-cmp -s "$work/settings-before.ini" "$installed/tarnellcd.ini" || fail "the upgrade changed tarnellcd.ini"
-entries "$menu" "$installed_windows"
-echo "for the user: $older_version replaced by $version, one product, the zip's files, the settings kept"
+  status=$(msiexec /i "$(winepath_of "${older[$scope]}")")
+  [ "$status" -eq 0 ] || fail "$scope: the build before: msiexec /i exit $status"
+  [ "$(products)" = "${product[$scope]}|$older_version|Orvend" ] || fail "$scope: after the build before: $(products)"
+  [ -f "$installed/stary.txt" ] || fail "$scope: the build before is not in $installed: $(ls "$installed" 2>&1 | head)"
+  as_user wine "$programs\\tarnellcd-cli.exe" save-port COM5 >/dev/null
+  printf '[Config]\r\nComPort=COM5\r\n' | cmp -s - "$settings/tarnellcd.ini" ||
+    fail "$scope: the build before's save-port wrote no tarnellcd.ini in $settings"
+  cp "$settings/tarnellcd.ini" "$work/$scope-before.ini"
 
-# A rebuild of the same commit (another product code, the same version)
-# replaces it too, and this build's installer it in turn.
-"$root/packaging/windows/build-msi" "$zipped" "$version" perUser "$work/rebuild.msi"
-for msi in "$work/rebuild.msi" "$user_msi"; do
-  status=$(msiexec /i "$(winepath_of "$msi")")
-  [ "$status" -eq 0 ] && [ "$(products)" = "TarnelLCD|$version|Orvend" ] ||
-    fail "a rebuild of $version over it: exit $status, installed: $(products)"
-done
-same_files "$installed"
-echo "for the user: a rebuild of $version replaces it, one product left"
+  status=$(msiexec /i "$(winepath_of "${msi[$scope]}")")
+  [ "$status" -eq 0 ] || fail "$scope: this build over the one before: msiexec /i exit $status"
+  [ "$(products)" = "${product[$scope]}|$version|Orvend" ] ||
+    fail "$scope: after the upgrade, not one product of $version: $(products)"
+  same_files "$installed"
+  cmp -s "$work/$scope-before.ini" "$settings/tarnellcd.ini" || fail "$scope: the upgrade changed tarnellcd.ini"
+  entries "$programs"
+  echo "$scope: $older_version replaced by $version, one product, the zip's files, the settings kept, the entries"
 
-status=$(msiexec /i "$(winepath_of "$older_msi")")
-# msiexec's 1603 (a fatal error), as a Linux exit status
-[ "$status" -eq $((1603 % 256)) ] || fail "the build before over this one: msiexec exit $status, not 1603"
-[ "$(products)" = "TarnelLCD|$version|Orvend" ] && cmp -s "$zipped/instrukcja.html" "$installed/instrukcja.html" ||
-  fail "the build before over this one changed what is installed: $(products)"
-echo "for the user: the build before over this one refused (1603), $version left as it was"
-
-programs_work "$installed_windows" "$installed" "$installed" per-user
-cp "$installed/tarnellcd.ini" "$installed/tarnellcd-obiekt.ini" "$work/"
-cp "$site/plan-obiektu.csv" "$work/plan-before-removal.csv"
-echo "for the user: the installed window's frames and saved values, the CLI's exits, the site window on the example plan"
-
-status=$(msiexec /x "$(winepath_of "$user_msi")")
-[ "$status" -eq 0 ] || fail "msiexec /x: exit $status"
-[ -z "$(products)" ] || fail "an uninstall entry is left: $(products)"
-[ ! -e "$menu" ] || fail "the Start menu's tarnellcd folder is left: $(ls "$menu")"
-[ "$(cd "$installed" && find . -type f | LC_ALL=C sort | tr '\n' ' ')" = "./tarnellcd-obiekt.ini ./tarnellcd.ini " ] ||
-  fail "removing it left other than the settings in $installed: $(cd "$installed" && find . | head)"
-cmp -s "$work/tarnellcd.ini" "$installed/tarnellcd.ini" && cmp -s "$work/tarnellcd-obiekt.ini" "$installed/tarnellcd-obiekt.ini" ||
-  fail "removing it changed the settings files"
-cmp -s "$work/plan-before-removal.csv" "$site/plan-obiektu.csv" || fail "removing it touched the user's plan"
-echo "for the user: removed, no program file, entry or uninstall entry left; the settings and the site's plan kept"
-
-# --- For the machine ------------------------------------------------------
-machine=$WINEPREFIX/drive_c/Program\ Files/tarnellcd
-machine_windows="C:\\Program Files\\tarnellcd"
-status=$(msiexec /i "$(winepath_of "$machine_msi")")
-[ "$status" -eq 0 ] || fail "for the machine: msiexec /i exit $status"
-[ "$(products)" = "TarnelLCD (wszyscy użytkownicy)|$version|Orvend" ] || fail "for the machine: $(products)"
-same_files "$machine"
-# Windows puts them in every user's Start menu; Wine's msiexec keeps
-# ProgramMenuFolder the user's even for a package for the machine.
-common_menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/tarnellcd
-if [ -d "$common_menu" ]; then entries "$common_menu" "$machine_windows"; else entries "$menu" "$machine_windows"; fi
-# Program Files is the administrator's on Windows; Wine keeps no such right,
-# so the folder is made read-only: as root a read-only bind mount, which
-# Wine refuses as Windows refuses it.
-read_only=""
-if [ "$(id -u)" -ne 0 ]; then
-  chmod -R a-w "$machine" && read_only=yes
-elif mount --bind "$machine" "$machine" 2>/dev/null; then
-  mounted=$machine
-  mount -o remount,bind,ro "$machine" && read_only=yes
-fi
-if [ -n "$read_only" ]; then
-  rm -rf "$appdata"
-  wine "$machine_windows\\tarnellcd-cli.exe" save-port COM5 >/dev/null
-  programs_work "$machine_windows" "$machine" "$appdata" per-machine
-  [ ! -e "$machine/tarnellcd.ini" ] && [ ! -e "$machine/tarnellcd-obiekt.ini" ] ||
-    fail "for the machine: a settings file beside the programs"
-  cp "$appdata/tarnellcd.ini" "$appdata/tarnellcd-obiekt.ini" "$work/"
-  if [ -n "$mounted" ]; then
-    # A program whose window went may still be ending, its files open.
-    for _ in $(seq 60); do umount "$mounted" 2>/dev/null && mounted="" && break; sleep 0.5; done
-    [ -z "$mounted" ] || fail "for the machine: Program Files stayed busy 30 s after the programs closed"
-  else
-    chmod -R u+w "$machine"
+  as_user programs_work "$programs" "$installed" "$settings" "$scope"
+  if [ -n "$locked" ] && { [ -e "$installed/tarnellcd.ini" ] || [ -e "$installed/tarnellcd-obiekt.ini" ]; }; then
+    fail "$scope: a settings file beside the programs in Program Files"
   fi
-  echo "for the machine: the programs work from Program Files, their settings in %APPDATA%\\tarnellcd"
+  mkdir -p "$work/$scope-settings"
+  cp "$settings/tarnellcd.ini" "$settings/tarnellcd-obiekt.ini" "$work/$scope-settings/"
+  cp "$site/plan-obiektu.csv" "$work/$scope-plan.csv"
+  echo "$scope: the installed window's frames and saved values, the CLI's exits, the site window on the example plan"
+
+  # A rebuild of the same version replaces it, and this build's installer
+  # the rebuild in turn; both settings files stay.
+  for said in "${rebuild[$scope]}" "${msi[$scope]}"; do
+    status=$(msiexec /i "$(winepath_of "$said")")
+    [ "$status" -eq 0 ] && [ "$(products)" = "${product[$scope]}|$version|Orvend" ] ||
+      fail "$scope: a rebuild of $version over it: exit $status, installed: $(products)"
+  done
+  same_files "$installed"
+  settings_kept || fail "$scope: a rebuild changed the settings files"
+  echo "$scope: a rebuild of $version replaces it, one product left, both settings files kept"
+
+  # The launch condition refuses it: its log (in the user's language, the
+  # actions by their names) runs LaunchConditions and nothing after it.
+  status=$(msiexec /i "$(winepath_of "${older[$scope]}")" /l\*v "$(winepath_of "$work/$scope-refused.log")")
+  said=$(grep -aoE ': (FindRelatedProducts|LaunchConditions|InstallValidate|RemoveExistingProducts|InstallFiles)\.' \
+    "$work/$scope-refused.log" | sort -u | tr -d ':.\n ' || true)
+  [ "$status" -eq $((1603 % 256)) ] && [ "$said" = FindRelatedProductsLaunchConditions ] ||
+    fail "$scope: the build before over this one: msiexec exit $status (not 1603), its actions: ${said:-no log}"
+  [ "$(products)" = "${product[$scope]}|$version|Orvend" ] && cmp -s "$zipped/instrukcja.html" "$installed/instrukcja.html" ||
+    fail "$scope: the build before over this one changed what is installed: $(products)"
+  echo "$scope: the build before over this one refused by its launch condition (1603), $version left as it was"
+
+  status=$(msiexec /x "$(winepath_of "${msi[$scope]}")")
+  [ "$status" -eq 0 ] || fail "$scope: msiexec /x: exit $status"
+  [ -z "$(products)" ] || fail "$scope: an uninstall entry is left: $(products)"
+  [ ! -e "$menu" ] || fail "$scope: the Start menu's tarnellcd folder is left: $(ls "$menu")"
+  if [ -n "$locked" ]; then
+    [ ! -e "$installed" ] || fail "$scope: removing it left $(cd "$installed" && find . | head)"
+  else
+    [ "$(cd "$installed" && find . -mindepth 1 | LC_ALL=C sort | tr '\n' ' ')" = "./tarnellcd-obiekt.ini ./tarnellcd.ini " ] ||
+      fail "$scope: removing it left other than the settings in $installed: $(cd "$installed" && find . | head)"
+  fi
+  settings_kept || fail "$scope: removing it changed the settings files"
+  cmp -s "$work/$scope-plan.csv" "$site/plan-obiektu.csv" || fail "$scope: removing it touched the user's plan"
+  echo "$scope: removed, no program file, entry or uninstall entry left; the settings and the site's plan kept"
+}
+
+life perUser
+# The machine's needs a folder the user cannot write.
+mkdir -p "$work/probe"
+if read_only "$work/probe" && writable "$work/probe"; then
+  life perMachine
 else
-  reason="a read-only bind mount is refused here, and root writes past permissions"
-  echo "skipped: the installed programs for the machine under Wine: $reason"
-  [ -z "${TARNELLCD_SKIPS:-}" ] || echo "the installed programs for the machine under Wine: $reason" >>"$TARNELLCD_SKIPS"
+  echo "skipped: the installer for the machine under Wine: $read_only_refused"
+  [ -z "${TARNELLCD_SKIPS:-}" ] || echo "the installer for the machine under Wine: $read_only_refused" >>"$TARNELLCD_SKIPS"
 fi
-status=$(msiexec /x "$(winepath_of "$machine_msi")")
-[ "$status" -eq 0 ] || fail "for the machine: msiexec /x exit $status"
-[ -z "$(products)" ] || fail "for the machine: an uninstall entry is left: $(products)"
-[ ! -e "$machine" ] || fail "for the machine: removing it left $(cd "$machine" && find . | head)"
-[ ! -e "$menu" ] && [ ! -e "$common_menu" ] || fail "for the machine: the Start menu's tarnellcd folder is left"
-if [ -n "$read_only" ]; then
-  cmp -s "$work/tarnellcd.ini" "$appdata/tarnellcd.ini" && cmp -s "$work/tarnellcd-obiekt.ini" "$appdata/tarnellcd-obiekt.ini" ||
-    fail "for the machine: removing it changed %APPDATA%\\tarnellcd"
-fi
-echo "for the machine: removed, nothing left in Program Files or the Start menu; %APPDATA%\\tarnellcd kept"

@@ -23,41 +23,28 @@ fail() {
 
 folder="$WINEPREFIX/drive_c/Program Files/Tarnel"
 appdata="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/tarnellcd"
+# shellcheck source=read_only_folder.sh
+source "$root/tests/windows/read_only_folder.sh"
+writable_all_under "$folder" # as a killed run may have left it
 rm -rf "$folder" "$appdata"
 mkdir -p "$folder"
 unzip -q "$zip" -d "$folder"
 programs="$folder/tarnellcd"
 
-# Root writes past permissions: for root the folder is a read-only mount,
-# which Wine refuses as Windows refuses a folder of Program Files.
-mounted=""
 cleanup() {
-  [ -z "$mounted" ] || umount "$programs"
   "$WINESERVER" -k 2>/dev/null || true
+  writable_all_under "$folder"
 }
 trap cleanup EXIT
-read_only() {
-  if [ "$(id -u)" -ne 0 ]; then
-    chmod a-w "$programs"
-  elif mount --bind "$programs" "$programs" 2>/dev/null; then
-    mounted=yes
-    mount -o remount,bind,ro "$programs"
-  else
-    reason="a read-only bind mount is refused here, and root writes past permissions"
-    echo "skipped: settings place under Wine: $reason"
-    [ -z "${TARNELLCD_SKIPS:-}" ] || echo "settings place under Wine: $reason" >>"$TARNELLCD_SKIPS"
+programs_read_only() {
+  read_only "$programs" || {
+    echo "skipped: settings place under Wine: $read_only_refused"
+    [ -z "${TARNELLCD_SKIPS:-}" ] || echo "settings place under Wine: $read_only_refused" >>"$TARNELLCD_SKIPS"
     exit 0
-  fi
-}
-writable() {
-  if [ -n "$mounted" ]; then
-    umount "$programs"
-    mounted=""
-  fi
-  chmod u+w "$programs"
+  }
 }
 
-read_only
+programs_read_only
 timeout 60 "$WINE64" 'C:\Program Files\Tarnel\tarnellcd\tarnellcd-cli.exe' save-port COM6 ||
   fail "tarnellcd-cli.exe save-port COM6 from a folder it cannot write failed"
 [ ! -e "$programs/tarnellcd.ini" ] || fail "a settings file appeared beside the exe"
@@ -67,11 +54,11 @@ echo "settings place under Wine: from a folder it cannot write, the port went to
 
 # A used folder copied there, its file along: the window starts with its
 # values, and its close writes them to the user's file, the port included.
-writable
+writable "$programs"
 rm -rf "$appdata"
 beside='[Values]\r\nAdress=17\r\n[Config]\r\nComPort=COM3\r\n'
 printf "$beside" >"$programs/tarnellcd.ini"
-read_only
+programs_read_only
 shots=$root/build-windows-x86_64/settings-place
 rm -rf "$shots"
 mkdir -p "$shots"
