@@ -71,7 +71,8 @@ zipped=$work/zip/tarnellcd
 tables() {
   local package=$1 scope=$2 dump=$work/tables-$2
   mkdir -p "$dump"
-  msidump -t -d "$dump" "$package" >/dev/null
+  # (A table's streams, the Icon's, go into the folder it runs in.)
+  (cd "$dump" && msidump -t -d . "$package" >/dev/null)
   # Each file's path from its component's folder up to INSTALLDIR.
   awk -F'\t' 'FNR <= 3 { next }
     { sub(/\r$/, "") }
