@@ -104,8 +104,16 @@ timeout 200 xvfb-run -n "$server" -s "-noreset -screen 0 1280x800x24" bash -c '
   # The three lines audited at once.
   sleep 1
   press_until 20 audits_done 3 -- F6 || fail "F6 wrote no audit of three lines within 20 s"
-  sleep 2
-  import -window "$window" "$shots/okno-linie-audyt.png"
+  # The journal holds the audits before the window has heard the work end
+  # (a busy machine has it seconds behind): the picture is taken again
+  # until it reads a verdict on each line, for up to 30 s, and judged below.
+  for _ in $(seq 30); do
+    sleep 1
+    import -window "$window" "$shots/okno-linie-audyt.png"
+    convert "$shots/okno-linie-audyt.png" -resize 200% -colorspace Gray "$work/audit-ocr.png"
+    tesseract "$work/audit-ocr.png" "$work/audit" --psm 4 >/dev/null 2>&1 || : >"$work/audit.txt"
+    [ "$(grep -c "zgodna z planem" "$work/audit.txt" || true)" -lt 3 ] || break
+  done
   kill "$app"
   wait "$app" 2>/dev/null || true
 ' || status=$?

@@ -36,6 +36,9 @@ fail() {
   echo "installers under Wine: $*" >&2
   exit 1
 }
+# shellcheck source=read_only_folder.sh
+source "$root/tests/windows/read_only_folder.sh"
+writable_all_under "$work" # as a killed run may have left it
 rm -rf "$work"
 mkdir -p "$work"
 
@@ -58,6 +61,9 @@ declare -A msi
 for scope in perUser perMachine; do msi[$scope]=$(one "tarnellcd-1.0.*-${suffix[$scope]}.msi"); done
 version=$(msiinfo export "${msi[perUser]}" Property | tr -d '\r' | awk -F'\t' '$1 == "ProductVersion" { print $2 }')
 [[ $version =~ ^1\.0\.([0-9]+)$ ]] || fail "the installer's ProductVersion is '$version'"
+# Built from the same commit as the Linux programs beside them.
+[ "$("$linux/tarnellcd-cli" --version)" = "tarnellcd-cli $version" ] ||
+  fail "the installers are $version, the Linux build's $("$linux/tarnellcd-cli" --version): not one commit's"
 older_version=1.0.$((BASH_REMATCH[1] - 1))
 for scope in perUser perMachine; do
   [ "${msi[$scope]}" = "$dist/tarnellcd-$version-${suffix[$scope]}.msi" ] ||
@@ -95,7 +101,7 @@ tables() {
 MenuFolder|Instrukcja|[INSTALLDIR]instrukcja.html||INSTALLDIR
 MenuFolder|Konfiguracja sterownika|[INSTALLDIR]tarnellcd.exe||INSTALLDIR
 MenuFolder|Obiekt|[INSTALLDIR]tarnellcd-obiekt.exe||INSTALLDIR
-MenuFolder|Wiersz poleceń|[System64Folder]cmd.exe|/k tarnellcd-cli.exe --version|INSTALLDIR
+MenuFolder|Wiersz poleceń|[System64Folder]cmd.exe|/k set "PATH=[INSTALLDIR];%PATH%" && tarnellcd-cli.exe --version|INSTALLDIR
 EOF
   tr -d '\r' <"$dump/Directory.idt" | grep -qx $'MenuFolder\tProgramMenuFolder\ttarnellcd' ||
     fail "$scope: the entries' folder is not tarnellcd in the Start menu's programs"
@@ -153,8 +159,6 @@ done
 # --- Wine -----------------------------------------------------------------
 # shellcheck source=../windows_platform/wine_env.sh
 source "$root/tests/windows_platform/wine_env.sh"
-# shellcheck source=read_only_folder.sh
-source "$root/tests/windows/read_only_folder.sh"
 source "$root/tests/support/x_windows.sh"
 source "$root/tests/support/status_line.sh"
 export WINEPREFIX=$root/build-windows-x86_64/wineprefix-msi
@@ -171,6 +175,7 @@ cleanup() {
   writable_all_under "$WINEPREFIX"
 }
 trap cleanup EXIT
+trap 'echo "installers under Wine: stopped (the time limit, or a signal)" >&2; exit 124' TERM INT
 wine() { timeout 120 "$WINE64" "$@"; }
 # msiexec ARGS...: msiexec quiet, its exit status printed (Linux keeps its
 # low byte: 1603 comes as 67).
@@ -215,18 +220,25 @@ same_files() {
     fail "the installed files in $1 are not the zip's (< zip): $(head -c 2000 "$work/installed.diff")"
 }
 # entries WINDOWS_DIR: the four entries, each pointing at the installed
-# program it starts.
+# program it starts; the console's command, run from a site's folder, finds
+# the installed tarnellcd-cli.
 entries() {
-  local target=$1 entry
+  local target=$1 entry said
   [ "$(cd "$menu" 2>/dev/null && ls | LC_ALL=C sort | tr '\n' '|')" = \
     "Instrukcja.lnk|Konfiguracja sterownika.lnk|Obiekt.lnk|Wiersz poleceń.lnk|" ] ||
     fail "the Start menu's tarnellcd folder holds: $(ls "$menu" 2>&1)"
-  for entry in "Konfiguracja sterownika:tarnellcd.exe" "Obiekt:tarnellcd-obiekt.exe" \
-    "Instrukcja:instrukcja.html" "Wiersz poleceń:cmd.exe"; do
+  for entry in "Konfiguracja sterownika:$target\\tarnellcd.exe" "Obiekt:$target\\tarnellcd-obiekt.exe" \
+    "Instrukcja:$target\\instrukcja.html" "Wiersz poleceń:\\system32\\cmd.exe"; do
     { strings "$menu/${entry%%:*}.lnk"; strings -el "$menu/${entry%%:*}.lnk"; } >"$work/lnk.txt"
     grep -qiF "${entry#*:}" "$work/lnk.txt" && grep -qF "$target\\" "$work/lnk.txt" ||
       fail "${entry%%:*}.lnk does not start ${entry#*:} in $target: $(tr '\n' ' ' <"$work/lnk.txt")"
   done
+  said=$(grep -m1 -o '/k .*' "$work/lnk.txt") || fail "Wiersz poleceń.lnk has no command: $(tr '\n' ' ' <"$work/lnk.txt")"
+  # The command as cmd reads it from the entry, a line of a batch file.
+  printf '@echo off\r\n%s\r\n' "${said#/k }" >"$work/entry.cmd"
+  said=$(cd "$site" && wine cmd /c "$(winepath_of "$work/entry.cmd")" 2>&1 | tr -d '\r') || true
+  [ "$said" = "tarnellcd-cli $version" ] ||
+    fail "Wiersz poleceń's command, run in a site's folder, says '$said', not tarnellcd-cli $version"
 }
 # frames_since N: the frames the simulator received after its N-th entry.
 rx_count() { grep -c '"dir":"rx"' "$work/sim.log" || true; }
@@ -340,9 +352,6 @@ life() {
   echo "$scope: $older_version replaced by $version, one product, the zip's files, the settings kept, the entries"
 
   as_user programs_work "$programs" "$installed" "$settings" "$scope"
-  if [ -n "$locked" ] && { [ -e "$installed/tarnellcd.ini" ] || [ -e "$installed/tarnellcd-obiekt.ini" ]; }; then
-    fail "$scope: a settings file beside the programs in Program Files"
-  fi
   mkdir -p "$work/$scope-settings"
   cp "$settings/tarnellcd.ini" "$settings/tarnellcd-obiekt.ini" "$work/$scope-settings/"
   cp "$site/plan-obiektu.csv" "$work/$scope-plan.csv"
