@@ -105,14 +105,16 @@ timeout 200 xvfb-run -n "$server" -s "-noreset -screen 0 1280x800x24" bash -c '
   sleep 1
   press_until 20 audits_done 3 -- F6 || fail "F6 wrote no audit of three lines within 20 s"
   # The journal holds the audits before the window has heard the work end
-  # (a busy machine has it seconds behind): the picture is taken again
-  # until it reads a verdict on each line, for up to 30 s, and judged below.
+  # (a busy machine has it seconds behind): the picture is taken again,
+  # for up to 30 s, until it reads the verdicts twice over, in the status
+  # line and beside each line'"'"'s bar (where OCR may miss a row), and is
+  # judged below.
   for _ in $(seq 30); do
     sleep 1
     import -window "$window" "$shots/okno-linie-audyt.png"
     convert "$shots/okno-linie-audyt.png" -resize 200% -colorspace Gray "$work/audit-ocr.png"
     tesseract "$work/audit-ocr.png" "$work/audit" --psm 4 >/dev/null 2>&1 || : >"$work/audit.txt"
-    [ "$(grep -c "zgodna z planem" "$work/audit.txt" || true)" -lt 3 ] || break
+    [ "$(grep -o "zgodna z planem" "$work/audit.txt" | wc -l)" -lt 6 ] || break
   done
   kill "$app"
   wait "$app" 2>/dev/null || true
@@ -148,11 +150,10 @@ for row in "A|Brama wjazdowa" "B|Furtka" "C|Szlaban"; do
     grep -F ";zgodna z planem;" | grep -q ";$line\$" ||
     fail "the journal has no audit of line $line on its port finding its controller: $(cat "$work/journal.txt")"
 done
-# The window after the audit: a verdict per line (English OCR reads the
-# Polish letters bare).
-convert "$shots/okno-linie-audyt.png" -resize 200% -colorspace Gray "$work/audit-ocr.png"
-tesseract "$work/audit-ocr.png" "$work/audit" --psm 4 >/dev/null 2>&1 || : >"$work/audit.txt"
-verdicts=$(grep -c "zgodna z planem" "$work/audit.txt" || true)
-[ "$verdicts" -ge 3 ] ||
-  fail "after the audit the window does not read a verdict on each of three lines: $(tr '\n' ' ' <"$work/audit.txt")"
+# The window after the audit: each line's verdict in its status line
+# (English OCR reads the Polish letters bare).
+for line in A B C; do
+  grep -q "linia $line: zgodna z planem" "$work/audit.txt" ||
+    fail "after the audit the window does not read line $line's verdict: $(tr '\n' ' ' <"$work/audit.txt")"
+done
 echo "site window on lines: a round on three lines, each simulator its own row's frames; the audit of three lines at once, each finding its controller"
